@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tessor {
+
+// Everything a build needs from the front end that runs it (the window or the command line).
+// The builder calls each member at the moment its value matters, so a member may see changes
+// that other commands made while the build let pending messages run.
+class BuildHost {
+ public:
+  virtual ~BuildHost() = default;
+
+  // Asks where to write the package; nullopt when the user cancels.
+  virtual std::optional<std::string> ChoosePackagePath() = 0;
+  // The package path as the chooser holds it now; autosave reads it after the last entry.
+  virtual std::string CurrentPackagePath() = 0;
+
+  virtual bool UsePassword() = 0;
+  virtual std::string PasswordText() = 0;
+  virtual bool UseCryptography() = 0;
+  virtual bool UseAutosave() = 0;
+
+  virtual void SetProgressMaximum(std::int32_t maximum) = 0;
+  virtual void SetProgress(std::int32_t progress) = 0;
+
+  // Lets the front end handle whatever is pending (input, painting, other commands).
+  virtual void HandlePendingMessages() = 0;
+
+  // Writes the file list as a project file named after the package; throws on failure.
+  virtual void Autosave(const std::string& packagePath) = 0;
+};
+
+}  // namespace tessor

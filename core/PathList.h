@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tessor {
+
+// What a build reads of the file list. The list may change between two reads (the host lets
+// other commands run during a build), so a path is returned by value.
+class PathList {
+ public:
+  virtual ~PathList() = default;
+  virtual std::int32_t Count() const = 0;
+  // Throws EStringListError "List index out of bounds (<index>)" outside 0 .. Count() - 1.
+  virtual std::string PathAt(std::int32_t index) const = 0;
+};
+
+}  // namespace tessor

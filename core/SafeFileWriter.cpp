@@ -1,0 +1,204 @@
+#include "SafeFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "Errors.h"
+
+namespace tessor {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kMaxSymlinkDepth = 40;
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A fresh name beside the target; O_EXCL makes a clash visible and we try the next one.
+int CreateTemporaryBeside(const std::string& target, std::string& chosenPath) {
+  static std::atomic<unsigned> counter{0};
+  const std::string stem =
+      FolderOf(target) + "/." + NameOf(target) + ".tmp-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = stem + std::to_string(counter++);
+    const int descriptor = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+      chosenPath = std::move(candidate);
+      return descriptor;
+    }
+    if (errno != EEXIST) {
+      return -1;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool SameFile(int descriptor, const std::string& path) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(descriptor, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+std::string ResolveSymlinks(const std::string& path) {
+  std::string current = path;
+  for (int depth = 0; depth < kMaxSymlinkDepth; ++depth) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      return current;
+    }
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) {
+      return current;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    current =
+        (!target.empty() && target.front() == '/') ? target : FolderOf(current) + "/" + target;
+  }
+  return current;  // a loop: the open below reports it
+}
+
+SafeFileWriter::SafeFileWriter(const std::string& targetPath)
+    : m_targetPath(targetPath), m_resolvedPath(ResolveSymlinks(targetPath)) {
+  m_lockDescriptor = ::open(m_resolvedPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (m_lockDescriptor >= 0) {
+    m_createdTarget = true;
+  } else if (errno == EEXIST) {
+    m_lockDescriptor = ::open(m_resolvedPath.c_str(), O_RDWR | O_CLOEXEC);
+  }
+  if (m_lockDescriptor < 0) {
+    throw CannotCreateFile(m_targetPath, errno);
+  }
+  if (::flock(m_lockDescriptor, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    Abandon();
+    throw CannotCreateFile(m_targetPath, error);
+  }
+
+  struct stat existing {};
+  if (::fstat(m_lockDescriptor, &existing) != 0) {
+    const int error = errno;
+    Abandon();
+    throw CannotCreateFile(m_targetPath, error);
+  }
+  if (!S_ISREG(existing.st_mode)) {
+    m_dataDescriptor = m_lockDescriptor;  // a device cannot be renamed over; write to it
+  } else {
+    m_dataDescriptor = CreateTemporaryBeside(m_resolvedPath, m_temporaryPath);
+    if (m_dataDescriptor < 0 ||
+        (!m_createdTarget && ::fchmod(m_dataDescriptor, existing.st_mode & 07777) != 0)) {
+      const int error = errno;
+      Abandon();
+      throw CannotCreateFile(m_targetPath, error);
+    }
+  }
+  m_buffer.reserve(kBufferSize);
+}
+
+SafeFileWriter::~SafeFileWriter() {
+  if (!m_committed) {
+    Abandon();
+  }
+}
+
+void SafeFileWriter::Abandon() noexcept {
+  if (m_dataDescriptor >= 0 && m_dataDescriptor != m_lockDescriptor) {
+    ::close(m_dataDescriptor);
+  }
+  m_dataDescriptor = -1;
+  if (!m_temporaryPath.empty()) {
+    ::unlink(m_temporaryPath.c_str());
+    m_temporaryPath.clear();
+  }
+  if (m_lockDescriptor >= 0) {
+    // Only remove the placeholder we made, and only while the path still names it.
+    if (m_createdTarget && SameFile(m_lockDescriptor, m_resolvedPath)) {
+      ::unlink(m_resolvedPath.c_str());
+    }
+    ::close(m_lockDescriptor);
+    m_lockDescriptor = -1;
+  }
+}
+
+void SafeFileWriter::WriteAll(const void* bytes, std::size_t count) {
+  const auto* cursor = static_cast<const unsigned char*>(bytes);
+  while (count > 0) {
+    const ssize_t written = ::write(m_dataDescriptor, cursor, count);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      throw EWriteError(kStreamWriteMessage);
+    }
+    cursor += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+void SafeFileWriter::Flush() {
+  WriteAll(m_buffer.data(), m_buffer.size());
+  m_buffer.clear();
+}
+
+void SafeFileWriter::Write(const void* bytes, std::size_t count) {
+  if (m_buffer.size() + count <= kBufferSize) {
+    const auto* begin = static_cast<const unsigned char*>(bytes);
+    m_buffer.insert(m_buffer.end(), begin, begin + count);
+    return;
+  }
+  Flush();
+  if (count < kBufferSize) {
+    const auto* begin = static_cast<const unsigned char*>(bytes);
+    m_buffer.insert(m_buffer.end(), begin, begin + count);
+  } else {
+    WriteAll(bytes, count);
+  }
+}
+
+void SafeFileWriter::Commit() {
+  Flush();
+  if (m_temporaryPath.empty()) {
+    m_committed = true;
+    Abandon();
+    return;
+  }
+  if (::fsync(m_dataDescriptor) != 0) {
+    throw EWriteError(kStreamWriteMessage);
+  }
+  if (::close(m_dataDescriptor) != 0) {
+    m_dataDescriptor = -1;
+    throw EWriteError(kStreamWriteMessage);
+  }
+  m_dataDescriptor = -1;
+  if (::rename(m_temporaryPath.c_str(), m_resolvedPath.c_str()) != 0) {
+    throw CannotCreateFile(m_targetPath, errno);
+  }
+  m_temporaryPath.clear();
+  m_createdTarget = false;  // the path now names the finished file, not our placeholder
+  m_committed = true;
+  ::close(m_lockDescriptor);
+  m_lockDescriptor = -1;
+}
+
+}  // namespace tessor

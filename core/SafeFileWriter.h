@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tessor {
+
+// Writes a file as a careful save does: the bytes go into a temporary file beside the target,
+// which replaces the target only on Commit. A writer dropped without Commit (any failure)
+// removes the temporary file, so the previous file, or no file, stays.
+//
+// The target is locked exclusively (flock) from construction on, so a second writer of the
+// same file, or a reader that takes a shared lock, is refused while this one writes. A
+// symlinked target is followed to the file it names; the existing file's permission bits are
+// kept; a target that exists but is not a regular file (a device) is written directly.
+class SafeFileWriter {
+ public:
+  // Throws EFCreateError naming targetPath when it cannot be locked or the temporary file
+  // cannot be made (missing folder, no right to write, a folder as target, held elsewhere).
+  explicit SafeFileWriter(const std::string& targetPath);
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+  ~SafeFileWriter();
+
+  // Buffered; throws EWriteError when the file stores fewer bytes than asked.
+  void Write(const void* bytes, std::size_t count);
+  // Flushes, syncs and puts the file in place; throws EWriteError or EFCreateError.
+  void Commit();
+
+ private:
+  void Flush();
+  void WriteAll(const void* bytes, std::size_t count);
+  void Abandon() noexcept;
+
+  std::string m_targetPath;     // as given, for messages
+  std::string m_resolvedPath;   // symlinks followed
+  std::string m_temporaryPath;  // empty when writing directly
+  int m_lockDescriptor = -1;
+  int m_dataDescriptor = -1;  // the temporary file, or the target itself when direct
+  bool m_createdTarget = false;
+  bool m_committed = false;
+  std::vector<unsigned char> m_buffer;
+};
+
+// Follows symlinks at the end of the path (also a dangling one) to the path they name.
+std::string ResolveSymlinks(const std::string& path);
+
+}  // namespace tessor

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "FileListObserver.h"
+#include "PathList.h"
+
+namespace tessor {
+
+// The ordered, checkable list of source paths a package is built from. Paths are kept exactly
+// as given; duplicates and empty paths are allowed; new entries are unchecked. Marks only
+// choose what DeleteChecked removes: a build packs every entry.
+class FileList : public PathList {
+ public:
+  // maxEntries bounds the list; counts are signed 32-bit, so that is the natural limit.
+  explicit FileList(std::int32_t maxEntries = std::numeric_limits<std::int32_t>::max());
+
+  std::int32_t Count() const override;
+  // Throws EStringListError "List index out of bounds (<index>)".
+  std::string PathAt(std::int32_t index) const override;
+  // Both throw EListError "List index out of bounds (<index>)".
+  bool IsChecked(std::int32_t index) const;
+  void SetChecked(std::int32_t index, bool checked);
+  // Outside the list (including -1, no row selected) it does nothing.
+  void ToggleChecked(std::int32_t index);
+
+  // Appends each path unchecked, in order. At the limit throws EOutOfResources "Unable to
+  // insert a line"; the paths appended before stay.
+  void AddPaths(const std::vector<std::string>& paths);
+  // Removes every checked entry, walking from the last to the first.
+  void DeleteChecked();
+  void SetAllChecked(bool checked);
+  void Clear();
+  std::vector<std::string> Paths() const;
+  // Clear, then AddPaths, told to the observer as one reset. On EOutOfResources the list holds
+  // the paths added so far.
+  void ReplacePaths(const std::vector<std::string>& paths);
+
+  // The observer must outlive the list or be unset; nullptr unsets it.
+  void SetObserver(FileListObserver* observer) noexcept { m_observer = observer; }
+
+ private:
+  struct Entry {
+    std::string path;
+    bool checked = false;
+  };
+
+  void Append(const std::string& path);
+  void CheckListIndex(std::int32_t index) const;
+
+  std::vector<Entry> m_entries;
+  std::int32_t m_maxEntries;
+  FileListObserver* m_observer = nullptr;
+};
+
+}  // namespace tessor
