@@ -15,15 +15,15 @@ std::string FullPathForMessage(const std::string& path) {
   return absolute.lexically_normal().string();
 }
 
-std::string SystemErrorText(int errorNumber) {
-  if (errorNumber == 0) {
-    return {};
-  }
-  std::string text = std::strerror(errorNumber);
+std::string TrimSystemErrorText(std::string text) {
   while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.')) {
     text.pop_back();
   }
   return text;
+}
+
+std::string SystemErrorText(int errorNumber) {
+  return errorNumber == 0 ? std::string() : TrimSystemErrorText(std::strerror(errorNumber));
 }
 
 EFCreateError CannotCreateFile(const std::string& path, int errorNumber) {

@@ -46,5 +46,7 @@ std::string FullPathForMessage(const std::string& path);
 // The system's description of errorNumber, without trailing blanks, control characters and
 // full stops; empty when the system has none.
 std::string SystemErrorText(int errorNumber);
+// Removes trailing characters of code 32 or less and trailing full stops.
+std::string TrimSystemErrorText(std::string text);
 
 }  // namespace tessor

@@ -1,0 +1,8 @@
+#include "PackageFormatError.h"
+
+namespace tessor {
+
+EPackageFormatError::EPackageFormatError(std::uint64_t offset, const std::string& message)
+    : EReadError("offset " + std::to_string(offset) + ": " + message), m_offset(offset) {}
+
+}  // namespace tessor

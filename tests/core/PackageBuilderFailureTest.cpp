@@ -1,0 +1,258 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Allocation.h"
+#include "PackageBuilder.h"
+#include "PackageTestReader.h"
+#include "ScriptedBuildHost.h"
+#include "TemporaryFolder.h"
+#include "VectorPathList.h"
+
+namespace tessor {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+const std::string kMiddle = " ошибка с сообщением : ";
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 engine(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) {
+    byte = static_cast<char>(engine() & 0xFF);
+  }
+  return bytes;
+}
+
+// Holds a flock on a file for the life of the object, as another program writing it would.
+class HeldLock {
+ public:
+  HeldLock(const std::string& path, int operation)
+      : m_descriptor(::open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+    EXPECT_GE(m_descriptor, 0);
+    EXPECT_EQ(::flock(m_descriptor, operation | LOCK_NB), 0);
+  }
+  ~HeldLock() { ::close(m_descriptor); }
+
+ private:
+  int m_descriptor;
+};
+
+class PackageBuilderFailureTest : public ::testing::Test {
+ protected:
+  testing::TemporaryFolder folder;
+  testing::VectorPathList list;
+  BuildReport report;
+  testing::ScriptedBuildHost host;
+  RandomGenerator generator{RandomGenerator::FixedSeed(1)};
+  const std::string previous = "the package that was here before";
+
+  std::string PackagePath() const { return folder / "out.tedf"; }
+
+  std::string Source(const std::string& name, const std::string& bytes) {
+    const std::string path = folder / name;
+    WriteFileBytes(path, bytes);
+    return path;
+  }
+
+  void Build() {
+    PackageBuilder builder(list, report, host, generator);
+    builder.Run();
+  }
+
+  // After a failure the previous package is still there, untouched, and nothing else is left.
+  void ExpectPreviousPackageKept() {
+    EXPECT_EQ(ReadFileBytes(PackagePath()), previous);
+    std::vector<std::string> leftovers;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      if (entry.path().filename().string().rfind(".out.tedf", 0) == 0) {
+        leftovers.push_back(entry.path().string());
+      }
+    }
+    EXPECT_TRUE(leftovers.empty()) << leftovers.front();
+  }
+};
+
+TEST_F(PackageBuilderFailureTest, CreatingThePackageFails) {
+  const std::string source = Source("a", "a");
+  struct Case {
+    const char* name;
+    std::string target;
+    const char* systemText;
+  };
+  const Case cases[] = {
+      {"MissingFolder", folder / "no-such-folder/out.tedf", "No such file or directory"},
+      {"FolderAsTarget", folder.Path(), "Is a directory"},
+  };
+  for (const Case& failure : cases) {
+    SCOPED_TRACE(failure.name);
+    list.paths = {source};
+    host.packagePath = failure.target;
+    Build();
+    EXPECT_EQ(report.Lines(),
+              std::vector<std::string>{"ERR: EFCreateError" + kMiddle + "Cannot create file \"" +
+                                       *host.packagePath + "\". " + failure.systemText});
+  }
+}
+
+TEST_F(PackageBuilderFailureTest, ATargetHeldByAnotherWriterIsNotCreated) {
+  WriteFileBytes(PackagePath(), previous);
+  HeldLock other(PackagePath(), LOCK_EX);
+  list.paths = {Source("a", "a")};
+  host.packagePath = PackagePath();
+  Build();
+  ASSERT_EQ(report.LineCount(), 1u);
+  EXPECT_EQ(
+      report.LineAt(0).rfind(
+          "ERR: EFCreateError" + kMiddle + "Cannot create file \"" + PackagePath() + "\". ", 0),
+      0u);
+  ExpectPreviousPackageKept();
+}
+
+TEST_F(PackageBuilderFailureTest, ASourceHeldByAWriterIsNotOpened) {
+  WriteFileBytes(PackagePath(), previous);
+  const std::string held = Source("held.bin", "held");
+  HeldLock writer(held, LOCK_EX);
+  list.paths = {folder / "missing-1", folder / "missing-2", held};
+  host.packagePath = PackagePath();
+  Build();
+  ASSERT_EQ(report.LineCount(), 3u);
+  EXPECT_EQ(report.LineAt(0), folder / "missing-1");
+  EXPECT_EQ(report.LineAt(1), folder / "missing-2");
+  EXPECT_EQ(report.LineAt(2), "ERR: EFOpenError" + kMiddle + "Cannot open file \"" + held +
+                                  "\". Resource temporarily unavailable");
+  ExpectPreviousPackageKept();
+}
+
+TEST_F(PackageBuilderFailureTest, ASourceOf2GiBDoesNotFitTheSizeFields) {
+  WriteFileBytes(PackagePath(), previous);
+  const std::string huge = folder / "huge.bin";
+  {
+    const int descriptor = ::open(huge.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::ftruncate(descriptor, off_t{1} << 31), 0);  // sparse: no disk used
+    ::close(descriptor);
+  }
+  list.paths = {Source("a", "a"), huge};
+  host.packagePath = PackagePath();
+  Build();
+  EXPECT_EQ(report.Lines(),
+            std::vector<std::string>{"ERR: EStreamError" + kMiddle +
+                                     "Out of memory while expanding memory stream"});
+  ExpectPreviousPackageKept();
+}
+
+// A file whose stated length is more than it gives when read: /sys attributes state a page.
+TEST_F(PackageBuilderFailureTest, ASourceThatGivesFewerBytesThanItsLength) {
+  const std::string shrinking = "/sys/kernel/mm/transparent_hugepage/enabled";
+  struct stat info {};
+  if (::stat(shrinking.c_str(), &info) != 0 || info.st_size <= 0) {
+    GTEST_SKIP() << "no /sys attribute with a stated length here";
+  }
+  WriteFileBytes(PackagePath(), previous);
+  list.paths = {shrinking};
+  host.packagePath = PackagePath();
+  Build();
+  EXPECT_EQ(report.Lines(),
+            std::vector<std::string>{"ERR: EReadError" + kMiddle + "Stream read error"});
+  ExpectPreviousPackageKept();
+}
+
+TEST_F(PackageBuilderFailureTest, AFullDeviceGivesAWriteError) {
+  list.paths = {Source("a", RandomBytes(100000, 1))};
+  host.packagePath = "/dev/full";
+  Build();
+  EXPECT_EQ(report.Lines(),
+            std::vector<std::string>{"ERR: EWriteError" + kMiddle + "Stream write error"});
+}
+
+// The file size limit makes the kernel store fewer bytes than asked, as a full disk does. The
+// build runs in a child so that the limit does not reach the test runner.
+TEST_F(PackageBuilderFailureTest, AShortWriteKeepsThePreviousPackage) {
+  WriteFileBytes(PackagePath(), previous);
+  list.paths = {Source("a", RandomBytes(20000, 2))};
+  host.packagePath = PackagePath();
+  const std::string reportPath = folder / "report.txt";
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Build();
+    std::string lines;
+    for (const std::string& line : report.Lines()) {
+      lines += line + "\n";
+    }
+    // The report is smaller than the limit.
+    WriteFileBytes(reportPath, lines);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(ReadFileBytes(reportPath), "ERR: EWriteError" + kMiddle + "Stream write error\n");
+  ExpectPreviousPackageKept();
+}
+
+TEST_F(PackageBuilderFailureTest, AFailedAutosaveComesAfterTheSummary) {
+  list.paths = {folder / "gone", Source("a", "a")};
+  host.packagePath = PackagePath();
+  host.useAutosave = true;
+  host.onAutosave = [](const std::string&) {
+    throw CannotCreateFile("/nowhere/data/out.tpk", ENOENT);
+  };
+  Build();
+  EXPECT_EQ(report.Lines(),
+            (std::vector<std::string>{folder / "gone", "#> errors: 1 | warnings: 0",
+                                      "ERR: EFCreateError" + kMiddle +
+                                          "Cannot create file \"/nowhere/data/out.tpk\". No "
+                                          "such file or directory"}));
+  // The package was complete before the autosave ran.
+  EXPECT_EQ(testing::ReadTestPackage(ReadFileBytes(PackagePath())).records.size(), 1u);
+}
+
+// Fails each memory request of a build in turn until the build gets through.
+TEST_F(PackageBuilderFailureTest, EveryOutOfMemoryPathEndsInOneLineAndLeaksNothing) {
+  WriteFileBytes(PackagePath(), previous);
+  list.paths = {Source("a", RandomBytes(3000, 3)), Source("b", std::string(4000, 'b'))};
+  host.packagePath = PackagePath();
+  bool completed = false;
+  for (std::uint64_t k = 1; !completed && k < 200; ++k) {
+    SCOPED_TRACE(k);
+    const std::int64_t live = LiveAllocationCount();
+    FailAllocationRequest(k);
+    Build();
+    FailAllocationRequest(0);
+    EXPECT_EQ(LiveAllocationCount(), live);
+    ASSERT_EQ(report.LineCount(), 1u);
+    const std::string& line = report.LineAt(0);
+    if (line == "#> errors: 0 | warnings: 0") {
+      completed = true;
+      break;
+    }
+    EXPECT_TRUE(line == "ERR: EOutOfMemory" + kMiddle + "Out of memory" ||
+                line ==
+                    "ERR: EStreamError" + kMiddle + "Out of memory while expanding memory stream")
+        << line;
+    ExpectPreviousPackageKept();
+  }
+  EXPECT_TRUE(completed);
+}
+
+}  // namespace
+}  // namespace tessor

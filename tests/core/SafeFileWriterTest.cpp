@@ -1,0 +1,121 @@
+#include "SafeFileWriter.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Errors.h"
+#include "TemporaryFolder.h"
+
+namespace tessor {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  SafeFileWriter writer(path);
+  writer.Write(bytes.data(), bytes.size());
+  writer.Commit();
+}
+
+std::size_t EntriesIn(const std::string& folder) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(SafeFileWriter, CreatesReplacesAndLeavesNothingElse) {
+  testing::TemporaryFolder folder;
+  const std::string target = folder / "file";
+  WriteWhole(target, "first");
+  EXPECT_EQ(ReadFileBytes(target), "first");
+  // Larger than the write buffer, in pieces of both kinds.
+  const std::string big(200000, 'x');
+  {
+    SafeFileWriter writer(target);
+    writer.Write("head", 4);
+    writer.Write(big.data(), big.size());
+    writer.Write("tail", 4);
+    writer.Commit();
+  }
+  EXPECT_EQ(ReadFileBytes(target), "head" + big + "tail");
+  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+TEST(SafeFileWriter, AWriterDroppedWithoutCommitKeepsThePreviousFile) {
+  testing::TemporaryFolder folder;
+  const std::string target = folder / "file";
+  WriteFileBytes(target, "previous");
+  {
+    SafeFileWriter writer(target);
+    writer.Write("half", 4);
+  }
+  EXPECT_EQ(ReadFileBytes(target), "previous");
+  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+TEST(SafeFileWriter, AWriterDroppedWithoutCommitLeavesNoNewFile) {
+  testing::TemporaryFolder folder;
+  { SafeFileWriter writer(folder / "new"); }
+  EXPECT_EQ(EntriesIn(folder.Path()), 0u);
+}
+
+TEST(SafeFileWriter, KeepsPermissionBitsOfTheReplacedFile) {
+  testing::TemporaryFolder folder;
+  const std::string target = folder / "file";
+  WriteFileBytes(target, "previous");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  WriteWhole(target, "next");
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(SafeFileWriter, WritesThroughASymlinkToTheFileItNames) {
+  testing::TemporaryFolder folder;
+  std::filesystem::create_directory(folder / "real");
+  const std::string real = folder / "real/file";
+  WriteFileBytes(real, "previous");
+  std::filesystem::create_symlink("real/file", folder / "link");
+  WriteWhole(folder / "link", "next");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link"));
+  EXPECT_EQ(ReadFileBytes(real), "next");
+}
+
+TEST(SafeFileWriter, ADanglingSymlinkCreatesItsTarget) {
+  testing::TemporaryFolder folder;
+  std::filesystem::create_symlink("made", folder / "link");
+  WriteWhole(folder / "link", "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link"));
+  EXPECT_EQ(ReadFileBytes(folder / "made"), "new");
+}
+
+TEST(SafeFileWriter, ADeviceIsWrittenDirectlyNotReplaced) {
+  WriteWhole("/dev/null", "discarded");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST(SafeFileWriter, ASecondWriterOfTheSameFileIsRefused) {
+  testing::TemporaryFolder folder;
+  const std::string target = folder / "file";
+  SafeFileWriter first(target);
+  try {
+    SafeFileWriter second(target);
+    ADD_FAILURE() << "second writer admitted";
+  } catch (const EFCreateError& failure) {
+    EXPECT_EQ(failure.Message(),
+              "Cannot create file \"" + target + "\". Resource temporarily unavailable");
+  }
+  first.Write("ok", 2);
+  first.Commit();
+  EXPECT_EQ(ReadFileBytes(target), "ok");
+}
+
+}  // namespace
+}  // namespace tessor

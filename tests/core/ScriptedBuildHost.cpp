@@ -1,0 +1,60 @@
+#include "ScriptedBuildHost.h"
+
+namespace tessor::testing {
+
+std::optional<std::string> ScriptedBuildHost::ChoosePackagePath() {
+  calls.push_back("ChoosePackagePath");
+  return packagePath;
+}
+
+std::string ScriptedBuildHost::CurrentPackagePath() {
+  calls.push_back("CurrentPackagePath");
+  return packagePath.value_or("");
+}
+
+bool ScriptedBuildHost::UsePassword() {
+  calls.push_back("UsePassword");
+  return usePassword;
+}
+
+std::string ScriptedBuildHost::PasswordText() {
+  calls.push_back("PasswordText");
+  return password;
+}
+
+bool ScriptedBuildHost::UseCryptography() {
+  calls.push_back("UseCryptography");
+  return useCryptography;
+}
+
+bool ScriptedBuildHost::UseAutosave() {
+  calls.push_back("UseAutosave");
+  return useAutosave;
+}
+
+void ScriptedBuildHost::SetProgressMaximum(std::int32_t maximum) {
+  calls.push_back("SetProgressMaximum");
+  progressMaximum = maximum;
+}
+
+void ScriptedBuildHost::SetProgress(std::int32_t value) {
+  calls.push_back("SetProgress");
+  progress.push_back(value);
+}
+
+void ScriptedBuildHost::HandlePendingMessages() {
+  calls.push_back("HandlePendingMessages");
+  ++pendingMessageCalls;
+  if (onPendingMessages) {
+    onPendingMessages(pendingMessageCalls);
+  }
+}
+
+void ScriptedBuildHost::Autosave(const std::string& path) {
+  calls.push_back("Autosave");
+  if (onAutosave) {
+    onAutosave(path);
+  }
+}
+
+}  // namespace tessor::testing

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BuildHost.h"
+
+namespace tessor::testing {
+
+// A BuildHost that answers from fields, records every call in order, and runs a script at each
+// HandlePendingMessages, so tests can act between two entries as a user at the window would.
+class ScriptedBuildHost : public BuildHost {
+ public:
+  std::optional<std::string> packagePath;  // nullopt: the user cancels
+  bool usePassword = false;
+  std::string password;
+  bool useCryptography = false;
+  bool useAutosave = false;
+  // Called with the 1-based number of the HandlePendingMessages call.
+  std::function<void(int)> onPendingMessages;
+  std::function<void(const std::string&)> onAutosave;
+
+  std::vector<std::string> calls;
+  std::vector<std::int32_t> progress;
+  std::optional<std::int32_t> progressMaximum;
+  int pendingMessageCalls = 0;
+
+  std::optional<std::string> ChoosePackagePath() override;
+  std::string CurrentPackagePath() override;
+  bool UsePassword() override;
+  std::string PasswordText() override;
+  bool UseCryptography() override;
+  bool UseAutosave() override;
+  void SetProgressMaximum(std::int32_t maximum) override;
+  void SetProgress(std::int32_t value) override;
+  void HandlePendingMessages() override;
+  void Autosave(const std::string& path) override;
+};
+
+}  // namespace tessor::testing
