@@ -1,0 +1,158 @@
+#include "FileList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+
+namespace tessor {
+namespace {
+
+class RecordingListObserver : public FileListObserver {
+ public:
+  std::vector<std::string> events;
+  void OnEntriesInserted(std::int32_t first, std::int32_t count) override {
+    events.push_back("inserted " + std::to_string(first) + "+" + std::to_string(count));
+  }
+  void OnEntriesRemoved(std::int32_t first, std::int32_t count) override {
+    events.push_back("removed " + std::to_string(first) + "+" + std::to_string(count));
+  }
+  void OnMarkChanged(std::int32_t index) override {
+    events.push_back("mark " + std::to_string(index));
+  }
+  void OnListReset() override { events.push_back("reset"); }
+};
+
+std::vector<bool> Marks(const FileList& list) {
+  std::vector<bool> marks;
+  for (std::int32_t i = 0; i < list.Count(); ++i) {
+    marks.push_back(list.IsChecked(i));
+  }
+  return marks;
+}
+
+TEST(FileList, KeepsPathsExactlyAsGivenInInsertionOrder) {
+  FileList list;
+  const std::vector<std::string> paths = {"b.bin", " a.txt\t",     "",
+                                          "b.bin", "C:\\X\\y.DAT", std::string("\xff\xfe", 2)};
+  list.AddPaths({paths[0], paths[1], paths[2]});
+  list.AddPaths({paths[3], paths[4], paths[5]});
+  EXPECT_EQ(list.Paths(), paths);
+  EXPECT_EQ(list.Count(), 6);
+  EXPECT_EQ(list.PathAt(1), " a.txt\t");
+  EXPECT_EQ(Marks(list), std::vector<bool>(6, false));
+}
+
+TEST(FileList, DeleteCheckedKeepsTheRestWithTheirMarks) {
+  FileList list;
+  list.AddPaths({"e0", "e1", "e2", "e3", "e4"});
+  for (std::int32_t checked : {0, 2, 3}) {
+    list.SetChecked(checked, true);
+  }
+  list.DeleteChecked();
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{"e1", "e4"}));
+  EXPECT_EQ(Marks(list), (std::vector<bool>{false, false}));
+
+  list.SetChecked(1, true);
+  list.AddPaths({"e5"});
+  list.DeleteChecked();
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{"e1", "e5"}));
+}
+
+TEST(FileList, DeleteCheckedWithNoneOrAllChecked) {
+  FileList list;
+  list.AddPaths({"a", "b"});
+  list.DeleteChecked();
+  EXPECT_EQ(list.Count(), 2);
+  list.SetAllChecked(true);
+  list.DeleteChecked();
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(FileList, SetAllCheckedAndToggle) {
+  FileList list;
+  list.SetAllChecked(true);  // empty: nothing to do
+  list.AddPaths({"a", "b", "c"});
+  EXPECT_EQ(Marks(list), (std::vector<bool>{false, false, false}));
+  list.SetAllChecked(true);
+  list.AddPaths({"d"});
+  EXPECT_EQ(Marks(list), (std::vector<bool>{true, true, true, false}));
+  list.ToggleChecked(0);
+  list.ToggleChecked(3);
+  list.ToggleChecked(-1);  // no row selected
+  list.ToggleChecked(4);   // past the end
+  EXPECT_EQ(Marks(list), (std::vector<bool>{false, true, true, true}));
+  list.SetAllChecked(false);
+  EXPECT_EQ(Marks(list), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST(FileList, PositionsOutsideTheListFailWithTheirOwnClass) {
+  FileList list;
+  list.AddPaths({"a", "b", "c"});
+  for (std::int32_t index : {-1, 3, 1000}) {
+    SCOPED_TRACE(index);
+    const std::string message = "List index out of bounds (" + std::to_string(index) + ")";
+    try {
+      (void)list.PathAt(index);
+      ADD_FAILURE();
+    } catch (const EStringListError& failure) {
+      EXPECT_EQ(failure.Message(), message);
+    }
+    try {
+      (void)list.IsChecked(index);
+      ADD_FAILURE();
+    } catch (const EListError& failure) {
+      EXPECT_EQ(failure.Message(), message);
+    }
+    EXPECT_THROW(list.SetChecked(index, true), EListError);
+  }
+}
+
+TEST(FileList, ClearAndReplace) {
+  FileList list;
+  list.AddPaths({"a", "b"});
+  list.SetAllChecked(true);
+  list.ReplacePaths({"x", "", "x"});
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{"x", "", "x"}));
+  EXPECT_EQ(Marks(list), (std::vector<bool>{false, false, false}));
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(FileList, RunningOutOfRoomKeepsWhatWasAdded) {
+  FileList list(3);
+  list.AddPaths({"a"});
+  try {
+    list.AddPaths({"b", "c", "d", "e"});
+    ADD_FAILURE() << "no failure at the limit";
+  } catch (const EOutOfResources& failure) {
+    EXPECT_STREQ(failure.ClassName(), "EOutOfResources");
+    EXPECT_EQ(failure.Message(), "Unable to insert a line");
+  }
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{"a", "b", "c"}));
+
+  EXPECT_THROW(list.ReplacePaths({"p", "q", "r", "s"}), EOutOfResources);
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{"p", "q", "r"}));
+}
+
+TEST(FileList, TellsItsObserverWhatChanged) {
+  FileList list;
+  RecordingListObserver observer;
+  list.SetObserver(&observer);
+  list.AddPaths({"a", "b", "c"});
+  list.SetChecked(0, true);
+  list.SetChecked(0, true);  // unchanged mark: no repaint
+  list.SetChecked(2, true);
+  list.DeleteChecked();
+  list.SetAllChecked(true);
+  list.ReplacePaths({"x", "y"});
+  list.Clear();
+  EXPECT_EQ(observer.events, (std::vector<std::string>{
+                                 "inserted 0+1", "inserted 1+1", "inserted 2+1", "mark 0", "mark 2",
+                                 "removed 2+1", "removed 0+1", "mark 0", "reset", "reset"}));
+}
+
+}  // namespace
+}  // namespace tessor
