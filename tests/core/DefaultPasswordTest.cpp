@@ -1,0 +1,98 @@
+#include "DefaultPassword.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "Errors.h"
+#include "PasswordText.h"
+#include "TemporaryFolder.h"
+
+namespace tessor {
+namespace {
+
+TEST(DefaultPasswordTest, PathFollowsTheConfigurationFolder) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::optional<std::string> path;
+  };
+  const Case cases[] = {
+      {"/x/conf", "/home/u", "/x/conf/tessor/default-password"},
+      {nullptr, "/home/u", "/home/u/.config/tessor/default-password"},
+      {"", "/home/u", "/home/u/.config/tessor/default-password"},
+      {"relative/conf", "/home/u", "/home/u/.config/tessor/default-password"},
+      {nullptr, nullptr, std::nullopt},
+      {nullptr, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " / " + (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(DefaultPasswordPath(c.xdg, c.home), c.path);
+  }
+}
+
+TEST(DefaultPasswordTest, FileTextLosesOneLineEndAndIsCutTo32Bytes) {
+  const std::string long40(40, 'p');
+  const std::string exact32(32, 'q');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string password;
+  };
+  const Case cases[] = {
+      {"plain", "secret", "secret"},
+      {"lf", "secret\n", "secret"},
+      {"crlf", "secret\r\n", "secret"},
+      {"only one line end goes", "secret\n\n", "secret\n"},
+      {"lone cr stays", "secret\r", "secret\r"},
+      {"blank kept", " secret \t\n", " secret \t"},
+      {"empty", "", ""},
+      {"just a line end", "\r\n", ""},
+      {"cut", long40, long40.substr(0, 32)},
+      {"32 bytes and crlf", exact32 + "\r\n", exact32},
+      {"33 bytes and lf", exact32 + "x\n", exact32},
+      {"bytes after the first line count", "ab\ncd\n", "ab\ncd"},
+  };
+  testing::TemporaryFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteFileBytes(folder / "pw", c.bytes);
+    EXPECT_EQ(ReadDefaultPasswordFile(folder / "pw"), c.password);
+  }
+}
+
+TEST(DefaultPasswordTest, AbsentFileGivesEmptyPasswordOtherFailuresThrow) {
+  testing::TemporaryFolder folder;
+  EXPECT_EQ(ReadDefaultPasswordFile(folder / "none"), "");
+  EXPECT_EQ(ReadDefaultPasswordFile(folder / "none/deeper"), "");
+  ::mkdir((folder / "dir").c_str(), 0700);
+  EXPECT_THROW(ReadDefaultPasswordFile(folder / "dir"), EFOpenError);
+}
+
+TEST(DefaultPasswordTest, ReadsFromTheEnvironmentsFolder) {
+  testing::TemporaryFolder folder;
+  ::mkdir((folder / "tessor").c_str(), 0700);
+  testing::WriteFileBytes(folder / "tessor/default-password", "from env\n");
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::optional<std::string> previous =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+  const std::string password = ReadDefaultPassword();
+  if (previous) {
+    ::setenv("XDG_CONFIG_HOME", previous->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  EXPECT_EQ(password, "from env");
+}
+
+TEST(PasswordTextTest, PasswordFileKeepsEverythingButOneLineEnd) {
+  EXPECT_EQ(PasswordFromFileBytes(std::string(40, 'z') + "\n"), std::string(40, 'z'));
+  EXPECT_EQ(PasswordFromFileBytes("a\r\n\r\n"), "a\r\n");
+  EXPECT_EQ(PasswordFromFileBytes(std::string("a\0b\n", 4)), std::string("a\0b", 3));
+}
+
+}  // namespace
+}  // namespace tessor

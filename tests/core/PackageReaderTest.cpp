@@ -1,0 +1,344 @@
+#include "PackageReader.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BuildHost.h"
+#include "BuildReport.h"
+#include "Md5.h"
+#include "MemoryByteSource.h"
+#include "PackageBuilder.h"
+#include "PackageFormatError.h"
+#include "PackageTestReader.h"
+#include "PathList.h"
+#include "RandomGenerator.h"
+#include "TemporaryFolder.h"
+
+namespace tessor {
+namespace {
+
+using testing::TemporaryFolder;
+using testing::WriteFileBytes;
+
+class VectorPathList : public PathList {
+ public:
+  explicit VectorPathList(std::vector<std::string> paths) : m_paths(std::move(paths)) {}
+  std::int32_t Count() const override { return static_cast<std::int32_t>(m_paths.size()); }
+  std::string PathAt(std::int32_t index) const override {
+    return m_paths.at(static_cast<std::size_t>(index));
+  }
+
+ private:
+  std::vector<std::string> m_paths;
+};
+
+class FixedHost : public BuildHost {
+ public:
+  FixedHost(std::string packagePath, bool usePassword, std::string password, bool useCrypt)
+      : m_packagePath(std::move(packagePath)),
+        m_usePassword(usePassword),
+        m_password(std::move(password)),
+        m_useCrypt(useCrypt) {}
+  std::optional<std::string> ChoosePackagePath() override { return m_packagePath; }
+  std::string CurrentPackagePath() override { return m_packagePath; }
+  bool UsePassword() override { return m_usePassword; }
+  std::string PasswordText() override { return m_password; }
+  bool UseCryptography() override { return m_useCrypt; }
+  bool UseAutosave() override { return false; }
+  void SetProgressMaximum(std::int32_t) override {}
+  void SetProgress(std::int32_t) override {}
+  void HandlePendingMessages() override {}
+  void Autosave(const std::string&) override {}
+
+ private:
+  std::string m_packagePath;
+  bool m_usePassword;
+  std::string m_password;
+  bool m_useCrypt;
+};
+
+std::string Inflated(const PackageReader& reader, std::size_t index) {
+  std::string content;
+  reader.InflateRecord(index, [&](const std::uint8_t* bytes, std::size_t count) {
+    content.append(reinterpret_cast<const char*>(bytes), count);
+  });
+  return content;
+}
+
+std::string Compressed(const std::string& content) {
+  uLongf length = compressBound(static_cast<uLong>(content.size()));
+  std::string out(length, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &length,
+                      reinterpret_cast<const Bytef*>(content.data()),
+                      static_cast<uLong>(content.size()), 9),
+            Z_OK);
+  out.resize(length);
+  return out;
+}
+
+std::string Int32Bytes(std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  return {static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
+          static_cast<char>(bits >> 24)};
+}
+
+// A header as a build writes it, with every field open to change.
+struct HeaderFields {
+  std::uint8_t signature = 0x50;
+  std::uint8_t passwordFlag = 0;
+  std::uint8_t cryptographyFlag = 5;
+  std::uint8_t fillerLength = 64;
+  std::uint8_t fillerByte = 7;
+  std::int32_t itemCount = 2;
+};
+
+std::string Header(const HeaderFields& fields) {
+  std::string bytes(1, static_cast<char>(fields.signature));
+  bytes += static_cast<char>(fields.passwordFlag);
+  const Md5Digest digest = Md5Of("secret");
+  bytes.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+  bytes += static_cast<char>(fields.cryptographyFlag);
+  bytes.append(256, static_cast<char>(fields.fillerByte));
+  bytes += static_cast<char>(fields.fillerLength);
+  bytes.append(fields.fillerLength, static_cast<char>(fields.fillerByte));
+  return bytes + Int32Bytes(fields.itemCount);
+}
+
+std::string Record(std::int32_t uncompressed, const std::string& data) {
+  return Int32Bytes(uncompressed) + Int32Bytes(static_cast<std::int32_t>(data.size())) + data;
+}
+
+std::string Record(const std::string& content) {
+  return Record(static_cast<std::int32_t>(content.size()), Compressed(content));
+}
+
+TEST(PackageReaderTest, ReadsBackWhatTheBuilderWrote) {
+  TemporaryFolder folder;
+  std::string big;
+  for (int i = 0; i < 300000; ++i) {
+    big += static_cast<char>((i * 7919) % 251);  // spans several inflate pieces
+  }
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"empty.bin", ""}, {"text.txt", "hello, package\n"}, {"big.bin", big}};
+  std::vector<std::string> paths;
+  for (const auto& [name, content] : files) {
+    WriteFileBytes(folder / name, content);
+    paths.push_back(folder / name);
+  }
+  paths.insert(paths.begin() + 1, folder / "missing");
+  paths.push_back(folder / "text.txt");  // listed twice: two identical records
+  VectorPathList list(paths);
+  BuildReport report;
+  FixedHost host(folder / "out.tedf", true, "pass word", false);
+  RandomGenerator generator(RandomGenerator::FixedSeed(42));
+  PackageBuilder(list, report, host, generator).Run();
+  ASSERT_EQ(report.Lines().back(), "#> errors: 1 | warnings: 0");
+
+  const std::string bytes = testing::ReadFileBytes(folder / "out.tedf");
+  const testing::TestPackage expected = testing::ReadTestPackage(bytes);
+  MemoryByteSource source(bytes);
+  const PackageReader reader(source);
+
+  const PackageHeader& header = reader.Header();
+  EXPECT_EQ(header.passwordFlag, 0);
+  EXPECT_GE(header.cryptographyFlag, 1);
+  EXPECT_EQ(header.digest, Md5Of("pass word"));
+  EXPECT_EQ(header.fillerLength, expected.fillerLength);
+  EXPECT_EQ(header.fixedFiller, expected.fixedFiller);
+  EXPECT_EQ(header.variableFiller, expected.variableFiller);
+  EXPECT_EQ(header.length, expected.headerLength);
+  EXPECT_EQ(header.itemCount, 5);
+  EXPECT_FALSE(reader.WalkProblem().has_value());
+  EXPECT_TRUE(reader.HeaderProblems().empty());
+
+  const std::vector<std::string> contents = {"", "hello, package\n", big, "hello, package\n"};
+  ASSERT_EQ(reader.Records().size(), contents.size());
+  std::uint64_t offset = header.length;
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i));
+    const RecordLocation& record = reader.Records()[i];
+    EXPECT_EQ(record.offset, offset);
+    EXPECT_EQ(record.uncompressedSize, static_cast<std::int32_t>(contents[i].size()));
+    EXPECT_EQ(record.compressedSize, expected.records[i].compressedSize);
+    EXPECT_EQ(Inflated(reader, i), contents[i]);
+    offset = record.EndOffset();
+  }
+  EXPECT_EQ(offset, bytes.size());
+}
+
+TEST(PackageReaderTest, HeaderWithoutRecordsIsWholePackage) {
+  const std::string bytes = Header({});
+  MemoryByteSource source(bytes);
+  const PackageReader reader(source);
+  EXPECT_TRUE(reader.Records().empty());
+  EXPECT_FALSE(reader.WalkProblem().has_value());
+  EXPECT_TRUE(reader.HeaderProblems().empty());
+}
+
+enum class Stage { Open, Walk, HeaderCheck, Inflate };
+
+struct HostileCase {
+  const char* name;
+  std::function<std::string()> bytes;
+  Stage stage;
+  std::uint64_t offset;
+  const char* fragment;  // expected in the message
+};
+
+const std::string kContent = "some content that compresses, some content that compresses";
+
+std::uint64_t FirstRecord() {
+  return Header({}).size();
+}
+
+std::string Cut(std::string bytes, std::size_t length) {
+  bytes.resize(length);
+  return bytes;
+}
+
+std::string Flipped(std::string bytes, std::size_t offset) {
+  bytes[offset] = static_cast<char>(bytes[offset] ^ 0x20);
+  return bytes;
+}
+
+const std::vector<HostileCase>& HostileCases() {
+  static const std::vector<HostileCase> cases = {
+      {"EmptyFile", [] { return std::string(); }, Stage::Open, 0, "empty"},
+      {"WrongSignature", [] { return Header({.signature = 'Q'}) + Record(kContent); }, Stage::Open,
+       0, "signature is 0x51"},
+      {"ShorterThanSmallestHeader", [] { return Cut(Header({}), 343); }, Stage::Open, 343,
+       "inside the header"},
+      {"CutInsideLongFiller", [] { return Cut(Header({.fillerLength = 191}), 400); }, Stage::Open,
+       400, "filler length 191"},
+      {"CutInsideRecordSizes", [] { return Header({}) + "abc"; }, Stage::Walk, FirstRecord(),
+       "record 0 is cut"},
+      {"CutInsideRecordData",
+       [] {
+         const std::string whole = Header({}) + Record("a") + Record(kContent);
+         return Cut(whole, whole.size() - 3);
+       },
+       Stage::Walk, FirstRecord() + Record("a").size() + 4, "record 1 is cut"},
+      {"NegativeCompressedSize",
+       [] { return Header({}) + Int32Bytes(5) + Int32Bytes(-1) + "12345678"; }, Stage::Walk,
+       FirstRecord() + 4, "negative"},
+      {"CompressedSizeOf2GiB",
+       [] { return Header({}) + Int32Bytes(5) + Int32Bytes(0x7fffffff) + "12345678"; }, Stage::Walk,
+       FirstRecord() + 4, "only 8 follow"},
+      {"PasswordFlagOutOfRange", [] { return Header({.passwordFlag = 17}); }, Stage::HeaderCheck, 1,
+       "password flag is 17"},
+      {"CryptographyFlagOutOfRange", [] { return Header({.cryptographyFlag = 255}); },
+       Stage::HeaderCheck, 18, "cryptography flag is 255"},
+      {"FillerByte255", [] { return Header({.fillerByte = 255}); }, Stage::HeaderCheck, 19,
+       "fixed filler holds the byte 255"},
+      {"FillerLengthTooSmall", [] { return Header({.fillerLength = 63}) + Record("a"); },
+       Stage::HeaderCheck, 275, "filler length is 63"},
+      {"FillerLengthTooLarge", [] { return Header({.fillerLength = 192}); }, Stage::HeaderCheck,
+       275, "filler length is 192"},
+      {"ItemCountZero", [] { return Header({.itemCount = 0}); }, Stage::HeaderCheck,
+       FirstRecord() - 4, "item count is 0"},
+      {"MoreRecordsThanItems", [] { return Header({.itemCount = 1}) + Record("a") + Record("b"); },
+       Stage::HeaderCheck, FirstRecord() - 4, "less than the 2 records"},
+      {"NegativeUncompressedSize", [] { return Header({}) + Record(-4, Compressed("abcd")); },
+       Stage::Inflate, FirstRecord(), "uncompressed size -4 is negative"},
+      {"CompressedSizeBelowZlibMinimum", [] { return Header({}) + Record(0, "1234"); },
+       Stage::Inflate, FirstRecord() + 4, "below 8"},
+      {"GarbageInsteadOfZlib", [] { return Header({}) + Record(20, std::string(20, 'G')); },
+       Stage::Inflate, FirstRecord(), "not valid zlib data"},
+      {"ChecksumDamaged",
+       [] {
+         const std::string whole = Header({}) + Record(kContent);
+         return Flipped(whole, whole.size() - 1);
+       },
+       Stage::Inflate, FirstRecord(), "incorrect data check"},
+      {"StreamCutShort",
+       [] {
+         const std::string data = Compressed(kContent);
+         return Header({}) +
+                Record(static_cast<std::int32_t>(kContent.size()), data.substr(0, data.size() - 4));
+       },
+       Stage::Inflate, FirstRecord(), "the zlib stream is cut"},
+      {"BytesAfterStreamEnd",
+       [] {
+         return Header({}) +
+                Record(static_cast<std::int32_t>(kContent.size()), Compressed(kContent) + "xy");
+       },
+       Stage::Inflate, FirstRecord(), "ends after"},
+      {"UncompressedSizeTooLarge",
+       [] { return Header({}) + Record(0x7fffffff, Compressed(kContent)); }, Stage::Inflate,
+       FirstRecord(), "its uncompressed size says 2147483647"},
+      {"UncompressedSizeTooSmall", [] { return Header({}) + Record(3, Compressed(kContent)); },
+       Stage::Inflate, FirstRecord(), "more than its uncompressed size 3"},
+  };
+  return cases;
+}
+
+class PackageReaderHostileTest : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(PackageReaderHostileTest, NamesTheOffsetOfTheFault) {
+  const HostileCase& hostile = GetParam();
+  const std::string bytes = hostile.bytes();
+  MemoryByteSource source(bytes);
+  if (hostile.stage == Stage::Open) {
+    try {
+      PackageReader reader(source);
+      FAIL() << "read without complaint";
+    } catch (const EPackageFormatError& error) {
+      EXPECT_EQ(error.Offset(), hostile.offset);
+      EXPECT_NE(error.Message().find(hostile.fragment), std::string::npos) << error.Message();
+    }
+    return;
+  }
+  const PackageReader reader(source);
+  if (hostile.stage == Stage::Walk) {
+    ASSERT_TRUE(reader.WalkProblem().has_value());
+    EXPECT_EQ(reader.WalkProblem()->offset, hostile.offset);
+    EXPECT_NE(reader.WalkProblem()->message.find(hostile.fragment), std::string::npos)
+        << reader.WalkProblem()->message;
+    return;
+  }
+  EXPECT_FALSE(reader.WalkProblem().has_value());
+  if (hostile.stage == Stage::HeaderCheck) {
+    const std::vector<PackageProblem> problems = reader.HeaderProblems();
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].offset, hostile.offset);
+    EXPECT_NE(problems[0].message.find(hostile.fragment), std::string::npos) << problems[0].message;
+    return;
+  }
+  ASSERT_EQ(reader.Records().size(), 1u);
+  const std::uint64_t limit =
+      static_cast<std::uint64_t>(std::max(reader.Records()[0].uncompressedSize, 0));
+  std::uint64_t handedOut = 0;
+  try {
+    reader.InflateRecord(0, [&](const std::uint8_t*, std::size_t count) { handedOut += count; });
+    FAIL() << "inflated without complaint";
+  } catch (const EPackageFormatError& error) {
+    EXPECT_EQ(error.Offset(), hostile.offset);
+    EXPECT_NE(error.Message().find(hostile.fragment), std::string::npos) << error.Message();
+    EXPECT_NE(error.Message().find("record 0"), std::string::npos) << error.Message();
+  }
+  EXPECT_LE(handedOut, limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackageReaderHostileTest, ::testing::ValuesIn(HostileCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PackageReaderTest, StopsInflatingABombAtItsClaimedSize) {
+  // A megabyte of zeros compresses to about a kilobyte; the record claims 100 bytes.
+  const std::string bytes = Header({}) + Record(100, Compressed(std::string(1 << 20, '\0')));
+  MemoryByteSource source(bytes);
+  const PackageReader reader(source);
+  std::uint64_t handedOut = 0;
+  EXPECT_THROW(
+      reader.InflateRecord(0, [&](const std::uint8_t*, std::size_t count) { handedOut += count; }),
+      EPackageFormatError);
+  EXPECT_LE(handedOut, 100u);
+}
+
+}  // namespace
+}  // namespace tessor
