@@ -1,0 +1,17 @@
+#include "AutosaveProject.h"
+
+#include "DataFolder.h"
+#include "ProjectFile.h"
+
+namespace tessor {
+
+void AutosaveProject(const FileList& list, const std::string& packagePath) {
+  AutosaveProject(list, packagePath, DataFolderPath());
+}
+
+void AutosaveProject(const FileList& list, const std::string& packagePath,
+                     const std::string& dataFolderPath) {
+  WriteProjectFile(AutosavePathFor(packagePath, dataFolderPath, kPosixPathSyntax), list.Paths());
+}
+
+}  // namespace tessor

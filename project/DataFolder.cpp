@@ -1,0 +1,79 @@
+#include "DataFolder.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <string_view>
+
+#include "Errors.h"
+
+namespace tessor {
+namespace {
+
+constexpr std::string_view kDataFolderName = "data";
+constexpr std::string_view kProjectExtension = ".tpk";
+constexpr const char* kProgramLink = "/proc/self/exe";
+
+std::size_t LastSeparator(const std::string& path, const PathSyntax& syntax) {
+  return path.find_last_of(syntax.separators.data(), std::string::npos, syntax.separators.size());
+}
+
+}  // namespace
+
+std::string DataFolderPathFor(const std::string& programPath, const PathSyntax& syntax) {
+  std::string folder;
+  const std::size_t last = LastSeparator(programPath, syntax);
+  if (last != std::string::npos) {
+    // A separator that ends a root or a drive ("/", "C:\", "C:") belongs to the folder; any
+    // other one only divides the folder from the program's name.
+    const bool dividesNames = programPath[last] == syntax.folderSeparator && last >= 1 &&
+                              !syntax.IsSeparator(programPath[last - 1]);
+    folder = programPath.substr(0, dividesNames ? last : last + 1);
+  }
+  folder += syntax.folderSeparator;
+  folder += kDataFolderName;
+  folder += syntax.folderSeparator;
+  return folder;
+}
+
+std::string AutosavePathFor(const std::string& packagePath, const std::string& dataFolderPath,
+                            const PathSyntax& syntax) {
+  const std::size_t last = LastSeparator(packagePath, syntax);
+  const std::size_t nameStart = last == std::string::npos ? 0 : last + 1;
+  std::string_view name = std::string_view(packagePath).substr(nameStart);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos) {
+    name = name.substr(0, dot);
+  }
+  std::string path = dataFolderPath;
+  path += name;
+  path += kProjectExtension;
+  return path;
+}
+
+std::string ProgramFilePath() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink(kProgramLink, path.data(), path.size());
+    if (length < 0) {
+      throw CannotOpenFile(kProgramLink, errno);
+    }
+    // readlink does not say when it cut the name short; only a result with room to spare is whole.
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::string DataFolderPath() {
+  return DataFolderPathFor(ProgramFilePath(), kPosixPathSyntax);
+}
+
+std::string AutosavePath(const std::string& packagePath) {
+  return AutosavePathFor(packagePath, DataFolderPath(), kPosixPathSyntax);
+}
+
+}  // namespace tessor

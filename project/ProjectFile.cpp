@@ -1,0 +1,109 @@
+#include "ProjectFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+
+#include "Errors.h"
+#include "ProjectText.h"
+#include "SafeFileWriter.h"
+
+namespace tessor {
+namespace {
+
+// Closes the project file on every way out of ReadProjectFile.
+class ReadDescriptor {
+ public:
+  explicit ReadDescriptor(int descriptor) : m_descriptor(descriptor) {}
+  ReadDescriptor(const ReadDescriptor&) = delete;
+  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
+  ~ReadDescriptor() {
+    if (m_descriptor >= 0) {
+      ::close(m_descriptor);
+    }
+  }
+  int Get() const noexcept { return m_descriptor; }
+
+ private:
+  int m_descriptor;
+};
+
+std::string ReadToEnd(int descriptor, std::size_t expectedSize) {
+  std::string bytes;
+  try {
+    // One spare byte, so the read that reports the end needs no second allocation.
+    bytes.resize(expectedSize + 1);
+    std::size_t done = 0;
+    for (;;) {
+      if (done == bytes.size()) {
+        bytes.resize(bytes.size() * 2);  // the file grew since fstat, or has no size (a pipe)
+      }
+      const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got < 0) {
+        throw EReadError(kStreamReadMessage);
+      }
+      if (got == 0) {
+        break;
+      }
+      done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+  } catch (const std::length_error&) {
+    throw EOutOfMemory(kOutOfMemoryMessage);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(kOutOfMemoryMessage);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void WriteProjectFile(const std::string& path, const std::vector<std::string>& paths) {
+  SafeFileWriter file(path);
+  std::string text;
+  try {
+    text = EncodeProjectText(paths);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(kOutOfMemoryMessage);
+  }
+  file.Write(text.data(), text.size());
+  file.Commit();
+}
+
+std::vector<std::string> ReadProjectFile(const std::string& path) {
+  // O_NONBLOCK: a FIFO chosen by mistake must not hang the window waiting for a writer.
+  ReadDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.Get() < 0) {
+    throw CannotOpenFile(path, errno);
+  }
+  // Other readers may share the file; a writer (SafeFileWriter locks exclusively) may not.
+  if (::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {
+    throw CannotOpenFile(path, errno);
+  }
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) {
+    throw CannotOpenFile(path, errno);
+  }
+  // A folder opens for reading here but is no project file; refuse it where opening fails.
+  if (S_ISDIR(info.st_mode)) {
+    throw CannotOpenFile(path, EISDIR);
+  }
+  const std::size_t expectedSize = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  const std::string bytes = ReadToEnd(file.Get(), expectedSize);
+  try {
+    return DecodeProjectText(bytes);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(kOutOfMemoryMessage);
+  }
+}
+
+}  // namespace tessor

@@ -1,0 +1,62 @@
+#include "ProjectSession.h"
+
+#include <utility>
+#include <vector>
+
+#include "DataFolder.h"
+#include "ProjectFile.h"
+
+namespace tessor {
+
+ProjectSession::ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs)
+    : m_list(list), m_report(report), m_dialogs(dialogs) {}
+
+ProjectSession::ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs,
+                               std::string dataFolderPath)
+    : m_list(list),
+      m_report(report),
+      m_dialogs(dialogs),
+      m_dataFolderPath(std::move(dataFolderPath)) {}
+
+std::string ProjectSession::InitialOpenFolder() const {
+  std::string folder = m_dataFolderPath ? *m_dataFolderPath : DataFolderPath();
+  // Dialogs take a folder without its final separator.
+  if (!folder.empty()) {
+    folder.pop_back();
+  }
+  return folder;
+}
+
+void ProjectSession::LoadProject() {
+  const std::optional<std::string> chosen = m_dialogs.ChooseProjectToOpen(InitialOpenFolder());
+  if (!chosen) {
+    return;
+  }
+  // Read in full before the list is touched, so a file that cannot be read leaves it as it was.
+  const std::vector<std::string> paths = ReadProjectFile(*chosen);
+  m_list.ReplacePaths(paths);
+  m_currentProjectPath = *chosen;
+}
+
+void ProjectSession::SaveProject() {
+  if (m_list.Count() == 0) {
+    m_report.AppendEmptyListLines();
+    return;
+  }
+  if (!m_currentProjectPath.empty()) {
+    WriteProjectFile(m_currentProjectPath, m_list.Paths());
+    return;
+  }
+  const std::optional<std::string> chosen = m_dialogs.ChooseProjectToSave();
+  if (!chosen) {
+    return;
+  }
+  WriteProjectFile(*chosen, m_list.Paths());
+}
+
+void ProjectSession::ClearAll() {
+  m_currentProjectPath.clear();
+  m_list.Clear();
+}
+
+}  // namespace tessor

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "AutosaveProject.h"
+#include "BuildReport.h"
+#include "FileList.h"
+#include "ProjectDialogs.h"
+
+namespace tessor {
+
+// The project commands of one window: load, save and clear all, and the project file they work
+// on. Only a successful load sets CurrentProjectPath; a save through the dialog leaves it empty,
+// so every such save asks again. Failures pass to the caller as the catalogue's exceptions and
+// leave the list and CurrentProjectPath as they were (a load that runs out of room part-way
+// keeps the entries added so far).
+class ProjectSession {
+ public:
+  // The load dialog starts in the data folder beside the running program.
+  ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs);
+  // The load dialog starts in dataFolderPath (given with its final "/").
+  ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs,
+                 std::string dataFolderPath);
+
+  // Asks for a project file, replaces the list by its paths (all unchecked) and makes it the
+  // current project. Cancel changes nothing. Throws EFOpenError, EReadError, EOutOfMemory,
+  // EOutOfResources.
+  void LoadProject();
+  // An empty list adds the two empty-list lines to the report and writes nothing. Otherwise
+  // writes the current project without asking, or, with none, the file the user picks.
+  // Throws EFCreateError, EWriteError.
+  void SaveProject();
+  // Forgets the current project, then empties the list; the report stays.
+  void ClearAll();
+
+  const std::string& CurrentProjectPath() const noexcept { return m_currentProjectPath; }
+
+ private:
+  std::string InitialOpenFolder() const;
+
+  FileList& m_list;
+  BuildReport& m_report;
+  ProjectDialogs& m_dialogs;
+  std::optional<std::string> m_dataFolderPath;  // nullopt: beside the running program
+  std::string m_currentProjectPath;
+};
+
+}  // namespace tessor

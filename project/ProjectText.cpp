@@ -1,0 +1,55 @@
+#include "ProjectText.h"
+
+#include <cstddef>
+
+namespace tessor {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
+std::string EncodeProjectText(const std::vector<std::string>& paths) {
+  // Sized once up front: the whole text is written in a single write.
+  std::size_t size = 0;
+  for (const std::string& path : paths) {
+    size += path.size() + kLineEnd.size();
+  }
+  std::string text;
+  text.reserve(size);
+  for (const std::string& path : paths) {
+    text += path;
+    text += kLineEnd;
+  }
+  return text;
+}
+
+std::vector<std::string> DecodeProjectText(std::string_view bytes) {
+  const std::size_t zero = bytes.find('\0');
+  if (zero != std::string_view::npos) {
+    bytes = bytes.substr(0, zero);
+  }
+
+  std::vector<std::string> paths;
+  std::size_t cursor = 0;
+  while (cursor < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", cursor);
+    if (end == std::string_view::npos) {
+      end = bytes.size();
+    }
+    paths.emplace_back(bytes.substr(cursor, end - cursor));
+    cursor = end;
+    // CR then LF is one ending; LF then CR is two, so only an LF may follow a CR here.
+    if (cursor < bytes.size() && bytes[cursor] == kCarriageReturn) {
+      ++cursor;
+    }
+    if (cursor < bytes.size() && bytes[cursor] == kLineFeed) {
+      ++cursor;
+    }
+  }
+  return paths;
+}
+
+}  // namespace tessor

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessor {
+
+// A project file is the list's paths in order, each followed by CR LF, with no header, no
+// trailer and no conversion of the path bytes; an empty list is an empty text.
+std::string EncodeProjectText(const std::vector<std::string>& paths);
+
+// Splits a project text into paths. A zero byte ends the text; CR LF, a lone CR and a lone LF
+// each end one line (so LF CR ends two); nothing is trimmed, and a byte-order mark stays part of
+// the first path. A last line without an ending is still a path.
+std::vector<std::string> DecodeProjectText(std::string_view bytes);
+
+}  // namespace tessor

@@ -1,0 +1,232 @@
+#include "ProjectSession.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+#include "FileListObserver.h"
+#include "TemporaryFolder.h"
+
+namespace tessor {
+namespace {
+
+using testing::PathExists;
+using testing::ReadFileBytes;
+using testing::TemporaryFolder;
+using testing::WriteFileBytes;
+using Paths = std::vector<std::string>;
+
+// Answers each dialog from a queue (nullopt = cancel) and records what it was asked.
+class ScriptedDialogs : public ProjectDialogs {
+ public:
+  std::deque<std::optional<std::string>> openAnswers;
+  std::deque<std::optional<std::string>> saveAnswers;
+  std::vector<std::string> openFolders;
+  int saveRequests = 0;
+
+  std::optional<std::string> ChooseProjectToOpen(const std::string& initialFolder) override {
+    openFolders.push_back(initialFolder);
+    return Next(openAnswers);
+  }
+  std::optional<std::string> ChooseProjectToSave() override {
+    ++saveRequests;
+    return Next(saveAnswers);
+  }
+
+ private:
+  static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
+    if (answers.empty()) {
+      ADD_FAILURE() << "dialog shown without a scripted answer";
+      return std::nullopt;
+    }
+    std::optional<std::string> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+// Counts how the list told its view about changes.
+class CountingObserver : public FileListObserver {
+ public:
+  int inserted = 0;
+  int removed = 0;
+  int resets = 0;
+  void OnEntriesInserted(std::int32_t, std::int32_t) override { ++inserted; }
+  void OnEntriesRemoved(std::int32_t, std::int32_t) override { ++removed; }
+  void OnMarkChanged(std::int32_t) override {}
+  void OnListReset() override { ++resets; }
+};
+
+class ProjectSessionTest : public ::testing::Test {
+ protected:
+  ProjectSessionTest() : m_session(m_list, m_report, m_dialogs, m_folder / "data/") {}
+
+  std::vector<bool> Marks() const {
+    std::vector<bool> marks;
+    for (std::int32_t i = 0; i < m_list.Count(); ++i) {
+      marks.push_back(m_list.IsChecked(i));
+    }
+    return marks;
+  }
+
+  // Loads path through the open dialog.
+  void Load(const std::string& path) {
+    m_dialogs.openAnswers.push_back(path);
+    m_session.LoadProject();
+  }
+
+  TemporaryFolder m_folder;
+  FileList m_list;
+  BuildReport m_report;
+  ScriptedDialogs m_dialogs;
+  ProjectSession m_session;
+};
+
+TEST_F(ProjectSessionTest, LoadReplacesListInOneStepAndUnchecksAll) {
+  WriteFileBytes(m_folder / "p.tpk", "x\r\ny\r\n");
+  m_list.AddPaths({"old1", "old2", "old3"});
+  m_list.SetAllChecked(true);
+  CountingObserver observer;
+  m_list.SetObserver(&observer);
+
+  Load(m_folder / "p.tpk");
+
+  m_list.SetObserver(nullptr);
+  EXPECT_EQ(m_list.Paths(), (Paths{"x", "y"}));
+  EXPECT_EQ(Marks(), (std::vector<bool>{false, false}));
+  EXPECT_EQ(observer.resets, 1);
+  EXPECT_EQ(observer.inserted + observer.removed, 0);
+  EXPECT_EQ(m_session.CurrentProjectPath(), m_folder / "p.tpk");
+  EXPECT_EQ(m_dialogs.openFolders, Paths{m_folder / "data"});
+}
+
+TEST_F(ProjectSessionTest, LoadOfEmptyFileEmptiesListAndSetsCurrentProject) {
+  WriteFileBytes(m_folder / "empty.tpk", "");
+  m_list.AddPaths({"old"});
+  Load(m_folder / "empty.tpk");
+  EXPECT_EQ(m_list.Count(), 0);
+  EXPECT_EQ(m_session.CurrentProjectPath(), m_folder / "empty.tpk");
+}
+
+TEST_F(ProjectSessionTest, CancelledLoadChangesNothing) {
+  WriteFileBytes(m_folder / "p.tpk", "x\r\n");
+  Load(m_folder / "p.tpk");
+  m_list.AddPaths({"added"});
+  m_dialogs.openAnswers.push_back(std::nullopt);
+  m_session.LoadProject();
+  EXPECT_EQ(m_list.Paths(), (Paths{"x", "added"}));
+  EXPECT_EQ(m_session.CurrentProjectPath(), m_folder / "p.tpk");
+}
+
+TEST_F(ProjectSessionTest, FailedLoadLeavesListAndCurrentProject) {
+  WriteFileBytes(m_folder / "p.tpk", "x\r\n");
+  Load(m_folder / "p.tpk");
+  m_list.SetChecked(0, true);
+  const std::string missing = m_folder / "none.tpk";
+  try {
+    Load(missing);
+    FAIL() << "no error";
+  } catch (const EFOpenError& error) {
+    EXPECT_EQ(error.Message(), "Cannot open file \"" + missing + "\". No such file or directory");
+  }
+  EXPECT_EQ(m_list.Paths(), Paths{"x"});
+  EXPECT_TRUE(m_list.IsChecked(0));
+  EXPECT_EQ(m_session.CurrentProjectPath(), m_folder / "p.tpk");
+}
+
+TEST_F(ProjectSessionTest, LoadThatRunsOutOfRoomKeepsEntriesAddedSoFar) {
+  FileList small(2);
+  ProjectSession session(small, m_report, m_dialogs, m_folder / "data/");
+  small.AddPaths({"old"});
+  WriteFileBytes(m_folder / "p.tpk", "a\r\nb\r\nc\r\n");
+  m_dialogs.openAnswers.push_back(m_folder / "p.tpk");
+  EXPECT_THROW(session.LoadProject(), EOutOfResources);
+  EXPECT_EQ(small.Paths(), (Paths{"a", "b"}));
+  EXPECT_EQ(session.CurrentProjectPath(), "");
+}
+
+TEST_F(ProjectSessionTest, SaveOfEmptyListReportsAndWritesNothing) {
+  m_report.AppendLine("earlier line");
+  m_session.SaveProject();
+  EXPECT_EQ(m_report.Lines(), (Paths{"earlier line", BuildReport::kEmptyListLine,
+                                     BuildReport::kEmptyListSummaryLine}));
+  EXPECT_EQ(m_dialogs.saveRequests, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(m_folder.Path()));
+}
+
+TEST_F(ProjectSessionTest, SaveAfterLoadWritesLoadedFileWithoutDialog) {
+  WriteFileBytes(m_folder / "p.tpk", "x\r\n");
+  Load(m_folder / "p.tpk");
+  m_list.AddPaths({"y"});
+  m_session.SaveProject();
+  EXPECT_EQ(ReadFileBytes(m_folder / "p.tpk"), "x\r\ny\r\n");
+  EXPECT_EQ(m_dialogs.saveRequests, 0);
+  EXPECT_EQ(m_session.CurrentProjectPath(), m_folder / "p.tpk");
+  EXPECT_TRUE(m_report.Lines().empty());
+}
+
+TEST_F(ProjectSessionTest, SaveThroughDialogAsksAgainNextTime) {
+  m_list.AddPaths({"a", "b"});
+  m_dialogs.saveAnswers = {m_folder / "first", m_folder / "second.tpk"};
+  m_session.SaveProject();
+  EXPECT_EQ(m_session.CurrentProjectPath(), "");
+  m_list.AddPaths({"c"});
+  m_session.SaveProject();
+
+  EXPECT_EQ(m_dialogs.saveRequests, 2);
+  EXPECT_EQ(ReadFileBytes(m_folder / "first"), "a\r\nb\r\n");
+  EXPECT_EQ(ReadFileBytes(m_folder / "second.tpk"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(m_session.CurrentProjectPath(), "");
+}
+
+TEST_F(ProjectSessionTest, CancelledSaveWritesNothing) {
+  m_list.AddPaths({"a"});
+  m_dialogs.saveAnswers = {std::nullopt};
+  m_session.SaveProject();
+  EXPECT_EQ(m_dialogs.saveRequests, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(m_folder.Path()));
+}
+
+TEST_F(ProjectSessionTest, ClearAllForgetsProjectSoNextSaveAsks) {
+  WriteFileBytes(m_folder / "p.tpk", "x\r\n");
+  Load(m_folder / "p.tpk");
+  m_report.AppendLine("kept");
+  m_session.ClearAll();
+  EXPECT_EQ(m_session.CurrentProjectPath(), "");
+  EXPECT_EQ(m_list.Count(), 0);
+  EXPECT_EQ(m_report.Lines(), Paths{"kept"});
+
+  m_list.AddPaths({"new"});
+  m_dialogs.saveAnswers = {m_folder / "other.tpk"};
+  m_session.SaveProject();
+  EXPECT_EQ(m_dialogs.saveRequests, 1);
+  EXPECT_EQ(ReadFileBytes(m_folder / "p.tpk"), "x\r\n");
+  EXPECT_EQ(ReadFileBytes(m_folder / "other.tpk"), "new\r\n");
+}
+
+TEST_F(ProjectSessionTest, DeletingEveryEntryKeepsCurrentProject) {
+  WriteFileBytes(m_folder / "p.tpk", "x\r\n");
+  Load(m_folder / "p.tpk");
+  m_list.SetAllChecked(true);
+  m_list.DeleteChecked();
+  EXPECT_EQ(m_session.CurrentProjectPath(), m_folder / "p.tpk");
+}
+
+TEST_F(ProjectSessionTest, FailedSaveToCurrentProjectKeepsItCurrent) {
+  std::filesystem::create_directory(m_folder / "sub");
+  WriteFileBytes(m_folder / "sub/p.tpk", "x\r\n");
+  Load(m_folder / "sub/p.tpk");
+  std::filesystem::remove_all(m_folder / "sub");
+  EXPECT_THROW(m_session.SaveProject(), EFCreateError);
+  EXPECT_EQ(m_session.CurrentProjectPath(), m_folder / "sub/p.tpk");
+  EXPECT_EQ(m_list.Paths(), Paths{"x"});
+  EXPECT_FALSE(PathExists(m_folder / "sub"));
+}
+
+}  // namespace
+}  // namespace tessor

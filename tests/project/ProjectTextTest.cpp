@@ -1,0 +1,87 @@
+#include "ProjectText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessor {
+namespace {
+
+using Paths = std::vector<std::string>;
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  Paths paths;
+};
+
+void PrintTo(const DecodeCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class DecodeProjectTextTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeProjectTextTest, SplitsIntoPaths) {
+  EXPECT_EQ(DecodeProjectText(GetParam().bytes), GetParam().paths);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    ByteExamples, DecodeProjectTextTest,
+    ::testing::Values(
+        DecodeCase{"Empty", "", {}},
+        DecodeCase{"CrLfThenCrThenLfEachEndOneLine", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        DecodeCase{"LfCrEndsTwoLines", "a\n\rb", {"a", "", "b"}},
+        DecodeCase{"TwoCrLfAtEndGiveOneEmptyPath", "a\r\n\r\n", {"a", ""}},
+        DecodeCase{"OneCrLfAtEndGivesNoEmptyPath", "a\r\nb\r\n", {"a", "b"}},
+        DecodeCase{"LastLineWithoutEnding", "a\r\nb", {"a", "b"}},
+        DecodeCase{"OnlyCrLf", "\r\n", {""}}, DecodeCase{"TwoLoneLf", "\n\n", {"", ""}},
+        DecodeCase{"TwoLoneCr", "a\r\rb", {"a", "", "b"}},
+        DecodeCase{"CrLfThenLf", "a\r\n\nb", {"a", "", "b"}},
+        DecodeCase{"ZeroByteCutsTheText", "a\0b"s, {"a"}},
+        DecodeCase{"ZeroByteAfterLineEnd", "a\r\n\0b\r\n"s, {"a"}},
+        DecodeCase{"LeadingZeroByte", "\0a\r\n"s, {}},
+        DecodeCase{"ByteOrderMarkStaysInFirstPath",
+                   "\xEF\xBB\xBF"
+                   "a\r\nb\r\n",
+                   {"\xEF\xBB\xBF"
+                    "a",
+                    "b"}},
+        DecodeCase{"BlanksAndTabsAreKept", " \ta b\t \r\n\t\r\n", {" \ta b\t ", "\t"}},
+        DecodeCase{"OtherBytesAreKept",
+                   "C:\\x\xFF\xFE.bin\r\n/\x01\x7F\r\n",
+                   {"C:\\x\xFF\xFE.bin", "/\x01\x7F"}}),
+    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+TEST(EncodeProjectTextTest, EachPathFollowedByCrLf) {
+  const std::string drivePaths = EncodeProjectText({"C:\\a.txt", "D:\\b c\\d.bin"});
+  EXPECT_EQ(drivePaths, "C:\\a.txt\r\nD:\\b c\\d.bin\r\n");
+  EXPECT_EQ(drivePaths.size(), 24u);
+
+  EXPECT_EQ(EncodeProjectText({"/a.txt", "/b c/d.bin"}), "/a.txt\r\n/b c/d.bin\r\n");
+  EXPECT_EQ(EncodeProjectText({"", "x", ""}), "\r\nx\r\n\r\n");
+}
+
+TEST(EncodeProjectTextTest, EmptyListGivesEmptyText) {
+  EXPECT_EQ(EncodeProjectText({}), "");
+}
+
+TEST(ProjectTextRoundTripTest, DecodingTheEncodingGivesThePathsBack) {
+  const Paths paths = {
+      "/home/u/with space.bin",
+      "\tleading tab",
+      "trailing tab\t",
+      " both ends ",
+      "",
+      "/данные/файл.txt",
+      "\xFF\xFE\x80 not utf-8",
+      "C:\\a.txt",
+      "",
+  };
+  EXPECT_EQ(DecodeProjectText(EncodeProjectText(paths)), paths);
+}
+
+}  // namespace
+}  // namespace tessor
