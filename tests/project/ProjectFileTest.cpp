@@ -138,18 +138,30 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// Puts the working folder back however the test ends.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& folder) : m_previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+  ~WorkingFolder() { std::filesystem::current_path(m_previous); }
+
+ private:
+  std::filesystem::path m_previous;
+};
+
 TEST(ProjectFileTest, RelativeTargetIsNamedByItsFullPathInTheError) {
   TemporaryFolder folder;
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder.Path());
+  WorkingFolder inside(folder.Path());
   try {
     WriteProjectFile("missing/../missing/list.tpk", {"a"});
-    ADD_FAILURE() << "no error";
+    FAIL() << "no error";
   } catch (const EFCreateError& error) {
     const std::string full = std::filesystem::current_path().string() + "/missing/list.tpk";
     EXPECT_EQ(error.Message(), CreateMessage(full, "No such file or directory"));
   }
-  std::filesystem::current_path(previous);
 }
 
 TEST(ProjectFileTest, SaveRefusedWhileAnotherReaderHoldsTheFile) {
