@@ -3,6 +3,8 @@
 namespace tessor {
 
 EPackageFormatError::EPackageFormatError(std::uint64_t offset, const std::string& message)
-    : EReadError("offset " + std::to_string(offset) + ": " + message), m_offset(offset) {}
+    : EReadError("offset " + std::to_string(offset) + ": " + message),
+      m_offset(offset),
+      m_detail(message) {}
 
 }  // namespace tessor

@@ -14,9 +14,12 @@ class EPackageFormatError : public EReadError {
   EPackageFormatError(std::uint64_t offset, const std::string& message);
   const char* ClassName() const noexcept override { return "EPackageFormatError"; }
   std::uint64_t Offset() const noexcept { return m_offset; }
+  // The message without the offset.
+  const std::string& Detail() const noexcept { return m_detail; }
 
  private:
   std::uint64_t m_offset;
+  std::string m_detail;
 };
 
 }  // namespace tessor

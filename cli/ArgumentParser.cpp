@@ -1,0 +1,95 @@
+#include "ArgumentParser.h"
+
+#include <utility>
+
+#include "UsageError.h"
+
+namespace tessor::cli {
+
+ArgumentParser::ArgumentParser(std::vector<OptionSpec> specs) : m_specs(std::move(specs)) {}
+
+std::optional<std::string> ArgumentParser::Value(const std::string& longName) const {
+  const auto found = m_values.find(longName);
+  if (found == m_values.end()) {
+    return std::nullopt;
+  }
+  return found->second;
+}
+
+const OptionSpec* ArgumentParser::FindLong(const std::string& name) const {
+  for (const OptionSpec& spec : m_specs) {
+    if (spec.longName == name) {
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+const OptionSpec* ArgumentParser::FindShort(char name) const {
+  for (const OptionSpec& spec : m_specs) {
+    if (spec.shortName != 0 && spec.shortName == name) {
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+void ArgumentParser::Store(const OptionSpec& spec, std::string value) {
+  if (!m_values.emplace(spec.longName, std::move(value)).second) {
+    throw UsageError("option --" + spec.longName + " given more than once");
+  }
+}
+
+void ArgumentParser::Parse(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      m_operands.insert(m_operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        args.end());
+      return;
+    }
+    if (arg.size() > 2 && arg.starts_with("--")) {
+      const auto equals = arg.find('=');
+      const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+      const OptionSpec* spec = FindLong(name);
+      if (spec == nullptr) {
+        throw UsageError("unknown option --" + name);
+      }
+      if (!spec->takesValue) {
+        if (equals != std::string::npos) {
+          throw UsageError("option --" + name + " takes no value");
+        }
+        Store(*spec, {});
+      } else if (equals != std::string::npos) {
+        Store(*spec, arg.substr(equals + 1));
+      } else if (i + 1 < args.size()) {
+        Store(*spec, args[++i]);
+      } else {
+        throw UsageError("option --" + name + " needs a value");
+      }
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-') {
+      const OptionSpec* spec = FindShort(arg[1]);
+      if (spec == nullptr) {
+        throw UsageError(std::string("unknown option -") + arg[1]);
+      }
+      if (!spec->takesValue) {
+        if (arg.size() > 2) {
+          throw UsageError(std::string("option -") + arg[1] + " takes no value");
+        }
+        Store(*spec, {});
+      } else if (arg.size() > 2) {
+        Store(*spec, arg.substr(2));
+      } else if (i + 1 < args.size()) {
+        Store(*spec, args[++i]);
+      } else {
+        throw UsageError(std::string("option -") + arg[1] + " needs a value");
+      }
+      continue;
+    }
+    m_operands.push_back(arg);  // "-" alone is an operand, as usual
+  }
+}
+
+}  // namespace tessor::cli

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessor::cli {
+
+struct OptionSpec {
+  std::string longName;  // without the leading "--"
+  char shortName = 0;    // 0 when there is none
+  bool takesValue = false;
+};
+
+// Parses arguments in the usual style: "--name value", "--name=value", "-n value", "-nvalue",
+// flags anywhere among the operands, "--" ending the options. Each option may be given once.
+class ArgumentParser {
+ public:
+  explicit ArgumentParser(std::vector<OptionSpec> specs);
+
+  // Throws UsageError on an unknown option, a missing value, a value given to a flag, or an
+  // option given twice.
+  void Parse(const std::vector<std::string>& args);
+
+  bool Has(const std::string& longName) const { return m_values.count(longName) != 0; }
+  std::optional<std::string> Value(const std::string& longName) const;
+  const std::vector<std::string>& Operands() const noexcept { return m_operands; }
+
+ private:
+  const OptionSpec* FindLong(const std::string& name) const;
+  const OptionSpec* FindShort(char name) const;
+  void Store(const OptionSpec& spec, std::string value);
+
+  std::vector<OptionSpec> m_specs;
+  std::map<std::string, std::string> m_values;
+  std::vector<std::string> m_operands;
+};
+
+}  // namespace tessor::cli

@@ -1,0 +1,190 @@
+#include "BuildCommand.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "ArgumentParser.h"
+#include "BuildInterrupted.h"
+#include "BuildReport.h"
+#include "CliBuildHost.h"
+#include "DefaultPassword.h"
+#include "Diagnostics.h"
+#include "Errors.h"
+#include "ExitStatus.h"
+#include "FileList.h"
+#include "InterruptSignal.h"
+#include "PackageBuilder.h"
+#include "PasswordText.h"
+#include "ProgressBar.h"
+#include "ProjectFile.h"
+#include "RandomGenerator.h"
+#include "UsageError.h"
+
+namespace tessor::cli {
+
+const char* const BuildCommand::kHelp =
+    "Usage: tessor-pak build PROJECT.tpk -o PACKAGE.tedf [OPTION]...\n"
+    "Build a package from the files listed in a project file, in list order.\n"
+    "\n"
+    "  -o, --output PACKAGE   write the package here (replaced only when the build completes)\n"
+    "      --use-password     record the password option as on\n"
+    "      --use-crypt        record the cryptography option as on\n"
+    "      --password-file F  the password is F's bytes without one trailing LF or CR LF\n"
+    "      --password-stdin   the password is the first line of standard input\n"
+    "      --autosave         afterwards, save the project into the data folder beside\n"
+    "                         tessor-pak, named after the package\n"
+    "      --seed N           seed the random header fields with N (0 to 4294967295), so\n"
+    "                         builds of the same inputs are byte-identical\n"
+    "      --quiet            no progress bar\n"
+    "      --help             show this help and exit\n"
+    "\n"
+    "Without --password-file or --password-stdin the password is the default password:\n"
+    "the file tessor/default-password under $XDG_CONFIG_HOME (else ~/.config), without one\n"
+    "trailing newline, cut to 32 bytes; empty when the file does not exist. The password's\n"
+    "MD5 digest is stored in every package, whether or not --use-password is given.\n"
+    "\n"
+    "The build report goes to standard output: each missing file's path, then the summary\n"
+    "line, or the failure line. A progress bar goes to standard error when it is a terminal.\n"
+    "\n"
+    "Exit status: 0 built with no missing file, 1 built with missing files, 2 the build\n"
+    "failed, the list was empty or the arguments were wrong, 130 interrupted by Ctrl-C (the\n"
+    "previous package, if any, is left as it was).\n";
+
+namespace {
+
+std::uint32_t ParseSeed(const std::string& text) {
+  std::uint32_t seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    throw UsageError("--seed needs a whole number from 0 to 4294967295, not '" + text + "'");
+  }
+  return seed;
+}
+
+std::string ReadPasswordFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    throw CannotOpenFile(path, errno);
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) {
+    throw EReadError("Cannot read password file \"" + FullPathForMessage(path) + "\"");
+  }
+  return PasswordFromFileBytes(bytes);
+}
+
+std::string ReadPasswordLine(std::istream& in) {
+  std::string line;
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') {
+    line.pop_back();
+  }
+  return line;
+}
+
+// The report's last line tells how the build ended: a failure line, or the summary with the
+// count of missing files. An empty list wrote no package at all, which is a failure here even
+// though its report ends with a summary.
+int StatusOf(const BuildReport& report) {
+  const std::vector<std::string>& lines = report.Lines();
+  if (lines.empty() || lines.front() == BuildReport::kEmptyListLine ||
+      lines.back().starts_with("ERR: ")) {
+    return kExitFailure;
+  }
+  return lines.back() == SummaryLine(0) ? kExitOk : kExitProblems;
+}
+
+}  // namespace
+
+BuildCommand::BuildCommand(std::istream& in, bool errIsTerminal, std::function<bool()> interrupted)
+    : m_in(in), m_errIsTerminal(errIsTerminal), m_interrupted(std::move(interrupted)) {}
+
+int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err) {
+  ArgumentParser parser({{"output", 'o', true},
+                         {"use-password", 0, false},
+                         {"use-crypt", 0, false},
+                         {"password-file", 0, true},
+                         {"password-stdin", 0, false},
+                         {"autosave", 0, false},
+                         {"seed", 0, true},
+                         {"quiet", 0, false},
+                         {"help", 0, false}});
+  BuildSettings settings;
+  std::optional<std::uint32_t> seed;
+  try {
+    parser.Parse(args);
+    if (parser.Has("help")) {
+      out << kHelp;
+      return kExitOk;
+    }
+    if (parser.Operands().size() != 1) {
+      throw UsageError(parser.Operands().empty() ? "missing the project file"
+                                                 : "give exactly one project file");
+    }
+    if (!parser.Has("output") || parser.Value("output")->empty()) {
+      throw UsageError("missing -o PACKAGE");
+    }
+    if (parser.Has("password-file") && parser.Has("password-stdin")) {
+      throw UsageError("give --password-file or --password-stdin, not both");
+    }
+    if (parser.Has("seed")) {
+      seed = ParseSeed(*parser.Value("seed"));
+    }
+  } catch (const UsageError& error) {
+    return UsageFailure(err, "build", error.what());
+  }
+  settings.packagePath = *parser.Value("output");
+  settings.usePassword = parser.Has("use-password");
+  settings.useCryptography = parser.Has("use-crypt");
+  settings.autosave = parser.Has("autosave");
+
+  FileList list;
+  try {
+    if (parser.Has("password-file")) {
+      settings.password = ReadPasswordFile(*parser.Value("password-file"));
+    } else if (parser.Has("password-stdin")) {
+      settings.password = ReadPasswordLine(m_in);
+    } else {
+      settings.password = ReadDefaultPassword();
+    }
+    list.ReplacePaths(ReadProjectFile(parser.Operands().front()));
+  } catch (const Exception& failure) {
+    return InputFailure(err, "build", {}, failure);
+  }
+
+  BuildReport report;
+  RandomGenerator generator(seed ? RandomGenerator::FixedSeed(*seed)
+                                 : RandomGenerator::SeedSource(RandomGenerator::ClockSeed));
+  std::optional<InterruptSignal> signal;
+  std::function<bool()> interrupted = m_interrupted;
+  if (!interrupted) {
+    signal.emplace();
+    interrupted = [] { return InterruptSignal::Raised(); };
+  }
+  std::optional<ProgressBar> progress;
+  if (m_errIsTerminal && !parser.Has("quiet")) {
+    progress.emplace(err, list);
+  }
+  CliBuildHost host(settings, list, progress ? &*progress : nullptr, interrupted);
+  try {
+    PackageBuilder(list, report, host, generator).Run();
+  } catch (const BuildInterrupted&) {
+    progress.reset();
+    err << "tessor-pak build: interrupted; " << settings.packagePath << " left as it was\n";
+    return kExitInterrupted;
+  }
+  progress.reset();
+  for (const std::string& line : report.Lines()) {
+    out << line << '\n';
+  }
+  out.flush();
+  return StatusOf(report);
+}
+
+}  // namespace tessor::cli

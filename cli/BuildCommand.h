@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+
+#include "Command.h"
+
+namespace tessor::cli {
+
+// tessor-pak build: runs the package builder over a project file with the options of the
+// command line and prints the build report.
+class BuildCommand : public Command {
+ public:
+  // in is where --password-stdin reads. The progress bar is drawn on err only when
+  // errIsTerminal. interrupted replaces the Ctrl-C handler when set (for tests); otherwise
+  // SIGINT is caught for the length of the build.
+  BuildCommand(std::istream& in, bool errIsTerminal, std::function<bool()> interrupted = {});
+
+  int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+
+  static const char* const kHelp;
+
+ private:
+  std::istream& m_in;
+  bool m_errIsTerminal;
+  std::function<bool()> m_interrupted;
+};
+
+}  // namespace tessor::cli

@@ -1,0 +1,92 @@
+#include "ExtractCommand.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "ArgumentParser.h"
+#include "Diagnostics.h"
+#include "Errors.h"
+#include "ExitStatus.h"
+#include "ExtractFolder.h"
+#include "ExtractedFile.h"
+#include "OpenedPackage.h"
+#include "PackageFormatError.h"
+#include "UsageError.h"
+
+namespace tessor::cli {
+
+const char* const ExtractCommand::kHelp =
+    "Usage: tessor-pak extract PACKAGE.tedf -d DIR [--force]\n"
+    "Write each record of a package, inflated, to DIR/00000.bin, DIR/00001.bin, ... in\n"
+    "record order (a package keeps no file names). DIR is created if missing (one level).\n"
+    "\n"
+    "  -d, --directory DIR  the folder to write into; nothing is written outside it\n"
+    "      --force          replace existing files of those names (a symlink is replaced\n"
+    "                       itself, never followed)\n"
+    "      --help           show this help and exit\n"
+    "\n"
+    "Without --force nothing is written when any of the names already exists. Each file\n"
+    "appears only once its record has been inflated and checked in full.\n"
+    "Exit status: 0 all records extracted, 1 the package is damaged (records before the\n"
+    "damage are extracted), 2 wrong arguments, unreadable input, existing files or a\n"
+    "failed write.\n";
+
+std::string ExtractedName(std::size_t index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%05zu.bin", index);
+  return name;
+}
+
+int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
+                            std::ostream& err) {
+  ArgumentParser parser({{"directory", 'd', true}, {"force", 0, false}, {"help", 0, false}});
+  try {
+    parser.Parse(args);
+    if (parser.Has("help")) {
+      out << kHelp;
+      return kExitOk;
+    }
+    if (parser.Operands().size() != 1) {
+      throw UsageError(parser.Operands().empty() ? "missing the package file"
+                                                 : "give exactly one package file");
+    }
+    if (!parser.Has("directory") || parser.Value("directory")->empty()) {
+      throw UsageError("missing -d DIR");
+    }
+  } catch (const UsageError& error) {
+    return UsageFailure(err, "extract", error.what());
+  }
+  const std::string& path = parser.Operands().front();
+  const bool force = parser.Has("force");
+  try {
+    const OpenedPackage package(path);
+    const PackageReader& reader = package.Reader();
+    const ExtractFolder folder(*parser.Value("directory"));
+    if (!force) {
+      for (std::size_t i = 0; i < reader.Records().size(); ++i) {
+        if (folder.Holds(ExtractedName(i))) {
+          err << "tessor-pak extract: " << folder.Path() << "/" << ExtractedName(i)
+              << " exists; nothing written (use --force to replace)\n";
+          return kExitFailure;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < reader.Records().size(); ++i) {
+      ExtractedFile file(folder, ExtractedName(i));
+      reader.InflateRecord(
+          i, [&](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); });
+      file.Commit(force);
+      out << folder.Path() << "/" << ExtractedName(i) << "\n";
+    }
+    if (reader.WalkProblem()) {
+      err << "tessor-pak extract: " << path << ": " << reader.WalkProblem()->Text() << "\n";
+      return kExitProblems;
+    }
+    return kExitOk;
+  } catch (const Exception& failure) {
+    return InputFailure(err, "extract", path, failure);
+  }
+}
+
+}  // namespace tessor::cli

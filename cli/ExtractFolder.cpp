@@ -1,0 +1,32 @@
+#include "ExtractFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "Errors.h"
+
+namespace tessor::cli {
+
+ExtractFolder::ExtractFolder(const std::string& path) : m_path(path) {
+  if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+    throw CannotCreateFile(path, errno);
+  }
+  m_descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_descriptor < 0) {
+    throw CannotCreateFile(path, errno);
+  }
+}
+
+ExtractFolder::~ExtractFolder() {
+  ::close(m_descriptor);
+}
+
+bool ExtractFolder::Holds(const std::string& name) const {
+  struct stat info {};
+  return ::fstatat(m_descriptor, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+}  // namespace tessor::cli

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace tessor::cli {
+
+// The folder extract writes into, held open so that every file lands in this folder whatever
+// happens to its path meanwhile. Only plain names are written: no separators, so nothing can
+// end up outside it.
+class ExtractFolder {
+ public:
+  // Creates the folder (one level) when missing. Throws EFCreateError naming it.
+  explicit ExtractFolder(const std::string& path);
+  ExtractFolder(const ExtractFolder&) = delete;
+  ExtractFolder& operator=(const ExtractFolder&) = delete;
+  ~ExtractFolder();
+
+  const std::string& Path() const noexcept { return m_path; }
+  int Descriptor() const noexcept { return m_descriptor; }
+  // True when anything, even a dangling symlink, has this name in the folder.
+  bool Holds(const std::string& name) const;
+
+ private:
+  std::string m_path;
+  int m_descriptor = -1;
+};
+
+}  // namespace tessor::cli

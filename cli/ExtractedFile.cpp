@@ -1,0 +1,71 @@
+#include "ExtractedFile.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "Errors.h"
+
+namespace tessor::cli {
+
+ExtractedFile::ExtractedFile(const ExtractFolder& folder, const std::string& name)
+    : m_folder(folder), m_name(name) {
+  for (int attempt = 0; attempt < 100 && m_descriptor < 0; ++attempt) {
+    m_temporaryName =
+        "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    // O_EXCL also refuses a symlink planted under the temporary name.
+    m_descriptor = ::openat(folder.Descriptor(), m_temporaryName.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_descriptor < 0 && errno != EEXIST) {
+      break;
+    }
+  }
+  if (m_descriptor < 0) {
+    throw CannotCreateFile(folder.Path() + "/" + name, errno);
+  }
+}
+
+ExtractedFile::~ExtractedFile() {
+  if (m_descriptor >= 0) {
+    ::close(m_descriptor);
+  }
+  if (!m_committed) {
+    ::unlinkat(m_folder.Descriptor(), m_temporaryName.c_str(), 0);
+  }
+}
+
+void ExtractedFile::Write(const void* bytes, std::size_t count) {
+  const auto* data = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t written = ::write(m_descriptor, data, count);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      throw EWriteError(kStreamWriteMessage);
+    }
+    data += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+void ExtractedFile::Commit(bool replace) {
+  const int descriptor = m_descriptor;
+  m_descriptor = -1;
+  if (::close(descriptor) != 0) {
+    throw EWriteError(kStreamWriteMessage);
+  }
+  // rename replaces a symlink itself rather than writing through it; RENAME_NOREPLACE makes
+  // "do not overwrite" hold even against a file that appeared since the check.
+  const int result =
+      ::renameat2(m_folder.Descriptor(), m_temporaryName.c_str(), m_folder.Descriptor(),
+                  m_name.c_str(), replace ? 0 : RENAME_NOREPLACE);
+  if (result != 0) {
+    throw CannotCreateFile(m_folder.Path() + "/" + m_name, errno);
+  }
+  m_committed = true;
+}
+
+}  // namespace tessor::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessor::cli {
+
+// The bytes as a JSON string literal, quotes included. Valid UTF-8 passes through; each byte
+// that is not part of a valid UTF-8 sequence becomes \u00XX with the byte's value, so any path
+// gives valid JSON and ASCII paths read as themselves.
+std::string JsonString(std::string_view bytes);
+
+// True when every byte belongs to a valid UTF-8 sequence; otherwise JsonString is lossy (byte FF
+// and the character U+00FF read the same), and callers add the bytes in hex beside it.
+bool IsValidUtf8(std::string_view bytes);
+
+}  // namespace tessor::cli

@@ -1,0 +1,189 @@
+#include "ListCommand.h"
+
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "ArgumentParser.h"
+#include "Diagnostics.h"
+#include "Errors.h"
+#include "ExitStatus.h"
+#include "JsonText.h"
+#include "OpenedPackage.h"
+#include "PackageReader.h"
+#include "ProjectFile.h"
+#include "ProjectNames.h"
+#include "UsageError.h"
+
+namespace tessor::cli {
+
+const char* const ListCommand::kHelp =
+    "Usage: tessor-pak list PACKAGE.tedf [--project PROJECT.tpk] [--json]\n"
+    "Show a package's header (options, password digest, filler length, item count) and one\n"
+    "row per record: index, offset, uncompressed size, compressed size, ratio.\n"
+    "\n"
+    "      --project P  show each record's path from the project file P; possible only when\n"
+    "                   no file was missing at build time (item count, project lines and\n"
+    "                   records all equal), otherwise the output says why not\n"
+    "      --json       print the same as one JSON document. Paths are bytes: a byte that is\n"
+    "                   not part of valid UTF-8 is written as \\u00XX (its value), and such a\n"
+    "                   path also gets \"pathHex\", its bytes in hex\n"
+    "      --help       show this help and exit\n"
+    "\n"
+    "The ratio is the compressed size over the uncompressed size.\n"
+    "Exit status: 0 listed, 1 the package is damaged (what could be read is shown, then the\n"
+    "fault with its offset), 2 wrong arguments or unreadable input.\n";
+
+namespace {
+
+std::string OptionText(std::uint8_t flag) {
+  return (flag == 0 ? "on (flag 0)" : "off (flag " + std::to_string(flag) + ")");
+}
+
+std::string Ratio(const RecordLocation& record, bool json) {
+  if (record.uncompressedSize <= 0) {
+    return json ? "null" : "-";
+  }
+  const double ratio =
+      static_cast<double>(record.compressedSize) / static_cast<double>(record.uncompressedSize);
+  char text[32];
+  std::snprintf(text, sizeof text, json ? "%.4f" : "%.1f%%", json ? ratio : ratio * 100.0);
+  return text;
+}
+
+std::string HexBytes(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return hex;
+}
+
+void PrintText(std::ostream& out, const std::string& path, const PackageReader& reader,
+               const std::optional<ProjectNames>& names) {
+  const PackageHeader& header = reader.Header();
+  out << "package:         " << path << " (" << reader.FileSize() << " bytes)\n"
+      << "password:        " << OptionText(header.passwordFlag) << "\n"
+      << "cryptography:    " << OptionText(header.cryptographyFlag) << "\n"
+      << "password digest: " << HexDigest(header.digest) << "\n"
+      << "filler length:   " << static_cast<unsigned>(header.fillerLength) << "\n"
+      << "item count:      " << header.itemCount << "\n"
+      << "records:         " << reader.Records().size() << "\n";
+  const bool withPaths = names && !names->paths.empty();
+  if (names && !withPaths) {
+    out << "names:           cannot be matched: " << names->reason << "\n";
+  }
+  out << "\n";
+  char row[128];
+  std::snprintf(row, sizeof row, "%6s %12s %12s %12s %8s", "index", "offset", "uncompressed",
+                "compressed", "ratio");
+  out << row << (withPaths ? "  path" : "") << "\n";
+  for (std::size_t i = 0; i < reader.Records().size(); ++i) {
+    const RecordLocation& record = reader.Records()[i];
+    std::snprintf(row, sizeof row, "%6zu %12llu %12d %12d %8s", i,
+                  static_cast<unsigned long long>(record.offset), record.uncompressedSize,
+                  record.compressedSize, Ratio(record, false).c_str());
+    out << row;
+    if (withPaths) {
+      out << "  " << names->paths[i];
+    }
+    out << "\n";
+  }
+}
+
+void PrintJson(std::ostream& out, const std::string& path, const PackageReader& reader,
+               const std::optional<ProjectNames>& names) {
+  const PackageHeader& header = reader.Header();
+  const bool withPaths = names && !names->paths.empty();
+  out << "{\n"
+      << "  \"package\": " << JsonString(path) << ",\n"
+      << "  \"fileSize\": " << reader.FileSize() << ",\n"
+      << "  \"passwordOption\": " << (header.passwordFlag == 0 ? "true" : "false") << ",\n"
+      << "  \"passwordFlag\": " << static_cast<unsigned>(header.passwordFlag) << ",\n"
+      << "  \"cryptographyOption\": " << (header.cryptographyFlag == 0 ? "true" : "false") << ",\n"
+      << "  \"cryptographyFlag\": " << static_cast<unsigned>(header.cryptographyFlag) << ",\n"
+      << "  \"passwordDigest\": \"" << HexDigest(header.digest) << "\",\n"
+      << "  \"fillerLength\": " << static_cast<unsigned>(header.fillerLength) << ",\n"
+      << "  \"headerLength\": " << header.length << ",\n"
+      << "  \"itemCount\": " << header.itemCount << ",\n"
+      << "  \"recordCount\": " << reader.Records().size() << ",\n";
+  if (names) {
+    out << "  \"namesMatched\": " << (withPaths ? "true" : "false") << ",\n";
+    if (!withPaths) {
+      out << "  \"namesReason\": " << JsonString(names->reason) << ",\n";
+    }
+  }
+  out << "  \"records\": [";
+  for (std::size_t i = 0; i < reader.Records().size(); ++i) {
+    const RecordLocation& record = reader.Records()[i];
+    out << (i == 0 ? "\n" : ",\n") << "    {\"index\": " << i << ", \"offset\": " << record.offset
+        << ", \"uncompressedSize\": " << record.uncompressedSize
+        << ", \"compressedSize\": " << record.compressedSize
+        << ", \"ratio\": " << Ratio(record, true);
+    if (withPaths) {
+      const std::string& name = names->paths[i];
+      out << ", \"path\": " << JsonString(name);
+      if (!IsValidUtf8(name)) {
+        out << ", \"pathHex\": \"" << HexBytes(name) << "\"";
+      }
+    }
+    out << "}";
+  }
+  out << (reader.Records().empty() ? "],\n" : "\n  ],\n");
+  if (reader.WalkProblem()) {
+    out << "  \"problem\": {\"offset\": " << reader.WalkProblem()->offset
+        << ", \"message\": " << JsonString(reader.WalkProblem()->message) << "}\n";
+  } else {
+    out << "  \"problem\": null\n";
+  }
+  out << "}\n";
+}
+
+}  // namespace
+
+int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err) {
+  ArgumentParser parser({{"project", 0, true}, {"json", 0, false}, {"help", 0, false}});
+  try {
+    parser.Parse(args);
+    if (parser.Has("help")) {
+      out << kHelp;
+      return kExitOk;
+    }
+    if (parser.Operands().size() != 1) {
+      throw UsageError(parser.Operands().empty() ? "missing the package file"
+                                                 : "give exactly one package file");
+    }
+  } catch (const UsageError& error) {
+    return UsageFailure(err, "list", error.what());
+  }
+  const std::string& path = parser.Operands().front();
+  try {
+    const OpenedPackage package(path);
+    const PackageReader& reader = package.Reader();
+    std::optional<ProjectNames> names;
+    if (parser.Has("project")) {
+      names = MatchProjectNames(reader, ReadProjectFile(*parser.Value("project")));
+    }
+    // Built whole first, so that a failure half-way prints nothing rather than half a document.
+    std::ostringstream text;
+    if (parser.Has("json")) {
+      PrintJson(text, path, reader, names);
+    } else {
+      PrintText(text, path, reader, names);
+    }
+    out << text.str() << std::flush;
+    if (reader.WalkProblem()) {
+      err << "tessor-pak list: " << path << ": " << reader.WalkProblem()->Text() << "\n";
+      return kExitProblems;
+    }
+    return kExitOk;
+  } catch (const Exception& failure) {
+    return InputFailure(err, "list", path, failure);
+  }
+}
+
+}  // namespace tessor::cli

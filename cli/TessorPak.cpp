@@ -1,0 +1,67 @@
+#include "TessorPak.h"
+
+#include "BuildCommand.h"
+#include "ExitStatus.h"
+#include "ExtractCommand.h"
+#include "ListCommand.h"
+#include "VerifyCommand.h"
+
+#ifndef TESSOR_VERSION
+#define TESSOR_VERSION "unknown"
+#endif
+
+namespace tessor::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tessor-pak COMMAND [ARGUMENT]...\n"
+    "Build package files from project files, and look inside them.\n"
+    "\n"
+    "Commands:\n"
+    "  build    build a package from a project file\n"
+    "  list     show a package's header and records\n"
+    "  verify   check a package, optionally against its project and password\n"
+    "  extract  write a package's records out as files\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Run 'tessor-pak COMMAND --help' for the arguments of a command.\n";
+
+}  // namespace
+
+int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err, bool errIsTerminal) {
+  if (args.empty()) {
+    err << kUsage;
+    return kExitFailure;
+  }
+  const std::string& name = args.front();
+  if (name == "--help" || name == "-h") {
+    out << kUsage;
+    return kExitOk;
+  }
+  if (name == "--version") {
+    out << "tessor-pak " << TESSOR_VERSION << "\n";
+    return kExitOk;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (name == "build") {
+    return BuildCommand(in, errIsTerminal).Execute(rest, out, err);
+  }
+  if (name == "list") {
+    return ListCommand().Execute(rest, out, err);
+  }
+  if (name == "verify") {
+    return VerifyCommand().Execute(rest, out, err);
+  }
+  if (name == "extract") {
+    return ExtractCommand().Execute(rest, out, err);
+  }
+  err << "tessor-pak: unknown command '" << name << "'\n"
+      << "Try 'tessor-pak --help' for more information.\n";
+  return kExitFailure;
+}
+
+}  // namespace tessor::cli

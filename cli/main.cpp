@@ -1,0 +1,15 @@
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "TessorPak.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const int status =
+      tessor::cli::RunTessorPak(args, std::cin, std::cout, std::cerr, ::isatty(2) == 1);
+  std::cout.flush();
+  return std::cout ? status : 2;
+}
