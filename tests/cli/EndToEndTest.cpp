@@ -1,0 +1,390 @@
+// Runs the real tessor-pak binary, as scripts and build servers do.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Md5.h"
+#include "PackageTestReader.h"
+#include "ProgramRun.h"
+#include "TemporaryFolder.h"
+
+namespace tessor::testing {
+namespace {
+
+std::string Bytes(std::size_t count, unsigned seed) {
+  std::string bytes;
+  unsigned state = seed;
+  for (std::size_t i = 0; i < count; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes += static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+std::string ProjectText(const std::vector<std::string>& paths) {
+  std::string text;
+  for (const std::string& path : paths) {
+    text += path + "\r\n";
+  }
+  return text;
+}
+
+bool HasTemporaryFiles(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Sources of every kind a project can list: existing, missing, duplicated, empty, a folder.
+class BuiltPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFileBytes(m_folder / "text.txt", "first source\n");
+    WriteFileBytes(m_folder / "empty.bin", "");
+    WriteFileBytes(m_folder / "noise.bin", Bytes(200000, 3));
+    ::mkdir((m_folder / "folder").c_str(), 0700);
+    m_lines = {m_folder / "text.txt", m_folder / "missing.txt", m_folder / "empty.bin",
+               m_folder / "text.txt", m_folder / "folder",      m_folder / "noise.bin"};
+    m_existing = {"first source\n", "", "first source\n", Bytes(200000, 3)};
+    WriteFileBytes(Project(), ProjectText(m_lines));
+  }
+
+  std::string Project() const { return m_folder / "list.tpk"; }
+  std::string Package() const { return m_folder / "out.tedf"; }
+
+  TemporaryFolder m_folder;
+  std::vector<std::string> m_lines;
+  std::vector<std::string> m_existing;
+};
+
+TEST_F(BuiltPackage, BuildReportsMissingItemsAndPacksTheRest) {
+  const ProgramResult build = RunTessorPak({"build", Project(), "-o", Package(), "--seed", "7"});
+  EXPECT_EQ(build.status, 1);
+  EXPECT_EQ(build.out,
+            m_folder / "missing.txt\n" + m_folder / "folder\n" + "#> errors: 2 | warnings: 0\n");
+  EXPECT_EQ(build.err, "");  // no progress bar when standard error is not a terminal
+
+  const TestPackage package = ReadTestPackage(ReadFileBytes(Package()));
+  EXPECT_EQ(package.itemCount, 6);
+  ASSERT_EQ(package.records.size(), m_existing.size());
+  for (std::size_t i = 0; i < m_existing.size(); ++i) {
+    EXPECT_EQ(package.records[i].content, m_existing[i]) << "record " << i;
+  }
+}
+
+TEST_F(BuiltPackage, ListAndVerifyAgreeWithWhatWasBuilt) {
+  ASSERT_EQ(RunTessorPak({"build", Project(), "-o", Package(), "--seed", "7"}).status, 1);
+  const TestPackage package = ReadTestPackage(ReadFileBytes(Package()));
+
+  const ProgramResult json = RunTessorPak({"list", Package(), "--json", "--project", Project()});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"itemCount\": 6,"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"recordCount\": 4,"), std::string::npos);
+  EXPECT_NE(json.out.find("\"fillerLength\": " + std::to_string(package.fillerLength) + ","),
+            std::string::npos);
+  EXPECT_NE(json.out.find("\"namesMatched\": false"), std::string::npos);
+  std::size_t offset = package.headerLength;
+  for (std::size_t i = 0; i < package.records.size(); ++i) {
+    const TestRecord& record = package.records[i];
+    const std::string row = "{\"index\": " + std::to_string(i) +
+                            ", \"offset\": " + std::to_string(offset) +
+                            ", \"uncompressedSize\": " + std::to_string(record.uncompressedSize) +
+                            ", \"compressedSize\": " + std::to_string(record.compressedSize);
+    EXPECT_NE(json.out.find(row), std::string::npos) << row;
+    offset += 8 + static_cast<std::size_t>(record.compressedSize);
+  }
+
+  const ProgramResult text = RunTessorPak({"list", Package(), "--project", Project()});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find("names:           cannot be matched: the package holds 4 records for "
+                          "6 items"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("password digest: d41d8cd98f00b204e9800998ecf8427e"), std::string::npos)
+      << "the digest of the empty default password";
+
+  const ProgramResult verify = RunTessorPak({"verify", Package(), "--project", Project()});
+  EXPECT_EQ(verify.status, 0) << verify.out;
+  EXPECT_NE(verify.out.find("OK: "), std::string::npos);
+
+  // The same package against a project whose second existing file changed since.
+  WriteFileBytes(m_folder / "empty.bin", "now with content");
+  const ProgramResult changed = RunTessorPak({"verify", Package(), "--project", Project()});
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_NE(changed.out.find("record 1: shorter than"), std::string::npos) << changed.out;
+}
+
+TEST_F(BuiltPackage, ExtractGivesBackTheSourcesAndStaysInItsFolder) {
+  ASSERT_EQ(RunTessorPak({"build", Project(), "-o", Package()}).status, 1);
+  const std::string target = m_folder / "out";
+  const ProgramResult extract = RunTessorPak({"extract", Package(), "-d", target});
+  ASSERT_EQ(extract.status, 0) << extract.err;
+  for (std::size_t i = 0; i < m_existing.size(); ++i) {
+    EXPECT_EQ(ReadFileBytes(target + "/0000" + std::to_string(i) + ".bin"), m_existing[i]);
+  }
+  EXPECT_FALSE(PathExists(target + "/00004.bin"));
+
+  // Without --force nothing is replaced, not even the names that do not exist yet.
+  WriteFileBytes(target + "/00001.bin", "keep me");
+  ::unlink((target + "/00002.bin").c_str());
+  const ProgramResult refused = RunTessorPak({"extract", Package(), "-d", target});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("00000.bin exists"), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadFileBytes(target + "/00001.bin"), "keep me");
+  EXPECT_FALSE(PathExists(target + "/00002.bin"));
+
+  // A symlink planted under an output name is replaced, never written through.
+  WriteFileBytes(m_folder / "outside.txt", "outside");
+  ::unlink((target + "/00000.bin").c_str());
+  ASSERT_EQ(::symlink((m_folder / "outside.txt").c_str(), (target + "/00000.bin").c_str()), 0);
+  const ProgramResult forced = RunTessorPak({"extract", Package(), "-d", target, "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(ReadFileBytes(m_folder / "outside.txt"), "outside");
+  EXPECT_EQ(ReadFileBytes(target + "/00000.bin"), m_existing[0]);
+  EXPECT_EQ(ReadFileBytes(target + "/00001.bin"), m_existing[1]);
+  EXPECT_FALSE(HasTemporaryFiles(target));
+}
+
+TEST_F(BuiltPackage, SeededBuildsAreByteIdentical) {
+  ASSERT_EQ(RunTessorPak({"build", Project(), "-o", m_folder / "a.tedf", "--seed=99"}).status, 1);
+  ASSERT_EQ(RunTessorPak({"build", Project(), "-o", m_folder / "b.tedf", "--seed", "99"}).status,
+            1);
+  ASSERT_EQ(RunTessorPak({"build", Project(), "-o", m_folder / "c.tedf", "--seed", "100"}).status,
+            1);
+  EXPECT_EQ(ReadFileBytes(m_folder / "a.tedf"), ReadFileBytes(m_folder / "b.tedf"));
+  EXPECT_NE(ReadFileBytes(m_folder / "a.tedf"), ReadFileBytes(m_folder / "c.tedf"));
+}
+
+TEST_F(BuiltPackage, DamagedPackageFailsVerifyNamingTheRecord) {
+  ASSERT_EQ(RunTessorPak({"build", Project(), "-o", Package(), "--seed", "7"}).status, 1);
+  const std::string good = ReadFileBytes(Package());
+  const TestPackage package = ReadTestPackage(good);
+  // Record 3 (the noise file) is the last; where its data starts and ends:
+  std::size_t record3 = package.headerLength;
+  for (std::size_t i = 0; i < 3; ++i) {
+    record3 += 8 + static_cast<std::size_t>(package.records[i].compressedSize);
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* expected;
+  };
+  std::string flipped = good;
+  flipped[record3 + 8 + 1000] = static_cast<char>(flipped[record3 + 8 + 1000] ^ 0x01);
+  std::string flippedSize = good;
+  flippedSize[package.headerLength] = static_cast<char>(flippedSize[package.headerLength] ^ 0x04);
+  const Case cases[] = {
+      {"one flipped byte in a record's data", flipped, "record 3"},
+      {"a flipped bit in a record's size", flippedSize, "record 0"},
+      {"cut inside the last record", good.substr(0, good.size() - 10), "record 3 is cut"},
+      {"cut inside a record's sizes", good.substr(0, record3 + 5), "record 3 is cut"},
+      {"cut inside the header", good.substr(0, 300), "inside the header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(m_folder / "bad.tedf", c.bytes);
+    const ProgramResult verify = RunTessorPak({"verify", m_folder / "bad.tedf"});
+    EXPECT_EQ(verify.status, 1);
+    EXPECT_NE(verify.out.find(c.expected), std::string::npos) << verify.out;
+    EXPECT_NE(verify.out.find("FAILED"), std::string::npos) << verify.out;
+  }
+}
+
+TEST(EndToEnd, PasswordsComeFromFileStdinOrTheDefaultSetting) {
+  TemporaryFolder folder;
+  WriteFileBytes(folder / "a", "a");
+  WriteFileBytes(folder / "list.tpk", ProjectText({folder / "a"}));
+  WriteFileBytes(folder / "pw", "open sesame\r\n");
+  ::mkdir((folder / "config").c_str(), 0700);
+  ::mkdir((folder / "config/tessor").c_str(), 0700);
+  WriteFileBytes(folder / "config/tessor/default-password", "from settings\n");
+  const std::map<std::string, std::string> env = {{"XDG_CONFIG_HOME", folder / "config"}};
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string input;
+    std::string password;
+  };
+  const Case cases[] = {
+      {"file", {"--password-file", folder / "pw"}, "", "open sesame"},
+      {"stdin", {"--password-stdin"}, "typed\nsecond line\n", "typed"},
+      {"default", {}, "", "from settings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"build", folder / "list.tpk", "-o", folder / "p.tedf",
+                                     "--use-password"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(RunTessorPak(args, c.input, env).status, 0);
+    const TestPackage package = ReadTestPackage(ReadFileBytes(folder / "p.tedf"));
+    EXPECT_EQ(package.passwordFlag, 0);
+    EXPECT_EQ(package.digest, Md5Of(c.password));
+  }
+  WriteFileBytes(folder / "right", "from settings");
+  WriteFileBytes(folder / "wrong", "not it");
+  EXPECT_EQ(RunTessorPak({"verify", folder / "p.tedf", "--password-file", folder / "right"}).status,
+            0);
+  const ProgramResult wrong =
+      RunTessorPak({"verify", folder / "p.tedf", "--password-file", folder / "wrong"});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.out.find("offset 2: the password digest"), std::string::npos) << wrong.out;
+}
+
+TEST(EndToEnd, WithNoMissingFileListShowsPathsAndBuildSucceeds) {
+  TemporaryFolder folder;
+  const std::string odd = folder / "caf\xc3\xa9 \xff.txt";
+  WriteFileBytes(folder / "a", "alpha");
+  WriteFileBytes(odd, "odd name");
+  WriteFileBytes(folder / "list.tpk", ProjectText({folder / "a", odd}));
+  const ProgramResult build =
+      RunTessorPak({"build", folder / "list.tpk", "-o", folder / "p.tedf", "--quiet"});
+  EXPECT_EQ(build.status, 0);
+  EXPECT_EQ(build.out, "#> errors: 0 | warnings: 0\n");
+  const ProgramResult text =
+      RunTessorPak({"list", folder / "p.tedf", "--project", folder / "list.tpk"});
+  EXPECT_NE(text.out.find("  " + folder / "a\n"), std::string::npos) << text.out;
+  const ProgramResult json =
+      RunTessorPak({"list", folder / "p.tedf", "--project", folder / "list.tpk", "--json"});
+  EXPECT_NE(json.out.find("caf\xc3\xa9 \\u00ff.txt\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"pathHex\": \"" + HexOf(odd) + "\""), std::string::npos);
+}
+
+TEST(EndToEnd, AutosaveWritesTheProjectIntoTheDataFolderBesideTheProgram) {
+  TemporaryFolder folder;
+  WriteFileBytes(folder / "a", "a");
+  WriteFileBytes(folder / "list.tpk", ProjectText({folder / "a", folder / "gone"}));
+  const std::string name = "autosave-" + std::to_string(::getpid());
+  const std::string saved =
+      std::filesystem::path(TessorPakPath()).parent_path().string() + "/data/" + name + ".tpk";
+  const ProgramResult build =
+      RunTessorPak({"build", folder / "list.tpk", "-o", folder / (name + ".tedf"), "--autosave"});
+  EXPECT_EQ(build.status, 1) << build.out;
+  EXPECT_EQ(ReadFileBytes(saved), ProjectText({folder / "a", folder / "gone"}));
+  ::unlink(saved.c_str());
+}
+
+TEST(EndToEnd, EmptyListAndUnwritablePackageAreFailures) {
+  TemporaryFolder folder;
+  WriteFileBytes(folder / "empty.tpk", "");
+  WriteFileBytes(folder / "a", "a");
+  WriteFileBytes(folder / "list.tpk", ProjectText({folder / "a"}));
+  const ProgramResult empty = RunTessorPak({"build", folder / "empty.tpk", "-o", folder / "p"});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.out,
+            "ERR: List of files to add to the package - clear...\n"
+            "#> errors: 1 | warnings: 0\n");
+  EXPECT_FALSE(PathExists(folder / "p"));
+  const ProgramResult nowhere =
+      RunTessorPak({"build", folder / "list.tpk", "-o", folder / "no/such/p.tedf"});
+  EXPECT_EQ(nowhere.status, 2);
+  EXPECT_EQ(nowhere.out.rfind("ERR: EFCreateError ", 0), 0u) << nowhere.out;
+}
+
+TEST(EndToEnd, UsageErrorsExitWithTwo) {
+  TemporaryFolder folder;
+  WriteFileBytes(folder / "list.tpk", "");
+  const std::string project = folder / "list.tpk";
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"build", project},
+      {"build", "-o", folder / "p.tedf"},
+      {"build", project, "-o"},
+      {"build", project, "-o", folder / "p", "--password-file", project, "--password-stdin"},
+      {"build", project, "-o", folder / "p", "--seed", "12x"},
+      {"build", project, "-o", folder / "p", "--seed", "4294967296"},
+      {"build", project, "-o", folder / "p", "--password", "plain"},
+      {"build", project, "-o", folder / "p", "-o", folder / "q"},
+      {"list"},
+      {"list", "a.tedf", "b.tedf"},
+      {"list", "a.tedf", "--json=yes"},
+      {"verify"},
+      {"extract", "a.tedf"},
+      {"extract", "a.tedf", "-d"},
+  };
+  for (const auto& args : cases) {
+    std::string joined;
+    for (const std::string& arg : args) {
+      joined += arg + " ";
+    }
+    SCOPED_TRACE(joined);
+    const ProgramResult result = RunTessorPak(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("tessor-pak"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(PathExists(folder / "p"));
+  }
+}
+
+TEST(EndToEnd, UnreadableInputExitsWithTwoAndDamageWithOne) {
+  TemporaryFolder folder;
+  WriteFileBytes(folder / "junk", "this is no package");
+  for (const std::string command : {"list", "verify", "extract"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> missing = {command, folder / "none.tedf"};
+    std::vector<std::string> junk = {command, folder / "junk"};
+    if (command == "extract") {
+      missing.insert(missing.end(), {"-d", folder / "x"});
+      junk.insert(junk.end(), {"-d", folder / "x"});
+    }
+    const ProgramResult absent = RunTessorPak(missing);
+    EXPECT_EQ(absent.status, 2);
+    EXPECT_NE((absent.out + absent.err).find("Cannot open file"), std::string::npos);
+    const ProgramResult damaged = RunTessorPak(junk);
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE((damaged.out + damaged.err).find("offset 0: signature is 0x74"), std::string::npos)
+        << damaged.out << damaged.err;
+  }
+}
+
+TEST(EndToEnd, HelpAndVersion) {
+  const std::vector<std::vector<std::string>> cases = {{"--help"},
+                                                       {"build", "--help"},
+                                                       {"list", "--help"},
+                                                       {"verify", "--help"},
+                                                       {"extract", "--help"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.front() + " " + args.back());
+    const ProgramResult result = RunTessorPak(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("Usage: tessor-pak", 0), 0u) << result.out;
+    EXPECT_EQ(result.err, "");
+  }
+  const ProgramResult version = RunTessorPak({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("tessor-pak ", 0), 0u);
+  EXPECT_NE(RunTessorPak({"build", "--help"}).out.find("tessor/default-password"),
+            std::string::npos);
+}
+
+TEST(EndToEnd, CtrlCLeavesThePreviousPackageAndExits130) {
+  TemporaryFolder folder;
+  // Incompressible sources, listed many times over: seconds of work, so the signal always
+  // comes while the build runs.
+  WriteFileBytes(folder / "noise", Bytes(1 << 20, 11));
+  WriteFileBytes(folder / "list.tpk", ProjectText(std::vector<std::string>(400, folder / "noise")));
+  WriteFileBytes(folder / "p.tedf", "previous package");
+  const int pid = StartTessorPak({"build", folder / "list.tpk", "-o", folder / "p.tedf"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!HasTemporaryFiles(folder.Path()) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(HasTemporaryFiles(folder.Path())) << "the build never started writing";
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(WaitForExit(pid), 130);
+  EXPECT_EQ(ReadFileBytes(folder / "p.tedf"), "previous package");
+  EXPECT_FALSE(HasTemporaryFiles(folder.Path()));
+}
+
+}  // namespace
+}  // namespace tessor::testing

@@ -1,0 +1,107 @@
+#include "ProgramRun.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "TemporaryFolder.h"
+
+extern char** environ;
+
+namespace tessor::testing {
+namespace {
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) {
+    pointers.push_back(text.data());
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Owns a spawn's file actions, so they are destroyed on every way out.
+class FileActions {
+ public:
+  FileActions() { posix_spawn_file_actions_init(&m_actions); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  ~FileActions() { posix_spawn_file_actions_destroy(&m_actions); }
+  void Open(int descriptor, const std::string& path, int flags) {
+    posix_spawn_file_actions_addopen(&m_actions, descriptor, path.c_str(), flags, 0600);
+  }
+  posix_spawn_file_actions_t* Get() { return &m_actions; }
+
+ private:
+  posix_spawn_file_actions_t m_actions;
+};
+
+int Spawn(const std::vector<std::string>& args, FileActions& actions,
+          std::map<std::string, std::string> environment) {
+  environment.emplace("XDG_CONFIG_HOME", "/nonexistent/tessor-test-config");
+  std::vector<std::string> argv = {TessorPakPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (environment.count(text.substr(0, text.find('='))) == 0) {
+      envp.push_back(text);
+    }
+  }
+  for (const auto& [name, value] : environment) {
+    envp.push_back(name + "=" + value);
+  }
+  std::vector<char*> argvPointers = Pointers(argv);
+  std::vector<char*> envpPointers = Pointers(envp);
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, argv[0].c_str(), actions.Get(), nullptr, argvPointers.data(),
+                                envpPointers.data());
+  if (error != 0) {
+    throw std::runtime_error(std::string("cannot start tessor-pak: ") + std::strerror(error));
+  }
+  return pid;
+}
+
+}  // namespace
+
+const char* TessorPakPath() {
+  return TESSOR_PAK_PATH;
+}
+
+int WaitForExit(int pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      throw std::runtime_error("waitpid failed");
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+ProgramResult RunTessorPak(const std::vector<std::string>& args, const std::string& input,
+                           const std::map<std::string, std::string>& environment) {
+  TemporaryFolder streams;
+  WriteFileBytes(streams / "in", input);
+  FileActions actions;
+  actions.Open(0, streams / "in", O_RDONLY);
+  actions.Open(1, streams / "out", O_WRONLY | O_CREAT | O_TRUNC);
+  actions.Open(2, streams / "err", O_WRONLY | O_CREAT | O_TRUNC);
+  ProgramResult result;
+  result.status = WaitForExit(Spawn(args, actions, environment));
+  result.out = ReadFileBytes(streams / "out");
+  result.err = ReadFileBytes(streams / "err");
+  return result;
+}
+
+int StartTessorPak(const std::vector<std::string>& args) {
+  FileActions actions;
+  actions.Open(1, "/dev/null", O_WRONLY);
+  actions.Open(2, "/dev/null", O_WRONLY);
+  return Spawn(args, actions, {});
+}
+
+}  // namespace tessor::testing

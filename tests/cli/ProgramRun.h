@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tessor::testing {
+
+struct ProgramResult {
+  int status = -1;  // exit status, or 128 + signal number when killed
+  std::string out;
+  std::string err;
+};
+
+// Runs the tessor-pak binary built beside these tests with the arguments, the given standard
+// input and extra environment variables, and waits for it. Its output goes through files, so
+// no pipe can fill up and stall it. Unless the caller sets XDG_CONFIG_HOME, it points to a
+// folder that does not exist, so the user's own default password cannot change the results.
+ProgramResult RunTessorPak(const std::vector<std::string>& args, const std::string& input = "",
+                           const std::map<std::string, std::string>& environment = {});
+
+// Starts it without waiting; standard output and error go to /dev/null. Returns the pid.
+int StartTessorPak(const std::vector<std::string>& args);
+// Waits for a started process and returns its exit status (128 + signal when killed).
+int WaitForExit(int pid);
+
+const char* TessorPakPath();
+
+}  // namespace tessor::testing
