@@ -9,59 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "BuildHost.h"
 #include "BuildReport.h"
 #include "Md5.h"
 #include "MemoryByteSource.h"
 #include "PackageBuilder.h"
 #include "PackageFormatError.h"
 #include "PackageTestReader.h"
-#include "PathList.h"
 #include "RandomGenerator.h"
+#include "ScriptedBuildHost.h"
 #include "TemporaryFolder.h"
+#include "VectorPathList.h"
 
 namespace tessor {
 namespace {
 
 using testing::TemporaryFolder;
 using testing::WriteFileBytes;
-
-class VectorPathList : public PathList {
- public:
-  explicit VectorPathList(std::vector<std::string> paths) : m_paths(std::move(paths)) {}
-  std::int32_t Count() const override { return static_cast<std::int32_t>(m_paths.size()); }
-  std::string PathAt(std::int32_t index) const override {
-    return m_paths.at(static_cast<std::size_t>(index));
-  }
-
- private:
-  std::vector<std::string> m_paths;
-};
-
-class FixedHost : public BuildHost {
- public:
-  FixedHost(std::string packagePath, bool usePassword, std::string password, bool useCrypt)
-      : m_packagePath(std::move(packagePath)),
-        m_usePassword(usePassword),
-        m_password(std::move(password)),
-        m_useCrypt(useCrypt) {}
-  std::optional<std::string> ChoosePackagePath() override { return m_packagePath; }
-  std::string CurrentPackagePath() override { return m_packagePath; }
-  bool UsePassword() override { return m_usePassword; }
-  std::string PasswordText() override { return m_password; }
-  bool UseCryptography() override { return m_useCrypt; }
-  bool UseAutosave() override { return false; }
-  void SetProgressMaximum(std::int32_t) override {}
-  void SetProgress(std::int32_t) override {}
-  void HandlePendingMessages() override {}
-  void Autosave(const std::string&) override {}
-
- private:
-  std::string m_packagePath;
-  bool m_usePassword;
-  std::string m_password;
-  bool m_useCrypt;
-};
 
 std::string Inflated(const PackageReader& reader, std::size_t index) {
   std::string content;
@@ -133,9 +96,12 @@ TEST(PackageReaderTest, ReadsBackWhatTheBuilderWrote) {
   }
   paths.insert(paths.begin() + 1, folder / "missing");
   paths.push_back(folder / "text.txt");  // listed twice: two identical records
-  VectorPathList list(paths);
+  testing::VectorPathList list(paths);
   BuildReport report;
-  FixedHost host(folder / "out.tedf", true, "pass word", false);
+  testing::ScriptedBuildHost host;
+  host.packagePath = folder / "out.tedf";
+  host.usePassword = true;
+  host.password = "pass word";
   RandomGenerator generator(RandomGenerator::FixedSeed(42));
   PackageBuilder(list, report, host, generator).Run();
   ASSERT_EQ(report.Lines().back(), "#> errors: 1 | warnings: 0");
@@ -192,6 +158,10 @@ struct HostileCase {
 };
 
 const std::string kContent = "some content that compresses, some content that compresses";
+
+void PrintTo(const HostileCase& hostile, std::ostream* out) {
+  *out << hostile.name;
+}
 
 std::uint64_t FirstRecord() {
   return Header({}).size();
