@@ -178,17 +178,18 @@ TEST_F(BuiltPackage, DamagedPackageFailsVerifyNamingTheRecord) {
     const char* name;
     std::string bytes;
     const char* expected;
+    int listStatus;  // list reads no record data, so only damage to the layout shows there
   };
   std::string flipped = good;
   flipped[record3 + 8 + 1000] = static_cast<char>(flipped[record3 + 8 + 1000] ^ 0x01);
   std::string flippedSize = good;
   flippedSize[package.headerLength] = static_cast<char>(flippedSize[package.headerLength] ^ 0x04);
   const Case cases[] = {
-      {"one flipped byte in a record's data", flipped, "record 3"},
-      {"a flipped bit in a record's size", flippedSize, "record 0"},
-      {"cut inside the last record", good.substr(0, good.size() - 10), "record 3 is cut"},
-      {"cut inside a record's sizes", good.substr(0, record3 + 5), "record 3 is cut"},
-      {"cut inside the header", good.substr(0, 300), "inside the header"},
+      {"one flipped byte in a record's data", flipped, "record 3", 0},
+      {"a flipped bit in a record's size", flippedSize, "record 0", 0},
+      {"cut inside the last record", good.substr(0, good.size() - 10), "record 3 is cut", 1},
+      {"cut inside a record's sizes", good.substr(0, record3 + 5), "record 3 is cut", 1},
+      {"cut inside the header", good.substr(0, 300), "inside the header", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,6 +198,11 @@ TEST_F(BuiltPackage, DamagedPackageFailsVerifyNamingTheRecord) {
     EXPECT_EQ(verify.status, 1);
     EXPECT_NE(verify.out.find(c.expected), std::string::npos) << verify.out;
     EXPECT_NE(verify.out.find("FAILED"), std::string::npos) << verify.out;
+    const ProgramResult list = RunTessorPak({"list", m_folder / "bad.tedf"});
+    EXPECT_EQ(list.status, c.listStatus) << list.err;
+    if (c.listStatus != 0) {
+      EXPECT_NE(list.err.find(c.expected), std::string::npos) << list.err;
+    }
   }
 }
 
