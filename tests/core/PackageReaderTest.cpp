@@ -84,8 +84,8 @@ std::string Record(const std::string& content) {
 TEST(PackageReaderTest, ReadsBackWhatTheBuilderWrote) {
   TemporaryFolder folder;
   std::string big;
-  for (int i = 0; i < 300000; ++i) {
-    big += static_cast<char>((i * 7919) % 251);  // spans several inflate pieces
+  for (unsigned i = 0; i < 300000; ++i) {
+    big += static_cast<char>((i * 7919u) % 251u);  // spans several inflate pieces
   }
   const std::vector<std::pair<std::string, std::string>> files = {
       {"empty.bin", ""}, {"text.txt", "hello, package\n"}, {"big.bin", big}};
