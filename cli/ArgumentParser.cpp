@@ -92,4 +92,11 @@ void ArgumentParser::Parse(const std::vector<std::string>& args) {
   }
 }
 
+const std::string& ArgumentParser::SingleOperand(const std::string& what) const {
+  if (m_operands.size() != 1) {
+    throw UsageError(m_operands.empty() ? "missing the " + what : "give exactly one " + what);
+  }
+  return m_operands.front();
+}
+
 }  // namespace tessor::cli

@@ -26,6 +26,9 @@ class ArgumentParser {
   bool Has(const std::string& longName) const { return m_values.count(longName) != 0; }
   std::optional<std::string> Value(const std::string& longName) const;
   const std::vector<std::string>& Operands() const noexcept { return m_operands; }
+  // The one operand the command takes; throws UsageError "missing the <what>" or "give exactly
+  // one <what>".
+  const std::string& SingleOperand(const std::string& what) const;
 
  private:
   const OptionSpec* FindLong(const std::string& name) const;

@@ -123,10 +123,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
       out << kHelp;
       return kExitOk;
     }
-    if (parser.Operands().size() != 1) {
-      throw UsageError(parser.Operands().empty() ? "missing the project file"
-                                                 : "give exactly one project file");
-    }
+    parser.SingleOperand("project file");
     if (!parser.Has("output") || parser.Value("output")->empty()) {
       throw UsageError("missing -o PACKAGE");
     }

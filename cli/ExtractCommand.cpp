@@ -47,10 +47,7 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
       out << kHelp;
       return kExitOk;
     }
-    if (parser.Operands().size() != 1) {
-      throw UsageError(parser.Operands().empty() ? "missing the package file"
-                                                 : "give exactly one package file");
-    }
+    parser.SingleOperand("package file");
     if (!parser.Has("directory") || parser.Value("directory")->empty()) {
       throw UsageError("missing -d DIR");
     }

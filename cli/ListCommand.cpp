@@ -153,10 +153,7 @@ int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out
       out << kHelp;
       return kExitOk;
     }
-    if (parser.Operands().size() != 1) {
-      throw UsageError(parser.Operands().empty() ? "missing the package file"
-                                                 : "give exactly one package file");
-    }
+    parser.SingleOperand("package file");
   } catch (const UsageError& error) {
     return UsageFailure(err, "list", error.what());
   }

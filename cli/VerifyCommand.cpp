@@ -79,10 +79,7 @@ int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& o
       out << kHelp;
       return kExitOk;
     }
-    if (parser.Operands().size() != 1) {
-      throw UsageError(parser.Operands().empty() ? "missing the package file"
-                                                 : "give exactly one package file");
-    }
+    parser.SingleOperand("package file");
   } catch (const UsageError& error) {
     return UsageFailure(err, "verify", error.what());
   }

@@ -10,27 +10,20 @@
 
 namespace tessor {
 
-FileByteSource::FileByteSource(const std::string& path) {
-  // O_NONBLOCK: a FIFO given as a package must be refused below, not waited on.
-  m_descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (m_descriptor < 0) {
+FileByteSource::FileByteSource(const std::string& path)
+    // O_NONBLOCK: a FIFO given as a package must be refused below, not waited on.
+    : m_file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+  if (!m_file.IsOpen()) {
     throw CannotOpenFile(path, errno);
   }
   struct stat info {};
-  if (::fstat(m_descriptor, &info) != 0) {
-    const int error = errno;
-    ::close(m_descriptor);
-    throw CannotOpenFile(path, error);
+  if (::fstat(m_file.Get(), &info) != 0) {
+    throw CannotOpenFile(path, errno);
   }
   if (!S_ISREG(info.st_mode)) {
-    ::close(m_descriptor);
     throw CannotOpenFile(path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
   }
   m_size = static_cast<std::uint64_t>(info.st_size);
-}
-
-FileByteSource::~FileByteSource() {
-  ::close(m_descriptor);
 }
 
 void FileByteSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
@@ -38,7 +31,7 @@ void FileByteSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t coun
   std::size_t done = 0;
   while (done < count) {
     const ssize_t got =
-        ::pread(m_descriptor, bytes + done, count - done, static_cast<off_t>(offset + done));
+        ::pread(m_file.Get(), bytes + done, count - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) {
       continue;
     }

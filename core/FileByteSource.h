@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ByteSource.h"
+#include "FileDescriptor.h"
 
 namespace tessor {
 
@@ -12,15 +13,12 @@ class FileByteSource : public ByteSource {
  public:
   // Throws EFOpenError naming the path when it cannot be opened or is not a regular file.
   explicit FileByteSource(const std::string& path);
-  FileByteSource(const FileByteSource&) = delete;
-  FileByteSource& operator=(const FileByteSource&) = delete;
-  ~FileByteSource() override;
 
   std::uint64_t Size() const override { return m_size; }
   void ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;
 
  private:
-  int m_descriptor = -1;
+  FileDescriptor m_file;
   std::uint64_t m_size = 0;
 };
 

@@ -1,7 +1,5 @@
 #include "SourceFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,43 +8,16 @@
 #include <limits>
 
 #include "Errors.h"
+#include "SharedRead.h"
 
 namespace tessor {
-namespace {
-
-// Closes the source on every path out of ReadSourceFile.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (m_descriptor >= 0) {
-      ::close(m_descriptor);
-    }
-  }
-  int Get() const noexcept { return m_descriptor; }
-
- private:
-  int m_descriptor;
-};
-
-}  // namespace
-
 bool SourceFileExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 void ReadSourceFile(const std::string& path, MemoryStream& stream) {
-  // O_NONBLOCK: a FIFO in the list must not hang the build waiting for a writer.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Get() < 0) {
-    throw CannotOpenFile(path, errno);
-  }
-  if (::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {
-    throw CannotOpenFile(path, errno);
-  }
+  const FileDescriptor file = OpenForSharedReading(path);
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) {
     throw CannotOpenFile(path, errno);

@@ -1,7 +1,5 @@
 #include "ProjectFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,26 +11,10 @@
 #include "Errors.h"
 #include "ProjectText.h"
 #include "SafeFileWriter.h"
+#include "SharedRead.h"
 
 namespace tessor {
 namespace {
-
-// Closes the project file on every way out of ReadProjectFile.
-class ReadDescriptor {
- public:
-  explicit ReadDescriptor(int descriptor) : m_descriptor(descriptor) {}
-  ReadDescriptor(const ReadDescriptor&) = delete;
-  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-  ~ReadDescriptor() {
-    if (m_descriptor >= 0) {
-      ::close(m_descriptor);
-    }
-  }
-  int Get() const noexcept { return m_descriptor; }
-
- private:
-  int m_descriptor;
-};
 
 std::string ReadToEnd(int descriptor, std::size_t expectedSize) {
   std::string bytes;
@@ -80,15 +62,7 @@ void WriteProjectFile(const std::string& path, const std::vector<std::string>& p
 }
 
 std::vector<std::string> ReadProjectFile(const std::string& path) {
-  // O_NONBLOCK: a FIFO chosen by mistake must not hang the window waiting for a writer.
-  ReadDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Get() < 0) {
-    throw CannotOpenFile(path, errno);
-  }
-  // Other readers may share the file; a writer (SafeFileWriter locks exclusively) may not.
-  if (::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {
-    throw CannotOpenFile(path, errno);
-  }
+  const FileDescriptor file = OpenForSharedReading(path);
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) {
     throw CannotOpenFile(path, errno);

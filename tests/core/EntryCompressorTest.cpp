@@ -4,24 +4,17 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 
 #include "Allocation.h"
 #include "Errors.h"
 #include "PackageTestReader.h"
+#include "TestBytes.h"
 
 namespace tessor {
 namespace {
 
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 engine(seed);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) {
-    byte = static_cast<char>(engine() & 0xFF);
-  }
-  return bytes;
-}
+using testing::RandomBytes;
 
 std::string AsString(const CompressedBuffer& buffer) {
   return std::string(reinterpret_cast<const char*>(buffer.bytes.get()),

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "PackageTestReader.h"
 #include "ScriptedBuildHost.h"
 #include "TemporaryFolder.h"
+#include "TestBytes.h"
 #include "VectorPathList.h"
 
 namespace tessor {
@@ -28,14 +28,7 @@ using testing::WriteFileBytes;
 
 const std::string kMiddle = " ошибка с сообщением : ";
 
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 engine(seed);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) {
-    byte = static_cast<char>(engine() & 0xFF);
-  }
-  return bytes;
-}
+using testing::RandomBytes;
 
 // Holds a flock on a file for the life of the object, as another program writing it would.
 class HeldLock {

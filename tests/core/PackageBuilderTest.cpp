@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "PackageTestReader.h"
 #include "ScriptedBuildHost.h"
 #include "TemporaryFolder.h"
+#include "TestBytes.h"
 #include "VectorPathList.h"
 
 namespace tessor {
@@ -20,14 +20,7 @@ using testing::ReadFileBytes;
 using testing::TestPackage;
 using testing::WriteFileBytes;
 
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 engine(seed);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) {
-    byte = static_cast<char>(engine() & 0xFF);
-  }
-  return bytes;
-}
+using testing::RandomBytes;
 
 class PackageBuilderTest : public ::testing::Test {
  protected:
