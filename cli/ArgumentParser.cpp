@@ -17,26 +17,26 @@ std::optional<std::string> ArgumentParser::Value(const std::string& longName) co
 }
 
 const OptionSpec* ArgumentParser::FindLong(const std::string& name) const {
-  for (const OptionSpec& spec : m_specs) {
-    if (spec.longName == name) {
-      return &spec;
+  for (const OptionSpec& option : m_specs) {
+    if (option.longName == name) {
+      return &option;
     }
   }
   return nullptr;
 }
 
 const OptionSpec* ArgumentParser::FindShort(char name) const {
-  for (const OptionSpec& spec : m_specs) {
-    if (spec.shortName != 0 && spec.shortName == name) {
-      return &spec;
+  for (const OptionSpec& option : m_specs) {
+    if (option.shortName != 0 && option.shortName == name) {
+      return &option;
     }
   }
   return nullptr;
 }
 
-void ArgumentParser::Store(const OptionSpec& spec, std::string value) {
-  if (!m_values.emplace(spec.longName, std::move(value)).second) {
-    throw UsageError("option --" + spec.longName + " given more than once");
+void ArgumentParser::Store(const OptionSpec& option, std::string value) {
+  if (!m_values.emplace(option.longName, std::move(value)).second) {
+    throw UsageError("option --" + option.longName + " given more than once");
   }
 }
 
@@ -51,38 +51,38 @@ void ArgumentParser::Parse(const std::vector<std::string>& args) {
     if (arg.size() > 2 && arg.starts_with("--")) {
       const auto equals = arg.find('=');
       const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-      const OptionSpec* spec = FindLong(name);
-      if (spec == nullptr) {
+      const OptionSpec* option = FindLong(name);
+      if (option == nullptr) {
         throw UsageError("unknown option --" + name);
       }
-      if (!spec->takesValue) {
+      if (!option->takesValue) {
         if (equals != std::string::npos) {
           throw UsageError("option --" + name + " takes no value");
         }
-        Store(*spec, {});
+        Store(*option, {});
       } else if (equals != std::string::npos) {
-        Store(*spec, arg.substr(equals + 1));
+        Store(*option, arg.substr(equals + 1));
       } else if (i + 1 < args.size()) {
-        Store(*spec, args[++i]);
+        Store(*option, args[++i]);
       } else {
         throw UsageError("option --" + name + " needs a value");
       }
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') {
-      const OptionSpec* spec = FindShort(arg[1]);
-      if (spec == nullptr) {
+      const OptionSpec* option = FindShort(arg[1]);
+      if (option == nullptr) {
         throw UsageError(std::string("unknown option -") + arg[1]);
       }
-      if (!spec->takesValue) {
+      if (!option->takesValue) {
         if (arg.size() > 2) {
           throw UsageError(std::string("option -") + arg[1] + " takes no value");
         }
-        Store(*spec, {});
+        Store(*option, {});
       } else if (arg.size() > 2) {
-        Store(*spec, arg.substr(2));
+        Store(*option, arg.substr(2));
       } else if (i + 1 < args.size()) {
-        Store(*spec, args[++i]);
+        Store(*option, args[++i]);
       } else {
         throw UsageError(std::string("option -") + arg[1] + " needs a value");
       }

@@ -33,7 +33,7 @@ class ArgumentParser {
  private:
   const OptionSpec* FindLong(const std::string& name) const;
   const OptionSpec* FindShort(char name) const;
-  void Store(const OptionSpec& spec, std::string value);
+  void Store(const OptionSpec& option, std::string value);
 
   std::vector<OptionSpec> m_specs;
   std::map<std::string, std::string> m_values;
