@@ -188,6 +188,19 @@ TEST_F(PackageBuilderTest, FixedSeedBuildsAreByteIdentical) {
   EXPECT_EQ(ReadFileBytes(PackagePath()), first);
 }
 
+// The kept file was checked byte for byte against a separate implementation of the format
+// (generator, MD5 and zlib level 9) when it was made.
+TEST_F(PackageBuilderTest, FixedSeedBuildMatchesTheKeptPackage) {
+  list.paths = {Source("h.txt", "hello\n"), folder / "none", Source("e.bin", "")};
+  host.packagePath = PackagePath();
+  host.usePassword = true;
+  host.password = "pw";
+  generator = RandomGenerator(RandomGenerator::FixedSeed(12345));
+  Build();
+  EXPECT_EQ(ReadFileBytes(PackagePath()),
+            ReadFileBytes(std::string(TESSOR_TEST_DATA_DIR) + "/core/seed-12345-password-on.tedf"));
+}
+
 TEST_F(PackageBuilderTest, ClockSeededBuildsDifferOnlyInTheRandomFields) {
   list.paths = {Source("a", RandomBytes(3000, 9)), Source("b", "bbbb")};
   host.packagePath = PackagePath();
