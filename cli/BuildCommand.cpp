@@ -12,6 +12,7 @@
 #include "BuildInterrupted.h"
 #include "BuildReport.h"
 #include "CliBuildHost.h"
+#include "CommandLine.h"
 #include "DefaultPassword.h"
 #include "Diagnostics.h"
 #include "Errors.h"
@@ -117,13 +118,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
                          {"help", 0, false}});
   BuildSettings settings;
   std::optional<std::uint32_t> seed;
-  try {
-    parser.Parse(args);
-    if (parser.Has("help")) {
-      out << kHelp;
-      return kExitOk;
-    }
-    parser.SingleOperand("project file");
+  const auto checkRules = [&] {
     if (!parser.Has("output") || parser.Value("output")->empty()) {
       throw UsageError("missing -o PACKAGE");
     }
@@ -133,8 +128,10 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     if (parser.Has("seed")) {
       seed = ParseSeed(*parser.Value("seed"));
     }
-  } catch (const UsageError& error) {
-    return UsageFailure(err, "build", error.what());
+  };
+  if (const auto stop =
+          ParseCommandLine(parser, args, {"build", kHelp, "project file"}, out, err, checkRules)) {
+    return *stop;
   }
   settings.packagePath = *parser.Value("output");
   settings.usePassword = parser.Has("use-password");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ArgumentParser.h"
+#include "CommandLine.h"
 #include "Diagnostics.h"
 #include "Errors.h"
 #include "ExitStatus.h"
@@ -41,18 +42,14 @@ std::string ExtractedName(std::size_t index) {
 int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                             std::ostream& err) {
   ArgumentParser parser({{"directory", 'd', true}, {"force", 0, false}, {"help", 0, false}});
-  try {
-    parser.Parse(args);
-    if (parser.Has("help")) {
-      out << kHelp;
-      return kExitOk;
-    }
-    parser.SingleOperand("package file");
+  const auto checkRules = [&] {
     if (!parser.Has("directory") || parser.Value("directory")->empty()) {
       throw UsageError("missing -d DIR");
     }
-  } catch (const UsageError& error) {
-    return UsageFailure(err, "extract", error.what());
+  };
+  if (const auto stop = ParseCommandLine(parser, args, {"extract", kHelp, "package file"}, out, err,
+                                         checkRules)) {
+    return *stop;
   }
   const std::string& path = parser.Operands().front();
   const bool force = parser.Has("force");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ArgumentParser.h"
+#include "CommandLine.h"
 #include "Diagnostics.h"
 #include "Errors.h"
 #include "ExitStatus.h"
@@ -14,7 +15,6 @@
 #include "PackageReader.h"
 #include "ProjectFile.h"
 #include "ProjectNames.h"
-#include "UsageError.h"
 
 namespace tessor::cli {
 
@@ -147,15 +147,8 @@ void PrintJson(std::ostream& out, const std::string& path, const PackageReader& 
 int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
   ArgumentParser parser({{"project", 0, true}, {"json", 0, false}, {"help", 0, false}});
-  try {
-    parser.Parse(args);
-    if (parser.Has("help")) {
-      out << kHelp;
-      return kExitOk;
-    }
-    parser.SingleOperand("package file");
-  } catch (const UsageError& error) {
-    return UsageFailure(err, "list", error.what());
+  if (const auto stop = ParseCommandLine(parser, args, {"list", kHelp, "package file"}, out, err)) {
+    return *stop;
   }
   const std::string& path = parser.Operands().front();
   try {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArgumentParser.h"
+#include "CommandLine.h"
 #include "Diagnostics.h"
 #include "Errors.h"
 #include "ExitStatus.h"
@@ -18,7 +19,6 @@
 #include "PasswordText.h"
 #include "ProjectFile.h"
 #include "SourceFile.h"
-#include "UsageError.h"
 
 namespace tessor::cli {
 
@@ -73,15 +73,9 @@ class Problems {
 int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                            std::ostream& err) {
   ArgumentParser parser({{"project", 0, true}, {"password-file", 0, true}, {"help", 0, false}});
-  try {
-    parser.Parse(args);
-    if (parser.Has("help")) {
-      out << kHelp;
-      return kExitOk;
-    }
-    parser.SingleOperand("package file");
-  } catch (const UsageError& error) {
-    return UsageFailure(err, "verify", error.what());
+  if (const auto stop =
+          ParseCommandLine(parser, args, {"verify", kHelp, "package file"}, out, err)) {
+    return *stop;
   }
   const std::string& path = parser.Operands().front();
 

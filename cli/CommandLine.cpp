@@ -1,0 +1,28 @@
+#include "CommandLine.h"
+
+#include "Diagnostics.h"
+#include "ExitStatus.h"
+#include "UsageError.h"
+
+namespace tessor::cli {
+
+std::optional<int> ParseCommandLine(ArgumentParser& parser, const std::vector<std::string>& args,
+                                    const CommandUsage& usage, std::ostream& out, std::ostream& err,
+                                    const std::function<void()>& checkRules) {
+  try {
+    parser.Parse(args);
+    if (parser.Has("help")) {
+      out << usage.help;
+      return kExitOk;
+    }
+    parser.SingleOperand(usage.operand);
+    if (checkRules) {
+      checkRules();
+    }
+  } catch (const UsageError& error) {
+    return UsageFailure(err, usage.name, error.what());
+  }
+  return std::nullopt;
+}
+
+}  // namespace tessor::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ArgumentParser.h"
+
+namespace tessor::cli {
+
+// What every command says about its own command line.
+struct CommandUsage {
+  const char* name;     // "list"
+  const char* help;     // printed for --help
+  const char* operand;  // the one operand it takes: "package file"
+};
+
+// Parses a command's arguments, including --help and its single operand; checkRules adds the
+// command's own rules and throws UsageError. Returns the exit status when the command must stop
+// here (help printed, or a usage error reported), nullopt when it should run.
+std::optional<int> ParseCommandLine(ArgumentParser& parser, const std::vector<std::string>& args,
+                                    const CommandUsage& usage, std::ostream& out, std::ostream& err,
+                                    const std::function<void()>& checkRules = {});
+
+}  // namespace tessor::cli
