@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "Errors.h"
+#include "WriteFully.h"
 
 namespace tessor::cli {
 
@@ -37,18 +38,7 @@ ExtractedFile::~ExtractedFile() {
 }
 
 void ExtractedFile::Write(const void* bytes, std::size_t count) {
-  const auto* data = static_cast<const char*>(bytes);
-  while (count > 0) {
-    const ssize_t written = ::write(m_descriptor, data, count);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      throw EWriteError(kStreamWriteMessage);
-    }
-    data += written;
-    count -= static_cast<std::size_t>(written);
-  }
+  WriteFully(m_descriptor, bytes, count);
 }
 
 void ExtractedFile::Commit(bool replace) {

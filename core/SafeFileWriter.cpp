@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Errors.h"
+#include "WriteFully.h"
 
 namespace tessor {
 namespace {
@@ -141,23 +142,8 @@ void SafeFileWriter::Abandon() noexcept {
   }
 }
 
-void SafeFileWriter::WriteAll(const void* bytes, std::size_t count) {
-  const auto* cursor = static_cast<const unsigned char*>(bytes);
-  while (count > 0) {
-    const ssize_t written = ::write(m_dataDescriptor, cursor, count);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      throw EWriteError(kStreamWriteMessage);
-    }
-    cursor += written;
-    count -= static_cast<std::size_t>(written);
-  }
-}
-
 void SafeFileWriter::Flush() {
-  WriteAll(m_buffer.data(), m_buffer.size());
+  WriteFully(m_dataDescriptor, m_buffer.data(), m_buffer.size());
   m_buffer.clear();
 }
 
@@ -172,7 +158,7 @@ void SafeFileWriter::Write(const void* bytes, std::size_t count) {
     const auto* begin = static_cast<const unsigned char*>(bytes);
     m_buffer.insert(m_buffer.end(), begin, begin + count);
   } else {
-    WriteAll(bytes, count);
+    WriteFully(m_dataDescriptor, bytes, count);
   }
 }
 

@@ -32,7 +32,6 @@ class SafeFileWriter {
 
  private:
   void Flush();
-  void WriteAll(const void* bytes, std::size_t count);
   void Abandon() noexcept;
 
   std::string m_targetPath;     // as given, for messages
