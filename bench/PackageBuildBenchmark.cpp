@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "BuildHost.h"
-#include "EntryCompressor.h"
-#include "PackageBuilder.h"
+#include "core/BuildHost.h"
+#include "core/EntryCompressor.h"
+#include "core/PackageBuilder.h"
 
 namespace {
 

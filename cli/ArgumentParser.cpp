@@ -1,8 +1,8 @@
-#include "ArgumentParser.h"
+#include "cli/ArgumentParser.h"
 
 #include <utility>
 
-#include "UsageError.h"
+#include "cli/UsageError.h"
 
 namespace tessor::cli {
 

@@ -1,4 +1,4 @@
-#include "BuildCommand.h"
+#include "cli/BuildCommand.h"
 
 #include <cerrno>
 #include <charconv>
@@ -8,23 +8,23 @@
 #include <optional>
 #include <string>
 
-#include "ArgumentParser.h"
-#include "BuildInterrupted.h"
-#include "BuildReport.h"
-#include "CliBuildHost.h"
-#include "CommandLine.h"
-#include "DefaultPassword.h"
-#include "Diagnostics.h"
-#include "Errors.h"
-#include "ExitStatus.h"
-#include "FileList.h"
-#include "InterruptSignal.h"
-#include "PackageBuilder.h"
-#include "PasswordText.h"
-#include "ProgressBar.h"
-#include "ProjectFile.h"
-#include "RandomGenerator.h"
-#include "UsageError.h"
+#include "cli/ArgumentParser.h"
+#include "cli/BuildInterrupted.h"
+#include "core/BuildReport.h"
+#include "cli/CliBuildHost.h"
+#include "cli/CommandLine.h"
+#include "core/DefaultPassword.h"
+#include "cli/Diagnostics.h"
+#include "core/Errors.h"
+#include "cli/ExitStatus.h"
+#include "project/FileList.h"
+#include "cli/InterruptSignal.h"
+#include "core/PackageBuilder.h"
+#include "core/PasswordText.h"
+#include "cli/ProgressBar.h"
+#include "project/ProjectFile.h"
+#include "core/RandomGenerator.h"
+#include "cli/UsageError.h"
 
 namespace tessor::cli {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <istream>
 
-#include "Command.h"
+#include "cli/Command.h"
 
 namespace tessor::cli {
 

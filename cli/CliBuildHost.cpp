@@ -1,9 +1,9 @@
-#include "CliBuildHost.h"
+#include "cli/CliBuildHost.h"
 
 #include <utility>
 
-#include "AutosaveProject.h"
-#include "BuildInterrupted.h"
+#include "project/AutosaveProject.h"
+#include "cli/BuildInterrupted.h"
 
 namespace tessor::cli {
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "BuildHost.h"
-#include "FileList.h"
-#include "ProgressBar.h"
+#include "core/BuildHost.h"
+#include "project/FileList.h"
+#include "cli/ProgressBar.h"
 
 namespace tessor::cli {
 

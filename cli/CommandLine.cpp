@@ -1,8 +1,8 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "Diagnostics.h"
-#include "ExitStatus.h"
-#include "UsageError.h"
+#include "cli/Diagnostics.h"
+#include "cli/ExitStatus.h"
+#include "cli/UsageError.h"
 
 namespace tessor::cli {
 

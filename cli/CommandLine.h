@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ArgumentParser.h"
+#include "cli/ArgumentParser.h"
 
 namespace tessor::cli {
 

@@ -1,8 +1,8 @@
-#include "Diagnostics.h"
+#include "cli/Diagnostics.h"
 
-#include "Exception.h"
-#include "ExitStatus.h"
-#include "PackageFormatError.h"
+#include "core/Exception.h"
+#include "cli/ExitStatus.h"
+#include "core/PackageFormatError.h"
 
 namespace tessor::cli {
 

@@ -1,19 +1,19 @@
-#include "ExtractCommand.h"
+#include "cli/ExtractCommand.h"
 
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "ArgumentParser.h"
-#include "CommandLine.h"
-#include "Diagnostics.h"
-#include "Errors.h"
-#include "ExitStatus.h"
-#include "ExtractFolder.h"
-#include "ExtractedFile.h"
-#include "OpenedPackage.h"
-#include "PackageFormatError.h"
-#include "UsageError.h"
+#include "cli/ArgumentParser.h"
+#include "cli/CommandLine.h"
+#include "cli/Diagnostics.h"
+#include "core/Errors.h"
+#include "cli/ExitStatus.h"
+#include "cli/ExtractFolder.h"
+#include "cli/ExtractedFile.h"
+#include "cli/OpenedPackage.h"
+#include "core/PackageFormatError.h"
+#include "cli/UsageError.h"
 
 namespace tessor::cli {
 

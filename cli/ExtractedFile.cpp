@@ -1,4 +1,4 @@
-#include "ExtractedFile.h"
+#include "cli/ExtractedFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "Errors.h"
-#include "WriteFully.h"
+#include "core/Errors.h"
+#include "core/WriteFully.h"
 
 namespace tessor::cli {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "ExtractFolder.h"
+#include "cli/ExtractFolder.h"
 
 namespace tessor::cli {
 

@@ -1,4 +1,4 @@
-#include "FileComparer.h"
+#include "cli/FileComparer.h"
 
 #include <cstring>
 

@@ -1,20 +1,20 @@
-#include "ListCommand.h"
+#include "cli/ListCommand.h"
 
 #include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
 
-#include "ArgumentParser.h"
-#include "CommandLine.h"
-#include "Diagnostics.h"
-#include "Errors.h"
-#include "ExitStatus.h"
-#include "JsonText.h"
-#include "OpenedPackage.h"
-#include "PackageReader.h"
-#include "ProjectFile.h"
-#include "ProjectNames.h"
+#include "cli/ArgumentParser.h"
+#include "cli/CommandLine.h"
+#include "cli/Diagnostics.h"
+#include "core/Errors.h"
+#include "cli/ExitStatus.h"
+#include "cli/JsonText.h"
+#include "cli/OpenedPackage.h"
+#include "core/PackageReader.h"
+#include "project/ProjectFile.h"
+#include "cli/ProjectNames.h"
 
 namespace tessor::cli {
 

@@ -1,4 +1,4 @@
-#include "OpenedPackage.h"
+#include "cli/OpenedPackage.h"
 
 namespace tessor::cli {
 

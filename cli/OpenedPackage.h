@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "FileByteSource.h"
-#include "PackageReader.h"
+#include "core/FileByteSource.h"
+#include "core/PackageReader.h"
 
 namespace tessor::cli {
 

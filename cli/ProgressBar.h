@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "PathList.h"
+#include "core/PathList.h"
 
 namespace tessor::cli {
 

@@ -1,4 +1,4 @@
-#include "ProjectNames.h"
+#include "cli/ProjectNames.h"
 
 namespace tessor::cli {
 

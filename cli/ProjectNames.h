@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PackageReader.h"
+#include "core/PackageReader.h"
 
 namespace tessor::cli {
 

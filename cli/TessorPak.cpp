@@ -1,10 +1,10 @@
-#include "TessorPak.h"
+#include "cli/TessorPak.h"
 
-#include "BuildCommand.h"
-#include "ExitStatus.h"
-#include "ExtractCommand.h"
-#include "ListCommand.h"
-#include "VerifyCommand.h"
+#include "cli/BuildCommand.h"
+#include "cli/ExitStatus.h"
+#include "cli/ExtractCommand.h"
+#include "cli/ListCommand.h"
+#include "cli/VerifyCommand.h"
 
 #ifndef TESSOR_VERSION
 #define TESSOR_VERSION "unknown"

@@ -1,4 +1,4 @@
-#include "VerifyCommand.h"
+#include "cli/VerifyCommand.h"
 
 #include <fstream>
 #include <iterator>
@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "ArgumentParser.h"
-#include "CommandLine.h"
-#include "Diagnostics.h"
-#include "Errors.h"
-#include "ExitStatus.h"
-#include "FileComparer.h"
-#include "Md5.h"
-#include "OpenedPackage.h"
-#include "PackageFormat.h"
-#include "PackageFormatError.h"
-#include "PasswordText.h"
-#include "ProjectFile.h"
-#include "SourceFile.h"
+#include "cli/ArgumentParser.h"
+#include "cli/CommandLine.h"
+#include "cli/Diagnostics.h"
+#include "core/Errors.h"
+#include "cli/ExitStatus.h"
+#include "cli/FileComparer.h"
+#include "core/Md5.h"
+#include "cli/OpenedPackage.h"
+#include "core/PackageFormat.h"
+#include "core/PackageFormatError.h"
+#include "core/PasswordText.h"
+#include "project/ProjectFile.h"
+#include "core/SourceFile.h"
 
 namespace tessor::cli {
 

@@ -1,4 +1,4 @@
-#include "Allocation.h"
+#include "core/Allocation.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "BuildReport.h"
+#include "core/BuildReport.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "BuildReportObserver.h"
+#include "core/BuildReportObserver.h"
 
 namespace tessor {
 

@@ -1,4 +1,4 @@
-#include "DefaultPassword.h"
+#include "core/DefaultPassword.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "Errors.h"
-#include "PasswordText.h"
+#include "core/Errors.h"
+#include "core/PasswordText.h"
 
 namespace tessor {
 namespace {

@@ -1,11 +1,11 @@
-#include "EntryCompressor.h"
+#include "core/EntryCompressor.h"
 
 #include <zlib.h>
 
 #include <limits>
 #include <string>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tessor {
 namespace {

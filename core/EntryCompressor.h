@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Allocation.h"
-#include "MemoryStream.h"
+#include "core/Allocation.h"
+#include "core/MemoryStream.h"
 
 namespace tessor {
 

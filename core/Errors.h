@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Exception.h"
+#include "core/Exception.h"
 
 // The catalogue of failures. The family mirrors how the failures relate: every file and stream
 // failure is an EStreamError, and running out of list room is a kind of running out of memory.

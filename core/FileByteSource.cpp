@@ -1,4 +1,4 @@
-#include "FileByteSource.h"
+#include "core/FileByteSource.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tessor {
 

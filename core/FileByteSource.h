@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ByteSource.h"
-#include "FileDescriptor.h"
+#include "core/ByteSource.h"
+#include "core/FileDescriptor.h"
 
 namespace tessor {
 

@@ -1,8 +1,8 @@
-#include "Md5.h"
+#include "core/Md5.h"
 
 #include <openssl/evp.h>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tessor {
 

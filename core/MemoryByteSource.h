@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "ByteSource.h"
-#include "Errors.h"
+#include "core/ByteSource.h"
+#include "core/Errors.h"
 
 namespace tessor {
 

@@ -1,8 +1,8 @@
-#include "MemoryStream.h"
+#include "core/MemoryStream.h"
 
 #include <cstring>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tessor {
 

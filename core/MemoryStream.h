@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Allocation.h"
+#include "core/Allocation.h"
 
 namespace tessor {
 

@@ -1,17 +1,17 @@
-#include "PackageBuilder.h"
+#include "core/PackageBuilder.h"
 
 #include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
 
-#include "EntryCompressor.h"
-#include "Errors.h"
-#include "Md5.h"
-#include "MemoryStream.h"
-#include "PackageFormat.h"
-#include "SafeFileWriter.h"
-#include "SourceFile.h"
+#include "core/EntryCompressor.h"
+#include "core/Errors.h"
+#include "core/Md5.h"
+#include "core/MemoryStream.h"
+#include "core/PackageFormat.h"
+#include "core/SafeFileWriter.h"
+#include "core/SourceFile.h"
 
 namespace tessor {
 namespace {

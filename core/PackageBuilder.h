@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BuildHost.h"
-#include "BuildReport.h"
-#include "PathList.h"
-#include "RandomGenerator.h"
+#include "core/BuildHost.h"
+#include "core/BuildReport.h"
+#include "core/PathList.h"
+#include "core/RandomGenerator.h"
 
 namespace tessor {
 

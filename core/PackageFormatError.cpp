@@ -1,4 +1,4 @@
-#include "PackageFormatError.h"
+#include "core/PackageFormatError.h"
 
 namespace tessor {
 

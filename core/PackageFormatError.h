@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tessor {
 

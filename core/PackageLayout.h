@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Md5.h"
+#include "core/Md5.h"
 
 namespace tessor {
 

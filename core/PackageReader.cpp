@@ -1,4 +1,4 @@
-#include "PackageReader.h"
+#include "core/PackageReader.h"
 
 #include <zlib.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "PackageFormat.h"
-#include "PackageFormatError.h"
+#include "core/Errors.h"
+#include "core/PackageFormat.h"
+#include "core/PackageFormatError.h"
 
 namespace tessor {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "ByteSource.h"
-#include "PackageLayout.h"
+#include "core/ByteSource.h"
+#include "core/PackageLayout.h"
 
 namespace tessor {
 

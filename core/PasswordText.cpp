@@ -1,4 +1,4 @@
-#include "PasswordText.h"
+#include "core/PasswordText.h"
 
 namespace tessor {
 

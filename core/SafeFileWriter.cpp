@@ -1,4 +1,4 @@
-#include "SafeFileWriter.h"
+#include "core/SafeFileWriter.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "Errors.h"
-#include "WriteFully.h"
+#include "core/Errors.h"
+#include "core/WriteFully.h"
 
 namespace tessor {
 namespace {

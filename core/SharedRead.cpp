@@ -1,11 +1,11 @@
-#include "SharedRead.h"
+#include "core/SharedRead.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 
 #include <cerrno>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tessor {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "FileDescriptor.h"
+#include "core/FileDescriptor.h"
 
 namespace tessor {
 

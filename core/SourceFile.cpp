@@ -1,4 +1,4 @@
-#include "SourceFile.h"
+#include "core/SourceFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "Errors.h"
-#include "SharedRead.h"
+#include "core/Errors.h"
+#include "core/SharedRead.h"
 
 namespace tessor {
 bool SourceFileExists(const std::string& path) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "MemoryStream.h"
+#include "core/MemoryStream.h"
 
 namespace tessor {
 

@@ -1,10 +1,10 @@
-#include "WriteFully.h"
+#include "core/WriteFully.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tessor {
 

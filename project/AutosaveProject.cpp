@@ -1,7 +1,7 @@
-#include "AutosaveProject.h"
+#include "project/AutosaveProject.h"
 
-#include "DataFolder.h"
-#include "ProjectFile.h"
+#include "project/DataFolder.h"
+#include "project/ProjectFile.h"
 
 namespace tessor {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "FileList.h"
+#include "project/FileList.h"
 
 namespace tessor {
 

@@ -1,4 +1,4 @@
-#include "DataFolder.h"
+#include "project/DataFolder.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tessor {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PathSyntax.h"
+#include "project/PathSyntax.h"
 
 namespace tessor {
 

@@ -1,8 +1,8 @@
-#include "FileList.h"
+#include "project/FileList.h"
 
 #include <new>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tessor {
 

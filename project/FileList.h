@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "FileListObserver.h"
-#include "PathList.h"
+#include "project/FileListObserver.h"
+#include "core/PathList.h"
 
 namespace tessor {
 

@@ -1,4 +1,4 @@
-#include "ProjectFile.h"
+#include "project/ProjectFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "Errors.h"
-#include "ProjectText.h"
-#include "SafeFileWriter.h"
-#include "SharedRead.h"
+#include "core/Errors.h"
+#include "project/ProjectText.h"
+#include "core/SafeFileWriter.h"
+#include "core/SharedRead.h"
 
 namespace tessor {
 namespace {

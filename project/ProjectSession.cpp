@@ -1,10 +1,10 @@
-#include "ProjectSession.h"
+#include "project/ProjectSession.h"
 
 #include <utility>
 #include <vector>
 
-#include "DataFolder.h"
-#include "ProjectFile.h"
+#include "project/DataFolder.h"
+#include "project/ProjectFile.h"
 
 namespace tessor {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "AutosaveProject.h"
-#include "BuildReport.h"
-#include "FileList.h"
-#include "ProjectDialogs.h"
+#include "project/AutosaveProject.h"
+#include "core/BuildReport.h"
+#include "project/FileList.h"
+#include "project/ProjectDialogs.h"
 
 namespace tessor {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ArgumentParser.h"
-#include "BuildCommand.h"
-#include "JsonText.h"
-#include "Md5.h"
-#include "PackageTestReader.h"
-#include "TemporaryFolder.h"
-#include "UsageError.h"
+#include "cli/ArgumentParser.h"
+#include "cli/BuildCommand.h"
+#include "cli/JsonText.h"
+#include "core/Md5.h"
+#include "tests/support/PackageTestReader.h"
+#include "tests/support/TemporaryFolder.h"
+#include "cli/UsageError.h"
 
 namespace tessor::cli {
 namespace {

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "Md5.h"
-#include "PackageTestReader.h"
-#include "ProgramRun.h"
-#include "TemporaryFolder.h"
+#include "core/Md5.h"
+#include "tests/support/PackageTestReader.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tessor::testing {
 namespace {

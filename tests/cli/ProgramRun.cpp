@@ -1,4 +1,4 @@
-#include "ProgramRun.h"
+#include "tests/cli/ProgramRun.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 extern char** environ;
 

@@ -1,11 +1,11 @@
-#include "BuildReport.h"
+#include "core/BuildReport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "PackageTestReader.h"
+#include "tests/support/PackageTestReader.h"
 
 namespace tessor {
 namespace {

@@ -1,4 +1,4 @@
-#include "DefaultPassword.h"
+#include "core/DefaultPassword.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "Errors.h"
-#include "PasswordText.h"
-#include "TemporaryFolder.h"
+#include "core/Errors.h"
+#include "core/PasswordText.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
 namespace {

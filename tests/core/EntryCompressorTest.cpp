@@ -1,4 +1,4 @@
-#include "EntryCompressor.h"
+#include "core/EntryCompressor.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Allocation.h"
-#include "Errors.h"
-#include "PackageTestReader.h"
-#include "TestBytes.h"
+#include "core/Allocation.h"
+#include "core/Errors.h"
+#include "tests/support/PackageTestReader.h"
+#include "tests/support/TestBytes.h"
 
 namespace tessor {
 namespace {

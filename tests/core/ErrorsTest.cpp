@@ -1,4 +1,4 @@
-#include "Errors.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

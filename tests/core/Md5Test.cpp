@@ -1,10 +1,10 @@
-#include "Md5.h"
+#include "core/Md5.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "PackageTestReader.h"
+#include "tests/support/PackageTestReader.h"
 
 namespace tessor {
 namespace {

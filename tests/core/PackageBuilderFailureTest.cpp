@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "Allocation.h"
-#include "PackageBuilder.h"
-#include "PackageTestReader.h"
-#include "ScriptedBuildHost.h"
-#include "TemporaryFolder.h"
-#include "TestBytes.h"
-#include "VectorPathList.h"
+#include "core/Allocation.h"
+#include "core/PackageBuilder.h"
+#include "tests/support/PackageTestReader.h"
+#include "tests/core/ScriptedBuildHost.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestBytes.h"
+#include "tests/core/VectorPathList.h"
 
 namespace tessor {
 namespace {

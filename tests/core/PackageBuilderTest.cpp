@@ -1,4 +1,4 @@
-#include "PackageBuilder.h"
+#include "core/PackageBuilder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Md5.h"
-#include "PackageTestReader.h"
-#include "ScriptedBuildHost.h"
-#include "TemporaryFolder.h"
-#include "TestBytes.h"
-#include "VectorPathList.h"
+#include "core/Md5.h"
+#include "tests/support/PackageTestReader.h"
+#include "tests/core/ScriptedBuildHost.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestBytes.h"
+#include "tests/core/VectorPathList.h"
 
 namespace tessor {
 namespace {

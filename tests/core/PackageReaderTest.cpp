@@ -1,4 +1,4 @@
-#include "PackageReader.h"
+#include "core/PackageReader.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "BuildReport.h"
-#include "Md5.h"
-#include "MemoryByteSource.h"
-#include "PackageBuilder.h"
-#include "PackageFormatError.h"
-#include "PackageTestReader.h"
-#include "RandomGenerator.h"
-#include "ScriptedBuildHost.h"
-#include "TemporaryFolder.h"
-#include "VectorPathList.h"
+#include "core/BuildReport.h"
+#include "core/Md5.h"
+#include "core/MemoryByteSource.h"
+#include "core/PackageBuilder.h"
+#include "core/PackageFormatError.h"
+#include "tests/support/PackageTestReader.h"
+#include "core/RandomGenerator.h"
+#include "tests/core/ScriptedBuildHost.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/core/VectorPathList.h"
 
 namespace tessor {
 namespace {

@@ -1,4 +1,4 @@
-#include "SafeFileWriter.h"
+#include "core/SafeFileWriter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Errors.h"
-#include "TemporaryFolder.h"
+#include "core/Errors.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
 namespace {

@@ -1,4 +1,4 @@
-#include "ScriptedBuildHost.h"
+#include "tests/core/ScriptedBuildHost.h"
 
 namespace tessor::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "BuildHost.h"
+#include "core/BuildHost.h"
 
 namespace tessor::testing {
 

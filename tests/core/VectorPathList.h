@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "PathList.h"
+#include "core/Errors.h"
+#include "core/PathList.h"
 
 namespace tessor::testing {
 

@@ -1,4 +1,4 @@
-#include "AutosaveProject.h"
+#include "project/AutosaveProject.h"
 
 #include <unistd.h>
 
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "BuildHost.h"
-#include "BuildReport.h"
-#include "DataFolder.h"
-#include "Errors.h"
-#include "PackageBuilder.h"
-#include "PackageTestReader.h"
-#include "RandomGenerator.h"
-#include "TemporaryFolder.h"
+#include "core/BuildHost.h"
+#include "core/BuildReport.h"
+#include "project/DataFolder.h"
+#include "core/Errors.h"
+#include "core/PackageBuilder.h"
+#include "tests/support/PackageTestReader.h"
+#include "core/RandomGenerator.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
 namespace {

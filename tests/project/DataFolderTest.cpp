@@ -1,4 +1,4 @@
-#include "DataFolder.h"
+#include "project/DataFolder.h"
 
 #include <gtest/gtest.h>
 

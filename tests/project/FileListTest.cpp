@@ -1,11 +1,11 @@
-#include "FileList.h"
+#include "project/FileList.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tessor {
 namespace {

@@ -1,4 +1,4 @@
-#include "ProjectFile.h"
+#include "project/ProjectFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "SafeFileWriter.h"
-#include "TemporaryFolder.h"
+#include "core/Errors.h"
+#include "core/SafeFileWriter.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
 namespace {

@@ -1,4 +1,4 @@
-#include "ProjectSession.h"
+#include "project/ProjectSession.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "FileListObserver.h"
-#include "TemporaryFolder.h"
+#include "core/Errors.h"
+#include "project/FileListObserver.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
 namespace {

@@ -1,4 +1,4 @@
-#include "PackageTestReader.h"
+#include "tests/support/PackageTestReader.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
