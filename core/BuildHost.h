@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -26,8 +27,17 @@ class BuildHost {
   virtual void SetProgressMaximum(std::int32_t maximum) = 0;
   virtual void SetProgress(std::int32_t progress) = 0;
 
-  // Lets the front end handle whatever is pending (input, painting, other commands).
+  // Lets the front end handle whatever is pending (input, painting, other commands). A command
+  // run here owns its errors: the host shows them as that command would outside a build, and
+  // they never become this build's failure. Should one escape anyway, the builder passes it to
+  // CommandFailedDuringBuild and goes on.
   virtual void HandlePendingMessages() = 0;
+  virtual void CommandFailedDuringBuild(std::exception_ptr error) = 0;
+
+  // Asked at each step between items (and before the package replaces the previous one): true
+  // stops the build as interrupted. Its temporary file is removed, the previous package at the
+  // path stays as it was, and no report line is added.
+  virtual bool InterruptRequested() = 0;
 
   // Writes the file list as a project file named after the package; throws on failure.
   virtual void Autosave(const std::string& packagePath) = 0;

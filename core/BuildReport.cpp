@@ -1,10 +1,14 @@
 #include "core/BuildReport.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tessor {
 
 void BuildReport::ClearReport() {
+  if (m_observer != nullptr) {
+    m_observer->OnReportAboutToBeCleared();
+  }
   m_lines.clear();
   if (m_observer != nullptr) {
     m_observer->OnReportCleared();
@@ -12,9 +16,17 @@ void BuildReport::ClearReport() {
 }
 
 void BuildReport::AppendLine(std::string line) {
+  // Room first, so that a view told "about to append" always hears "appended" too.
+  if (m_lines.size() == m_lines.capacity()) {
+    m_lines.reserve(std::max<std::size_t>(16, 2 * m_lines.capacity()));
+  }
+  const std::size_t index = m_lines.size();
+  if (m_observer != nullptr) {
+    m_observer->OnLinesAboutToBeAppended(index, index);
+  }
   m_lines.push_back(std::move(line));
   if (m_observer != nullptr) {
-    m_observer->OnLineAppended(m_lines.size() - 1);
+    m_observer->OnLinesAppended(index, index);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/EntryCompressor.h"
 #include "core/Errors.h"
+#include "core/FailureDescription.h"
 #include "core/Md5.h"
 #include "core/MemoryStream.h"
 #include "core/PackageFormat.h"
@@ -67,18 +68,32 @@ void WriteEntry(SafeFileWriter& file, const std::string& path) {
   file.Write(entry.Data(), entry.Size());
 }
 
+std::string FailureLineOf(const std::exception_ptr& error) {
+  const FailureDescription failure = DescribeFailure(error);
+  return FailureLine(failure.className, failure.message);
+}
+
 }  // namespace
 
-void PackageBuilder::Run() {
+void PackageBuilder::LetHostHandleMessages() {
+  try {
+    m_host.HandlePendingMessages();
+  } catch (...) {
+    m_host.CommandFailedDuringBuild(std::current_exception());
+  }
+}
+
+BuildOutcome PackageBuilder::Run() {
   m_report.ClearReport();
-  std::int32_t errorCount = 0;
+  BuildOutcome outcome;
   if (m_list.Count() == 0) {
     m_report.AppendEmptyListLines();
-    return;
+    return outcome;
   }
   const std::optional<std::string> packagePath = m_host.ChoosePackagePath();
   if (!packagePath) {
-    return;
+    outcome.kind = BuildOutcome::Kind::kCancelled;
+    return outcome;
   }
 
   try {
@@ -88,31 +103,38 @@ void PackageBuilder::Run() {
       const std::int32_t itemCount = WriteHeader(file, m_list, m_host, m_generator);
       m_host.SetProgressMaximum(itemCount - 1);
       for (std::int32_t i = 0; i < itemCount; ++i) {
+        if (m_host.InterruptRequested()) {
+          outcome.kind = BuildOutcome::Kind::kInterrupted;
+          return outcome;  // the writer drops its temporary file
+        }
         const std::string path = m_list.PathAt(i);
         if (SourceFileExists(path)) {
           WriteEntry(file, path);
         } else {
           m_report.AppendLine(path);
-          ++errorCount;
+          ++outcome.missingItems;
         }
-        m_host.HandlePendingMessages();
+        LetHostHandleMessages();
         m_host.SetProgress(i);
-        m_host.HandlePendingMessages();
+        LetHostHandleMessages();
+      }
+      if (m_host.InterruptRequested()) {
+        outcome.kind = BuildOutcome::Kind::kInterrupted;
+        return outcome;
       }
       file.Commit();
     }
-    m_report.AppendLine(SummaryLine(errorCount));
+    m_report.AppendLine(SummaryLine(outcome.missingItems));
+    outcome.kind = BuildOutcome::Kind::kCompleted;
     if (m_host.UseAutosave()) {
       m_host.Autosave(m_host.CurrentPackagePath());
     }
-  } catch (const Exception& failure) {
-    m_report.AppendLine(FailureLine(failure.ClassName(), failure.Message()));
-  } catch (const std::bad_alloc&) {
-    m_report.AppendLine(FailureLine("EOutOfMemory", kOutOfMemoryMessage));
-  } catch (const std::exception& failure) {
-    // Not one of ours; still one line, so the build never ends in silence.
-    m_report.AppendLine(FailureLine("Exception", failure.what()));
+  } catch (...) {
+    outcome.kind = BuildOutcome::Kind::kFailed;
+    outcome.failureLine = FailureLineOf(std::current_exception());
+    m_report.AppendLine(outcome.failureLine);
   }
+  return outcome;
 }
 
 }  // namespace tessor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BuildHost.h"
+#include "core/BuildOutcome.h"
 #include "core/BuildReport.h"
 #include "core/PathList.h"
 #include "core/RandomGenerator.h"
@@ -18,11 +19,13 @@ class PackageBuilder {
                  RandomGenerator& generator)
       : m_list(list), m_report(report), m_host(host), m_generator(generator) {}
 
-  // Failures after the package path is chosen end up as one report line; failures before it
-  // (none in ordinary use) pass to the caller.
-  void Run();
+  // Failures after the package path is chosen end up as one report line and a kFailed outcome;
+  // failures before it (none in ordinary use) pass to the caller.
+  BuildOutcome Run();
 
  private:
+  void LetHostHandleMessages();
+
   const PathList& m_list;
   BuildReport& m_report;
   BuildHost& m_host;

@@ -1,6 +1,10 @@
 #include "project/FileList.h"
 
+#include <algorithm>
 #include <new>
+#include <stdexcept>
+#include <iterator>
+#include <utility>
 
 #include "core/Errors.h"
 
@@ -35,9 +39,7 @@ void FileList::SetChecked(std::int32_t index, bool checked) {
   Entry& entry = m_entries[static_cast<std::size_t>(index)];
   if (entry.checked != checked) {
     entry.checked = checked;
-    if (m_observer != nullptr) {
-      m_observer->OnMarkChanged(index);
-    }
+    Notify(&FileListObserver::OnMarkChanged, index);
   }
 }
 
@@ -47,34 +49,57 @@ void FileList::ToggleChecked(std::int32_t index) {
   }
 }
 
-void FileList::Append(const std::string& path) {
-  if (Count() >= m_maxEntries) {
-    throw EOutOfResources(kInsertLineMessage);
-  }
+std::vector<FileList::Entry> FileList::CopyFitting(const std::vector<std::string>& paths) {
+  const auto room = static_cast<std::size_t>(std::max(m_maxEntries - Count(), 0));
+  const std::size_t fitting = std::min(paths.size(), room);
+  // Copy first, then move in: a copy that runs out of memory leaves the list untouched, and
+  // moving strings into reserved room cannot fail.
+  std::vector<Entry> added;
   try {
-    m_entries.push_back(Entry{path, false});
+    added.reserve(fitting);
+    for (std::size_t i = 0; i < fitting; ++i) {
+      added.push_back(Entry{paths[i], false});
+    }
+    m_entries.reserve(m_entries.size() + fitting);
   } catch (const std::bad_alloc&) {
     throw EOutOfResources(kInsertLineMessage);
+  } catch (const std::length_error&) {
+    throw EOutOfResources(kInsertLineMessage);
   }
+  return added;
 }
 
 void FileList::AddPaths(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) {
-    Append(path);
-    if (m_observer != nullptr) {
-      m_observer->OnEntriesInserted(Count() - 1, 1);
-    }
+  const std::int32_t first = Count();
+  std::vector<Entry> added = CopyFitting(paths);
+  if (!added.empty()) {
+    const std::int32_t last = first + static_cast<std::int32_t>(added.size()) - 1;
+    Notify(&FileListObserver::OnEntriesAboutToBeInserted, first, last);
+    std::move(added.begin(), added.end(), std::back_inserter(m_entries));
+    Notify(&FileListObserver::OnEntriesInserted, first, last);
+  }
+  if (added.size() < paths.size()) {
+    throw EOutOfResources(kInsertLineMessage);
   }
 }
 
 void FileList::DeleteChecked() {
-  for (std::int32_t i = Count() - 1; i >= 0; --i) {
-    if (m_entries[static_cast<std::size_t>(i)].checked) {
-      m_entries.erase(m_entries.begin() + i);
-      if (m_observer != nullptr) {
-        m_observer->OnEntriesRemoved(i, 1);
-      }
+  // Each run of checked entries goes as one range, from the last run to the first, so the
+  // positions of the runs still to come stay valid.
+  std::int32_t i = Count() - 1;
+  while (i >= 0) {
+    if (!m_entries[static_cast<std::size_t>(i)].checked) {
+      --i;
+      continue;
     }
+    const std::int32_t last = i;
+    while (i >= 0 && m_entries[static_cast<std::size_t>(i)].checked) {
+      --i;
+    }
+    const std::int32_t first = i + 1;
+    Notify(&FileListObserver::OnEntriesAboutToBeRemoved, first, last);
+    m_entries.erase(m_entries.begin() + first, m_entries.begin() + last + 1);
+    Notify(&FileListObserver::OnEntriesRemoved, first, last);
   }
 }
 
@@ -85,10 +110,9 @@ void FileList::SetAllChecked(bool checked) {
 }
 
 void FileList::Clear() {
+  Notify(&FileListObserver::OnListAboutToBeReset);
   m_entries.clear();
-  if (m_observer != nullptr) {
-    m_observer->OnListReset();
-  }
+  Notify(&FileListObserver::OnListReset);
 }
 
 std::vector<std::string> FileList::Paths() const {
@@ -101,18 +125,17 @@ std::vector<std::string> FileList::Paths() const {
 }
 
 void FileList::ReplacePaths(const std::vector<std::string>& paths) {
-  m_entries.clear();
+  Notify(&FileListObserver::OnListAboutToBeReset);
   // The view repaints once, also when the list runs out of room part-way.
   struct ResetOnExit {
-    FileListObserver* observer;
-    ~ResetOnExit() {
-      if (observer != nullptr) {
-        observer->OnListReset();
-      }
-    }
-  } reset{m_observer};
-  for (const std::string& path : paths) {
-    Append(path);
+    FileList& list;
+    ~ResetOnExit() { list.Notify(&FileListObserver::OnListReset); }
+  } reset{*this};
+  m_entries.clear();
+  std::vector<Entry> added = CopyFitting(paths);
+  std::move(added.begin(), added.end(), std::back_inserter(m_entries));
+  if (added.size() < paths.size()) {
+    throw EOutOfResources(kInsertLineMessage);
   }
 }
 

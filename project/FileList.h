@@ -27,10 +27,11 @@ class FileList : public PathList {
   // Outside the list (including -1, no row selected) it does nothing.
   void ToggleChecked(std::int32_t index);
 
-  // Appends each path unchecked, in order. At the limit throws EOutOfResources "Unable to
-  // insert a line"; the paths appended before stay.
+  // Appends each path unchecked, in order, told to the observer as one range. Past the limit
+  // throws EOutOfResources "Unable to insert a line" after appending the paths that fit; out of
+  // memory, it throws the same and appends nothing.
   void AddPaths(const std::vector<std::string>& paths);
-  // Removes every checked entry, walking from the last to the first.
+  // Removes every checked entry; each run of neighbouring checked entries is one range.
   void DeleteChecked();
   void SetAllChecked(bool checked);
   void Clear();
@@ -48,8 +49,15 @@ class FileList : public PathList {
     bool checked = false;
   };
 
-  void Append(const std::string& path);
+  // Copies of as many of paths as the limit admits, with room reserved for them in the list.
+  std::vector<Entry> CopyFitting(const std::vector<std::string>& paths);
   void CheckListIndex(std::int32_t index) const;
+  template <typename... Params, typename... Args>
+  void Notify(void (FileListObserver::*call)(Params...), Args... args) {
+    if (m_observer != nullptr) {
+      (m_observer->*call)(args...);
+    }
+  }
 
   std::vector<Entry> m_entries;
   std::int32_t m_maxEntries;

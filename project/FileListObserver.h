@@ -4,17 +4,23 @@
 
 namespace tessor {
 
-// Told of every change of a FileList, so a view can follow it without polling.
+// Told before and after every change of a FileList, so a view can follow it without polling:
+// each "about to" call is followed by its "done" call with the same arguments, and between the
+// two the list already holds the change. Rows are given as inclusive ranges first .. last.
 class FileListObserver {
  public:
   virtual ~FileListObserver() = default;
-  // Entries first .. first + count - 1 are new.
-  virtual void OnEntriesInserted(std::int32_t first, std::int32_t count) = 0;
-  // The entries that stood at first .. first + count - 1 are gone.
-  virtual void OnEntriesRemoved(std::int32_t first, std::int32_t count) = 0;
-  virtual void OnMarkChanged(std::int32_t index) = 0;
-  // Everything may have changed: repaint once.
+
+  virtual void OnEntriesAboutToBeInserted(std::int32_t first, std::int32_t last) = 0;
+  virtual void OnEntriesInserted(std::int32_t first, std::int32_t last) = 0;
+  // The entries standing at first .. last are about to go / are gone.
+  virtual void OnEntriesAboutToBeRemoved(std::int32_t first, std::int32_t last) = 0;
+  virtual void OnEntriesRemoved(std::int32_t first, std::int32_t last) = 0;
+  // Everything may change: a view forgets what it knew and repaints once.
+  virtual void OnListAboutToBeReset() = 0;
   virtual void OnListReset() = 0;
+
+  virtual void OnMarkChanged(std::int32_t index) = 0;
 };
 
 }  // namespace tessor

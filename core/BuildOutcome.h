@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tessor {
+
+// How one run of the builder ended. The report holds the same story for the user; front ends
+// decide what to do next (an exit status, a message) from this, never from the report's text.
+struct BuildOutcome {
+  enum class Kind {
+    kNotStarted,   // the list was empty: the two empty-list lines, nothing written
+    kCancelled,    // the user cancelled the choice of package path: nothing written
+    kCompleted,    // the package is in place; missingItems of its items had no file
+    kFailed,       // one failure line ends the report (after the summary when autosave failed)
+    kInterrupted,  // the front end asked to stop: previous package kept, no line added
+  };
+
+  Kind kind = Kind::kNotStarted;
+  std::int32_t missingItems = 0;  // counted up to where the build ended
+  std::string failureLine;        // kFailed only
+};
+
+}  // namespace tessor
