@@ -9,22 +9,21 @@
 #include <string>
 
 #include "cli/ArgumentParser.h"
-#include "cli/BuildInterrupted.h"
-#include "core/BuildReport.h"
 #include "cli/CliBuildHost.h"
 #include "cli/CommandLine.h"
-#include "core/DefaultPassword.h"
 #include "cli/Diagnostics.h"
-#include "core/Errors.h"
 #include "cli/ExitStatus.h"
-#include "project/FileList.h"
 #include "cli/InterruptSignal.h"
+#include "cli/ProgressBar.h"
+#include "cli/UsageError.h"
+#include "core/BuildReport.h"
+#include "core/DefaultPassword.h"
+#include "core/Errors.h"
 #include "core/PackageBuilder.h"
 #include "core/PasswordText.h"
-#include "cli/ProgressBar.h"
-#include "project/ProjectFile.h"
 #include "core/RandomGenerator.h"
-#include "cli/UsageError.h"
+#include "project/FileList.h"
+#include "project/ProjectFile.h"
 
 namespace tessor::cli {
 
@@ -88,16 +87,18 @@ std::string ReadPasswordLine(std::istream& in) {
   return line;
 }
 
-// The report's last line tells how the build ended: a failure line, or the summary with the
-// count of missing files. An empty list wrote no package at all, which is a failure here even
-// though its report ends with a summary.
-int StatusOf(const BuildReport& report) {
-  const std::vector<std::string>& lines = report.Lines();
-  if (lines.empty() || lines.front() == BuildReport::kEmptyListLine ||
-      lines.back().starts_with("ERR: ")) {
-    return kExitFailure;
+int StatusOf(const BuildOutcome& outcome) {
+  switch (outcome.kind) {
+    case BuildOutcome::Kind::kCompleted:
+      return outcome.missingItems == 0 ? kExitOk : kExitProblems;
+    case BuildOutcome::Kind::kInterrupted:
+      return kExitInterrupted;
+    case BuildOutcome::Kind::kNotStarted:  // an empty list writes no package
+    case BuildOutcome::Kind::kCancelled:
+    case BuildOutcome::Kind::kFailed:
+      break;
   }
-  return lines.back() == SummaryLine(0) ? kExitOk : kExitProblems;
+  return kExitFailure;
 }
 
 }  // namespace
@@ -165,20 +166,18 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   if (m_errIsTerminal && !parser.Has("quiet")) {
     progress.emplace(err, list);
   }
-  CliBuildHost host(settings, list, progress ? &*progress : nullptr, interrupted);
-  try {
-    PackageBuilder(list, report, host, generator).Run();
-  } catch (const BuildInterrupted&) {
-    progress.reset();
+  CliBuildHost host(settings, list, progress ? &*progress : nullptr, interrupted, err);
+  const BuildOutcome outcome = PackageBuilder(list, report, host, generator).Run();
+  progress.reset();
+  if (outcome.kind == BuildOutcome::Kind::kInterrupted) {
     err << "tessor-pak build: interrupted; " << settings.packagePath << " left as it was\n";
     return kExitInterrupted;
   }
-  progress.reset();
   for (const std::string& line : report.Lines()) {
     out << line << '\n';
   }
   out.flush();
-  return StatusOf(report);
+  return StatusOf(outcome);
 }
 
 }  // namespace tessor::cli

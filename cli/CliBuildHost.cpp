@@ -2,17 +2,18 @@
 
 #include <utility>
 
+#include "core/FailureDescription.h"
 #include "project/AutosaveProject.h"
-#include "cli/BuildInterrupted.h"
 
 namespace tessor::cli {
 
 CliBuildHost::CliBuildHost(BuildSettings settings, const FileList& list, ProgressBar* progress,
-                           std::function<bool()> interrupted)
+                           std::function<bool()> interrupted, std::ostream& err)
     : m_settings(std::move(settings)),
       m_list(list),
       m_progress(progress),
-      m_interrupted(std::move(interrupted)) {}
+      m_interrupted(std::move(interrupted)),
+      m_err(err) {}
 
 void CliBuildHost::SetProgressMaximum(std::int32_t maximum) {
   if (m_progress != nullptr) {
@@ -26,10 +27,8 @@ void CliBuildHost::SetProgress(std::int32_t progress) {
   }
 }
 
-void CliBuildHost::HandlePendingMessages() {
-  if (m_interrupted && m_interrupted()) {
-    throw BuildInterrupted{};
-  }
+void CliBuildHost::CommandFailedDuringBuild(std::exception_ptr error) {
+  m_err << "tessor-pak build: " << DescribeFailure(error).message << "\n";
 }
 
 void CliBuildHost::Autosave(const std::string& packagePath) {

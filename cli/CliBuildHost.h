@@ -1,11 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 
+#include "cli/ProgressBar.h"
 #include "core/BuildHost.h"
 #include "project/FileList.h"
-#include "cli/ProgressBar.h"
 
 namespace tessor::cli {
 
@@ -21,10 +22,10 @@ struct BuildSettings {
 // arguments, fixed for the whole build; the progress goes to an optional bar.
 class CliBuildHost : public BuildHost {
  public:
-  // interrupted is asked whenever the build lets pending work run; when it says yes, the host
-  // throws BuildInterrupted. progress may be null.
+  // interrupted is asked at each step between items; progress may be null; err takes what a
+  // command run during the build would report (none runs here).
   CliBuildHost(BuildSettings settings, const FileList& list, ProgressBar* progress,
-               std::function<bool()> interrupted);
+               std::function<bool()> interrupted, std::ostream& err);
 
   std::optional<std::string> ChoosePackagePath() override { return m_settings.packagePath; }
   std::string CurrentPackagePath() override { return m_settings.packagePath; }
@@ -34,7 +35,9 @@ class CliBuildHost : public BuildHost {
   bool UseAutosave() override { return m_settings.autosave; }
   void SetProgressMaximum(std::int32_t maximum) override;
   void SetProgress(std::int32_t progress) override;
-  void HandlePendingMessages() override;
+  void HandlePendingMessages() override {}
+  void CommandFailedDuringBuild(std::exception_ptr error) override;
+  bool InterruptRequested() override { return m_interrupted && m_interrupted(); }
   void Autosave(const std::string& packagePath) override;
 
  private:
@@ -42,6 +45,7 @@ class CliBuildHost : public BuildHost {
   const FileList& m_list;
   ProgressBar* m_progress;
   std::function<bool()> m_interrupted;
+  std::ostream& m_err;
 };
 
 }  // namespace tessor::cli

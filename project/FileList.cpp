@@ -1,9 +1,9 @@
 #include "project/FileList.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <stdexcept>
-#include <iterator>
 #include <utility>
 
 #include "core/Errors.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "project/FileListObserver.h"
 #include "core/PathList.h"
+#include "project/FileListObserver.h"
 
 namespace tessor {
 

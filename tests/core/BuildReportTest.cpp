@@ -10,13 +10,43 @@
 namespace tessor {
 namespace {
 
+// Checks that each "about to" is answered by its "done" with the same range, the report still
+// holding its old lines at "about to" and its new ones at "done".
 class RecordingReportObserver : public BuildReportObserver {
  public:
+  explicit RecordingReportObserver(const BuildReport& report) : m_report(report) {}
+
   std::vector<std::string> events;
-  void OnReportCleared() override { events.push_back("cleared"); }
-  void OnLineAppended(std::size_t index) override {
-    events.push_back("appended " + std::to_string(index));
+
+  void OnLinesAboutToBeAppended(std::size_t first, std::size_t last) override {
+    EXPECT_TRUE(m_open.empty());
+    EXPECT_EQ(first, m_report.LineCount());
+    m_open = "append " + std::to_string(first) + ".." + std::to_string(last);
+    m_expectedCount = last + 1;
   }
+  void OnLinesAppended(std::size_t first, std::size_t last) override {
+    Close("append " + std::to_string(first) + ".." + std::to_string(last));
+  }
+  void OnReportAboutToBeCleared() override {
+    EXPECT_TRUE(m_open.empty());
+    m_open = "clear";
+    m_expectedCount = 0;
+  }
+  void OnReportCleared() override { Close("clear"); }
+
+  ~RecordingReportObserver() override { EXPECT_TRUE(m_open.empty()); }
+
+ private:
+  void Close(const std::string& event) {
+    EXPECT_EQ(m_open, event);
+    EXPECT_EQ(m_report.LineCount(), m_expectedCount) << event;
+    m_open.clear();
+    events.push_back(event);
+  }
+
+  const BuildReport& m_report;
+  std::string m_open;
+  std::size_t m_expectedCount = 0;
 };
 
 TEST(BuildReport, LineFormers) {
@@ -37,7 +67,7 @@ TEST(BuildReport, FailureLineHoldsTheMiddleTextAsUtf8) {
 
 TEST(BuildReport, AppendsInOrderAndClearsAsAWhole) {
   BuildReport report;
-  RecordingReportObserver observer;
+  RecordingReportObserver observer(report);
   report.SetObserver(&observer);
   report.AppendLine("a");
   report.AppendLine("two\r\nlines stay one");
@@ -48,8 +78,9 @@ TEST(BuildReport, AppendsInOrderAndClearsAsAWhole) {
   EXPECT_EQ(report.LineAt(3), "#> errors: 1 | warnings: 0");
   report.ClearReport();
   EXPECT_EQ(report.LineCount(), 0u);
-  EXPECT_EQ(observer.events, (std::vector<std::string>{"appended 0", "appended 1", "appended 2",
-                                                       "appended 3", "cleared"}));
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"append 0..0", "append 1..1", "append 2..2",
+                                                       "append 3..3", "clear"}));
+  report.SetObserver(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/core/ScriptedBuildHost.h"
 
+#include "core/FailureDescription.h"
+
 namespace tessor::testing {
 
 std::optional<std::string> ScriptedBuildHost::ChoosePackagePath() {
@@ -48,6 +50,16 @@ void ScriptedBuildHost::HandlePendingMessages() {
   if (onPendingMessages) {
     onPendingMessages(pendingMessageCalls);
   }
+}
+
+void ScriptedBuildHost::CommandFailedDuringBuild(std::exception_ptr error) {
+  calls.push_back("CommandFailedDuringBuild");
+  commandErrors.push_back(DescribeFailure(error).message);
+}
+
+bool ScriptedBuildHost::InterruptRequested() {
+  ++interruptChecks;
+  return interruptAt && interruptAt(interruptChecks);
 }
 
 void ScriptedBuildHost::Autosave(const std::string& path) {

@@ -22,6 +22,11 @@ class ScriptedBuildHost : public BuildHost {
   // Called with the 1-based number of the HandlePendingMessages call.
   std::function<void(int)> onPendingMessages;
   std::function<void(const std::string&)> onAutosave;
+  // Asked with the 1-based number of the InterruptRequested call; unset never interrupts.
+  std::function<bool(int)> interruptAt;
+
+  std::vector<std::string> commandErrors;  // what CommandFailedDuringBuild was handed
+  int interruptChecks = 0;
 
   std::vector<std::string> calls;
   std::vector<std::int32_t> progress;
@@ -37,6 +42,8 @@ class ScriptedBuildHost : public BuildHost {
   void SetProgressMaximum(std::int32_t maximum) override;
   void SetProgress(std::int32_t value) override;
   void HandlePendingMessages() override;
+  void CommandFailedDuringBuild(std::exception_ptr error) override;
+  bool InterruptRequested() override;
   void Autosave(const std::string& path) override;
 };
 

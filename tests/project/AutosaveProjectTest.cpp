@@ -11,11 +11,11 @@
 
 #include "core/BuildHost.h"
 #include "core/BuildReport.h"
-#include "project/DataFolder.h"
 #include "core/Errors.h"
 #include "core/PackageBuilder.h"
-#include "tests/support/PackageTestReader.h"
 #include "core/RandomGenerator.h"
+#include "project/DataFolder.h"
+#include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
@@ -85,6 +85,10 @@ class AutosavingHost : public BuildHost {
   void SetProgressMaximum(std::int32_t) override {}
   void SetProgress(std::int32_t) override {}
   void HandlePendingMessages() override {}
+  void CommandFailedDuringBuild(std::exception_ptr error) override {
+    std::rethrow_exception(error);
+  }
+  bool InterruptRequested() override { return false; }
   void Autosave(const std::string& packagePath) override {
     AutosaveProject(m_list, packagePath, m_dataFolderPath);
   }

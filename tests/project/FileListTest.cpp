@@ -10,19 +10,59 @@
 namespace tessor {
 namespace {
 
+// Records every notification and checks the two-phase contract as a Qt model relies on it:
+// each "about to" is answered by its "done" with the same range before anything else happens,
+// the list still has its old size at "about to" and its new size at "done".
 class RecordingListObserver : public FileListObserver {
  public:
+  explicit RecordingListObserver(const FileList& list) : m_list(list) {}
+
   std::vector<std::string> events;
-  void OnEntriesInserted(std::int32_t first, std::int32_t count) override {
-    events.push_back("inserted " + std::to_string(first) + "+" + std::to_string(count));
+
+  void OnEntriesAboutToBeInserted(std::int32_t first, std::int32_t last) override {
+    Begin("insert", first, last, m_list.Count() + (last - first + 1));
+    EXPECT_EQ(first, m_list.Count()) << "entries are only ever appended";
   }
-  void OnEntriesRemoved(std::int32_t first, std::int32_t count) override {
-    events.push_back("removed " + std::to_string(first) + "+" + std::to_string(count));
+  void OnEntriesInserted(std::int32_t first, std::int32_t last) override {
+    End("insert", first, last);
   }
+  void OnEntriesAboutToBeRemoved(std::int32_t first, std::int32_t last) override {
+    Begin("remove", first, last, m_list.Count() - (last - first + 1));
+    EXPECT_LT(last, m_list.Count());
+  }
+  void OnEntriesRemoved(std::int32_t first, std::int32_t last) override {
+    End("remove", first, last);
+  }
+  void OnListAboutToBeReset() override { Begin("reset", 0, 0, -1); }
+  void OnListReset() override { End("reset", 0, 0); }
   void OnMarkChanged(std::int32_t index) override {
+    EXPECT_TRUE(m_open.empty()) << "a mark changed inside " << m_open;
     events.push_back("mark " + std::to_string(index));
   }
-  void OnListReset() override { events.push_back("reset"); }
+
+  ~RecordingListObserver() override { EXPECT_TRUE(m_open.empty()) << m_open << " never ended"; }
+
+ private:
+  void Begin(const std::string& what, std::int32_t first, std::int32_t last,
+             std::int32_t expectedCount) {
+    EXPECT_TRUE(m_open.empty()) << what << " began inside " << m_open;
+    EXPECT_LE(first, last);
+    m_open = what + " " + std::to_string(first) + ".." + std::to_string(last);
+    m_expectedCount = expectedCount;
+  }
+  void End(const std::string& what, std::int32_t first, std::int32_t last) {
+    const std::string range = what + " " + std::to_string(first) + ".." + std::to_string(last);
+    EXPECT_EQ(m_open, range);
+    if (m_expectedCount >= 0) {
+      EXPECT_EQ(m_list.Count(), m_expectedCount) << range;
+    }
+    m_open.clear();
+    events.push_back(what == "reset" ? what : range);
+  }
+
+  const FileList& m_list;
+  std::string m_open;
+  std::int32_t m_expectedCount = -1;
 };
 
 std::vector<bool> Marks(const FileList& list) {
@@ -137,21 +177,28 @@ TEST(FileList, RunningOutOfRoomKeepsWhatWasAdded) {
   EXPECT_EQ(list.Paths(), (std::vector<std::string>{"p", "q", "r"}));
 }
 
-TEST(FileList, TellsItsObserverWhatChanged) {
-  FileList list;
-  RecordingListObserver observer;
+TEST(FileList, TellsItsObserverBeforeAndAfterEachChangeInRanges) {
+  FileList list(6);
+  RecordingListObserver observer(list);
   list.SetObserver(&observer);
-  list.AddPaths({"a", "b", "c"});
+  list.AddPaths({"a", "b", "c", "d", "e"});
+  list.AddPaths({});
   list.SetChecked(0, true);
   list.SetChecked(0, true);  // unchanged mark: no repaint
   list.SetChecked(2, true);
-  list.DeleteChecked();
+  list.SetChecked(3, true);
+  list.DeleteChecked();  // runs 2..3 and 0, from the end
+  EXPECT_THROW(list.AddPaths({"f", "g", "h", "i", "j"}), EOutOfResources);  // four fit
   list.SetAllChecked(true);
-  list.ReplacePaths({"x", "y"});
+  list.DeleteChecked();
+  EXPECT_THROW(list.ReplacePaths({"p", "q", "r", "s", "t", "u", "v"}), EOutOfResources);
   list.Clear();
   EXPECT_EQ(observer.events, (std::vector<std::string>{
-                                 "inserted 0+1", "inserted 1+1", "inserted 2+1", "mark 0", "mark 2",
-                                 "removed 2+1", "removed 0+1", "mark 0", "reset", "reset"}));
+                                 "insert 0..4", "mark 0", "mark 2", "mark 3", "remove 2..3",
+                                 "remove 0..0", "insert 2..5", "mark 0", "mark 1", "mark 2",
+                                 "mark 3", "mark 4", "mark 5", "remove 0..5", "reset", "reset"}));
+  EXPECT_EQ(list.Count(), 0);
+  list.SetObserver(nullptr);
 }
 
 }  // namespace

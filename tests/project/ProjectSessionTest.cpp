@@ -56,10 +56,13 @@ class CountingObserver : public FileListObserver {
   int inserted = 0;
   int removed = 0;
   int resets = 0;
+  void OnEntriesAboutToBeInserted(std::int32_t, std::int32_t) override {}
   void OnEntriesInserted(std::int32_t, std::int32_t) override { ++inserted; }
+  void OnEntriesAboutToBeRemoved(std::int32_t, std::int32_t) override {}
   void OnEntriesRemoved(std::int32_t, std::int32_t) override { ++removed; }
-  void OnMarkChanged(std::int32_t) override {}
+  void OnListAboutToBeReset() override {}
   void OnListReset() override { ++resets; }
+  void OnMarkChanged(std::int32_t) override {}
 };
 
 class ProjectSessionTest : public ::testing::Test {
