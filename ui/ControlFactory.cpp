@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 
 #include "ui/widgets/TTessor.h"
 
@@ -49,7 +50,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
   label->setAutoFillBackground(false);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setFocusPolicy(Qt::NoFocus);
-  label->adjustSize();
+  label->resize(std::max(geometry.width(), label->sizeHint().width()), geometry.height());
   return label;
 }
 

@@ -33,9 +33,10 @@ QFont DefaultWindowFont();
 // Small builders for the kinds of control the window is made of; each returns a child of
 // parent named name (so tests find it) at geometry.
 QWidget* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QRgb colour);
-// A transparent label in the given font and colour, sized to its caption from its top-left
-// corner. The layout's widths were measured with Calibri; Carlito runs a pixel or two wider at
-// these sizes, and a label cut short would lose its last letter.
+// A transparent label in the given font and colour, at geometry's corner and height and as
+// wide as geometry or its caption, whichever is wider. The layout's widths were measured with
+// Calibri; Carlito runs a pixel or two wider at these sizes, and a label cut short would lose its
+// last letter.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                   const QFont& font, const QColor& colour);
 // A picture from the compiled-in artwork (":/artwork/<file>"), drawn unscaled.
