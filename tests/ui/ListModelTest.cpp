@@ -73,10 +73,10 @@ class ListModelTest : public QObject {
     // Every row starts from the list a, b, c, d, e with b and d checked.
     const int on = Qt::Checked;
     const int off = Qt::Unchecked;
-    QTest::newRow("add appends one range")
-        << ListChange([](FileList& list) { list.AddPaths({"f", "g"}); })
-        << QStringList{"insert 5-6"} << QStringList{"a", "b", "c", "d", "e", "f", "g"}
-        << QList<int>{off, on, off, on, off, off, off};
+    QTest::newRow("add appends one range") << ListChange([](FileList& list) {
+      list.AddPaths({"f", "g"});
+    }) << QStringList{"insert 5-6"} << QStringList{"a", "b", "c", "d", "e", "f", "g"}
+                                           << QList<int>{off, on, off, on, off, off, off};
     QTest::newRow("adding nothing says nothing")
         << ListChange([](FileList& list) { list.AddPaths({}); }) << QStringList{}
         << QStringList{"a", "b", "c", "d", "e"} << QList<int>{off, on, off, on, off};
@@ -84,25 +84,24 @@ class ListModelTest : public QObject {
         << ListChange([](FileList& list) { list.DeleteChecked(); })
         << QStringList{"remove 3-3", "remove 1-1"} << QStringList{"a", "c", "e"}
         << QList<int>{off, off, off};
-    QTest::newRow("neighbouring checked rows go as one range")
-        << ListChange([](FileList& list) {
-             list.SetChecked(2, true);
-             list.DeleteChecked();
-           })
-        << QStringList{"data 2-2", "remove 1-3"} << QStringList{"a", "e"} << QList<int>{off, off};
+    QTest::newRow("neighbouring checked rows go as one range") << ListChange([](FileList& list) {
+      list.SetChecked(2, true);
+      list.DeleteChecked();
+    }) << QStringList{"data 2-2", "remove 1-3"} << QStringList{"a", "e"}
+                                                               << QList<int>{off, off};
     QTest::newRow("check all tells only the rows that change")
         << ListChange([](FileList& list) { list.SetAllChecked(true); })
-        << QStringList{"data 0-0", "data 2-2", "data 4-4"}
-        << QStringList{"a", "b", "c", "d", "e"} << QList<int>{on, on, on, on, on};
+        << QStringList{"data 0-0", "data 2-2", "data 4-4"} << QStringList{"a", "b", "c", "d", "e"}
+        << QList<int>{on, on, on, on, on};
     QTest::newRow("toggle flips one mark")
         << ListChange([](FileList& list) { list.ToggleChecked(3); }) << QStringList{"data 3-3"}
         << QStringList{"a", "b", "c", "d", "e"} << QList<int>{off, on, off, off, off};
-    QTest::newRow("replace is one reset")
-        << ListChange([](FileList& list) { list.ReplacePaths({"x", "y"}); })
-        << QStringList{"reset"} << QStringList{"x", "y"} << QList<int>{off, off};
-    QTest::newRow("clear is one reset")
-        << ListChange([](FileList& list) { list.Clear(); }) << QStringList{"reset"}
-        << QStringList{} << QList<int>{};
+    QTest::newRow("replace is one reset") << ListChange([](FileList& list) {
+      list.ReplacePaths({"x", "y"});
+    }) << QStringList{"reset"} << QStringList{"x", "y"}
+                                          << QList<int>{off, off};
+    QTest::newRow("clear is one reset") << ListChange([](FileList& list) { list.Clear(); })
+                                        << QStringList{"reset"} << QStringList{} << QList<int>{};
   }
 
   void fileListChanges() {
@@ -168,9 +167,9 @@ class ListModelTest : public QObject {
 
     report.AppendLine("missing.bin");
     report.AppendEmptyListLines();
-    QCOMPARE(Texts(model), (QStringList{"missing.bin",
-                                        "ERR: List of files to add to the package - clear...",
-                                        "#> errors: 1 | warnings: 0"}));
+    QCOMPARE(Texts(model),
+             (QStringList{"missing.bin", "ERR: List of files to add to the package - clear...",
+                          "#> errors: 1 | warnings: 0"}));
     report.ClearReport();
     QCOMPARE(model.rowCount(), 0);
     report.AppendLine(tessor::FailureLine("EStringListError", "List index out of bounds (1)"));
