@@ -9,6 +9,7 @@
 #include "cli/ArgumentParser.h"
 #include "cli/BuildCommand.h"
 #include "cli/JsonText.h"
+#include "core/Utf8.h"
 #include "core/Md5.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
