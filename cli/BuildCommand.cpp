@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -20,7 +18,7 @@
 #include "core/DefaultPassword.h"
 #include "core/Errors.h"
 #include "core/PackageBuilder.h"
-#include "core/PasswordText.h"
+#include "core/PasswordFile.h"
 #include "core/RandomGenerator.h"
 #include "project/FileList.h"
 #include "project/ProjectFile.h"
@@ -66,21 +64,27 @@ std::uint32_t ParseSeed(const std::string& text) {
   return seed;
 }
 
-std::string ReadPasswordFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw CannotOpenFile(path, errno);
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    throw EReadError("Cannot read password file \"" + FullPathForMessage(path) + "\"");
-  }
-  return PasswordFromFileBytes(bytes);
-}
-
+// The first line of standard input, without its CR LF or LF. No line at all (a closed or empty
+// input, as a missing CI secret gives) is an error rather than an empty password; an empty
+// line is an explicit empty password.
 std::string ReadPasswordLine(std::istream& in) {
   std::string line;
-  std::getline(in, line);
+  char c = 0;
+  bool gotAny = false;
+  while (in.get(c)) {
+    gotAny = true;
+    if (c == '\n') {
+      break;
+    }
+    if (line.size() == kMaxPasswordSourceBytes) {
+      throw EReadError("The password on standard input is longer than " +
+                       std::to_string(kMaxPasswordSourceBytes) + " bytes");
+    }
+    line += c;
+  }
+  if (!gotAny) {
+    throw EReadError("No password on standard input: give an empty line for an empty password");
+  }
   if (!line.empty() && line.back() == '\r') {
     line.pop_back();
   }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/Errors.h"
-#include "core/PasswordText.h"
+#include "core/PasswordFile.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
