@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -13,14 +11,14 @@
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
-#include "cli/InterruptSignal.h"
 #include "cli/ProgressBar.h"
+#include "cli/StopSignals.h"
 #include "cli/UsageError.h"
 #include "core/BuildReport.h"
 #include "core/DefaultPassword.h"
 #include "core/Errors.h"
 #include "core/PackageBuilder.h"
-#include "core/PasswordText.h"
+#include "core/PasswordFile.h"
 #include "core/RandomGenerator.h"
 #include "project/FileList.h"
 #include "project/ProjectFile.h"
@@ -52,8 +50,8 @@ const char* const BuildCommand::kHelp =
     "line, or the failure line. A progress bar goes to standard error when it is a terminal.\n"
     "\n"
     "Exit status: 0 built with no missing file, 1 built with missing files, 2 the build\n"
-    "failed, the list was empty or the arguments were wrong, 130 interrupted by Ctrl-C (the\n"
-    "previous package, if any, is left as it was).\n";
+    "failed, the list was empty or the arguments were wrong, 128 + N stopped by signal N\n"
+    "(130 Ctrl-C, 143 SIGTERM, 129 SIGHUP; the previous package, if any, is left as it was).\n";
 
 namespace {
 
@@ -66,21 +64,27 @@ std::uint32_t ParseSeed(const std::string& text) {
   return seed;
 }
 
-std::string ReadPasswordFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw CannotOpenFile(path, errno);
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    throw EReadError("Cannot read password file \"" + FullPathForMessage(path) + "\"");
-  }
-  return PasswordFromFileBytes(bytes);
-}
-
+// The first line of standard input, without its CR LF or LF. No line at all (a closed or empty
+// input, as a missing CI secret gives) is an error rather than an empty password; an empty
+// line is an explicit empty password.
 std::string ReadPasswordLine(std::istream& in) {
   std::string line;
-  std::getline(in, line);
+  char c = 0;
+  bool gotAny = false;
+  while (in.get(c)) {
+    gotAny = true;
+    if (c == '\n') {
+      break;
+    }
+    if (line.size() == kMaxPasswordSourceBytes) {
+      throw EReadError("The password on standard input is longer than " +
+                       std::to_string(kMaxPasswordSourceBytes) + " bytes");
+    }
+    line += c;
+  }
+  if (!gotAny) {
+    throw EReadError("No password on standard input: give an empty line for an empty password");
+  }
   if (!line.empty() && line.back() == '\r') {
     line.pop_back();
   }
@@ -91,9 +95,8 @@ int StatusOf(const BuildOutcome& outcome) {
   switch (outcome.kind) {
     case BuildOutcome::Kind::kCompleted:
       return outcome.missingItems == 0 ? kExitOk : kExitProblems;
-    case BuildOutcome::Kind::kInterrupted:
-      return kExitInterrupted;
-    case BuildOutcome::Kind::kNotStarted:  // an empty list writes no package
+    case BuildOutcome::Kind::kNotStarted:   // an empty list writes no package
+    case BuildOutcome::Kind::kInterrupted:  // told by the signal's own status instead
     case BuildOutcome::Kind::kCancelled:
     case BuildOutcome::Kind::kFailed:
       break;
@@ -103,8 +106,10 @@ int StatusOf(const BuildOutcome& outcome) {
 
 }  // namespace
 
-BuildCommand::BuildCommand(std::istream& in, bool errIsTerminal, std::function<bool()> interrupted)
-    : m_in(in), m_errIsTerminal(errIsTerminal), m_interrupted(std::move(interrupted)) {}
+BuildCommand::BuildCommand(std::istream& in, bool errIsTerminal, std::function<int()> stopSignal)
+    : m_in(in),
+      m_errIsTerminal(errIsTerminal),
+      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignals::Received) {}
 
 int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                           std::ostream& err) {
@@ -156,22 +161,17 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   BuildReport report;
   RandomGenerator generator(seed ? RandomGenerator::FixedSeed(*seed)
                                  : RandomGenerator::SeedSource(RandomGenerator::ClockSeed));
-  std::optional<InterruptSignal> signal;
-  std::function<bool()> interrupted = m_interrupted;
-  if (!interrupted) {
-    signal.emplace();
-    interrupted = [] { return InterruptSignal::Raised(); };
-  }
   std::optional<ProgressBar> progress;
   if (m_errIsTerminal && !parser.Has("quiet")) {
     progress.emplace(err, list);
   }
+  const auto interrupted = [this] { return m_stopSignal() != 0; };
   CliBuildHost host(settings, list, progress ? &*progress : nullptr, interrupted, err);
   const BuildOutcome outcome = PackageBuilder(list, report, host, generator).Run();
   progress.reset();
   if (outcome.kind == BuildOutcome::Kind::kInterrupted) {
     err << "tessor-pak build: interrupted; " << settings.packagePath << " left as it was\n";
-    return kExitInterrupted;
+    return kExitStoppedBySignal + m_stopSignal();
   }
   for (const std::string& line : report.Lines()) {
     out << line << '\n';

@@ -12,9 +12,9 @@ namespace tessor::cli {
 class BuildCommand : public Command {
  public:
   // in is where --password-stdin reads. The progress bar is drawn on err only when
-  // errIsTerminal. interrupted replaces the Ctrl-C handler when set (for tests); otherwise
-  // SIGINT is caught for the length of the build.
-  BuildCommand(std::istream& in, bool errIsTerminal, std::function<bool()> interrupted = {});
+  // errIsTerminal. stopSignal tells which stop signal arrived (0: none); unset, it is
+  // StopSignals::Received.
+  BuildCommand(std::istream& in, bool errIsTerminal, std::function<int()> stopSignal = {});
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
 
@@ -23,7 +23,7 @@ class BuildCommand : public Command {
  private:
   std::istream& m_in;
   bool m_errIsTerminal;
-  std::function<bool()> m_interrupted;
+  std::function<int()> m_stopSignal;
 };
 
 }  // namespace tessor::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "cli/Command.h"
 
 namespace tessor::cli {
@@ -7,9 +9,15 @@ namespace tessor::cli {
 // tessor-pak extract: writes each record, inflated, to DIR/00000.bin, DIR/00001.bin, ...
 class ExtractCommand : public Command {
  public:
+  // stopSignal tells which stop signal arrived (0: none); unset, it is StopSignals::Received.
+  explicit ExtractCommand(std::function<int()> stopSignal = {});
+
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
 
   static const char* const kHelp;
+
+ private:
+  std::function<int()> m_stopSignal;
 };
 
 // "00000.bin" for 0: five digits at least, so names sort in record order for the usual sizes.

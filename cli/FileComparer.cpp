@@ -1,12 +1,15 @@
 #include "cli/FileComparer.h"
 
-#include <cstring>
+#include "core/Exception.h"
+#include "core/ReadableFile.h"
 
 namespace tessor::cli {
 
-FileComparer::FileComparer(const std::string& path) : m_path(path), m_file(path, std::ios::binary) {
-  if (!m_file) {
-    m_difference = "cannot read " + path;
+FileComparer::FileComparer(const std::string& path) : m_path(path) {
+  try {
+    m_file = OpenRegularFileForReading(path, ReadLock::kNone);
+  } catch (const Exception& failure) {
+    m_difference = "cannot read " + path + ": " + failure.Message();
   }
 }
 
@@ -15,8 +18,13 @@ void FileComparer::Feed(const std::uint8_t* bytes, std::size_t count) {
     return;
   }
   m_buffer.resize(count);
-  m_file.read(m_buffer.data(), static_cast<std::streamsize>(count));
-  const auto got = static_cast<std::size_t>(m_file.gcount());
+  std::size_t got = 0;
+  try {
+    got = ReadFully(m_file.Get(), m_buffer.data(), count);
+  } catch (const Exception& failure) {
+    m_difference = "cannot read " + m_path + ": " + failure.Message();
+    return;
+  }
   for (std::size_t i = 0; i < got; ++i) {
     if (m_buffer[i] != static_cast<char>(bytes[i])) {
       m_difference = "differs from " + m_path + " at byte " + std::to_string(m_position + i);
@@ -31,9 +39,17 @@ void FileComparer::Feed(const std::uint8_t* bytes, std::size_t count) {
 }
 
 std::optional<std::string> FileComparer::Finish() {
-  if (!m_difference && m_file.peek() != std::ifstream::traits_type::eof()) {
-    m_difference =
-        "shorter than " + m_path + " (" + std::to_string(m_position) + " bytes, the file has more)";
+  if (m_difference) {
+    return m_difference;
+  }
+  char probe = 0;
+  try {
+    if (ReadFully(m_file.Get(), &probe, 1) != 0) {
+      m_difference = "shorter than " + m_path + " (" + std::to_string(m_position) +
+                     " bytes, the file has more)";
+    }
+  } catch (const Exception& failure) {
+    m_difference = "cannot read " + m_path + ": " + failure.Message();
   }
   return m_difference;
 }

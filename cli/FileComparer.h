@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/FileDescriptor.h"
 
 namespace tessor::cli {
 
@@ -13,7 +14,7 @@ namespace tessor::cli {
 // side is ever held whole.
 class FileComparer {
  public:
-  // A file that cannot be opened shows as a difference in Finish.
+  // A file that cannot be opened (missing, not a regular file) shows as a difference.
   explicit FileComparer(const std::string& path);
 
   void Feed(const std::uint8_t* bytes, std::size_t count);
@@ -23,7 +24,7 @@ class FileComparer {
 
  private:
   std::string m_path;
-  std::ifstream m_file;
+  FileDescriptor m_file;
   std::vector<char> m_buffer;
   std::uint64_t m_position = 0;
   std::optional<std::string> m_difference;

@@ -11,6 +11,8 @@
 #include "core/Errors.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonText.h"
+#include "core/Hex.h"
+#include "core/Utf8.h"
 #include "cli/OpenedPackage.h"
 #include "core/PackageReader.h"
 #include "project/ProjectFile.h"
@@ -52,23 +54,13 @@ std::string Ratio(const RecordLocation& record, bool json) {
   return text;
 }
 
-std::string HexBytes(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const char c : bytes) {
-    hex += kDigits[static_cast<unsigned char>(c) >> 4];
-    hex += kDigits[static_cast<unsigned char>(c) & 15];
-  }
-  return hex;
-}
-
 void PrintText(std::ostream& out, const std::string& path, const PackageReader& reader,
                const std::optional<ProjectNames>& names) {
   const PackageHeader& header = reader.Header();
   out << "package:         " << path << " (" << reader.FileSize() << " bytes)\n"
       << "password:        " << OptionText(header.passwordFlag) << "\n"
       << "cryptography:    " << OptionText(header.cryptographyFlag) << "\n"
-      << "password digest: " << HexDigest(header.digest) << "\n"
+      << "password digest: " << HexOf(DigestBytes(header.digest)) << "\n"
       << "filler length:   " << static_cast<unsigned>(header.fillerLength) << "\n"
       << "item count:      " << header.itemCount << "\n"
       << "records:         " << reader.Records().size() << "\n";
@@ -105,7 +97,7 @@ void PrintJson(std::ostream& out, const std::string& path, const PackageReader& 
       << "  \"passwordFlag\": " << static_cast<unsigned>(header.passwordFlag) << ",\n"
       << "  \"cryptographyOption\": " << (header.cryptographyFlag == 0 ? "true" : "false") << ",\n"
       << "  \"cryptographyFlag\": " << static_cast<unsigned>(header.cryptographyFlag) << ",\n"
-      << "  \"passwordDigest\": \"" << HexDigest(header.digest) << "\",\n"
+      << "  \"passwordDigest\": \"" << HexOf(DigestBytes(header.digest)) << "\",\n"
       << "  \"fillerLength\": " << static_cast<unsigned>(header.fillerLength) << ",\n"
       << "  \"headerLength\": " << header.length << ",\n"
       << "  \"itemCount\": " << header.itemCount << ",\n"
@@ -127,7 +119,7 @@ void PrintJson(std::ostream& out, const std::string& path, const PackageReader& 
       const std::string& name = names->paths[i];
       out << ", \"path\": " << JsonString(name);
       if (!IsValidUtf8(name)) {
-        out << ", \"pathHex\": \"" << HexBytes(name) << "\"";
+        out << ", \"pathHex\": \"" << HexOf(name) << "\"";
       }
     }
     out << "}";

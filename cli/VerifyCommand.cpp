@@ -9,16 +9,16 @@
 #include "cli/ArgumentParser.h"
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
-#include "core/Errors.h"
 #include "cli/ExitStatus.h"
 #include "cli/FileComparer.h"
-#include "core/Md5.h"
 #include "cli/OpenedPackage.h"
+#include "core/Errors.h"
+#include "core/Md5.h"
 #include "core/PackageFormat.h"
 #include "core/PackageFormatError.h"
-#include "core/PasswordText.h"
-#include "project/ProjectFile.h"
+#include "core/PasswordFile.h"
 #include "core/SourceFile.h"
+#include "project/ProjectFile.h"
 
 namespace tessor::cli {
 
@@ -39,15 +39,6 @@ const char* const VerifyCommand::kHelp =
     "or unreadable input.\n";
 
 namespace {
-
-std::string ReadPassword(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw CannotOpenFile(path, errno);
-  }
-  return PasswordFromFileBytes(
-      std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
-}
 
 class Problems {
  public:
@@ -85,7 +76,7 @@ int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& o
   std::optional<OpenedPackage> package;
   try {
     if (parser.Has("password-file")) {
-      password = ReadPassword(*parser.Value("password-file"));
+      password = ReadPasswordFile(*parser.Value("password-file"));
     }
     if (parser.Has("project")) {
       const std::vector<std::string> lines = ReadProjectFile(*parser.Value("project"));

@@ -6,7 +6,7 @@
 
 namespace tessor {
 
-// The password box holds at most this many bytes, so the default is cut to fit it.
+// The password box holds at most this many characters, so the default is cut to fit it.
 inline constexpr std::size_t kMaxPasswordLength = 32;
 
 // tessor/default-password under $XDG_CONFIG_HOME, or under $HOME/.config when that is unset,
@@ -15,8 +15,8 @@ inline constexpr std::size_t kMaxPasswordLength = 32;
 std::optional<std::string> DefaultPasswordPath(const char* xdgConfigHome, const char* home);
 
 // The default password setting, read from DefaultPasswordPath of the environment: the file's
-// text without one trailing LF or CR LF, cut to kMaxPasswordLength bytes; empty when the file
-// does not exist. Throws EFOpenError when it exists but cannot be read. Nothing writes it.
+// text without one trailing LF or CR LF, cut after kMaxPasswordLength UTF-8 characters; empty when
+// the file does not exist. Throws EFOpenError when it exists but cannot be read. Nothing writes it.
 std::string ReadDefaultPassword();
 // The same for a given file path.
 std::string ReadDefaultPasswordFile(const std::string& path);

@@ -1,27 +1,20 @@
 #include "core/FileByteSource.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "core/Errors.h"
+#include "core/ReadableFile.h"
 
 namespace tessor {
 
 FileByteSource::FileByteSource(const std::string& path)
-    // O_NONBLOCK: a FIFO given as a package must be refused below, not waited on.
-    : m_file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-  if (!m_file.IsOpen()) {
-    throw CannotOpenFile(path, errno);
-  }
+    : m_file(OpenRegularFileForReading(path, ReadLock::kNone)) {
   struct stat info {};
   if (::fstat(m_file.Get(), &info) != 0) {
     throw CannotOpenFile(path, errno);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    throw CannotOpenFile(path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
   }
   m_size = static_cast<std::uint64_t>(info.st_size);
 }

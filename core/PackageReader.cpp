@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/Hex.h"
 #include "core/PackageFormat.h"
 #include "core/PackageFormatError.h"
 
@@ -27,11 +28,6 @@ std::int32_t Int32At(const std::uint8_t* bytes) {
 
 std::string RecordName(std::size_t index) {
   return "record " + std::to_string(index);
-}
-
-std::string HexByte(std::uint8_t value) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  return std::string("0x") + kDigits[value >> 4] + kDigits[value & 15];
 }
 
 bool FlagInRange(std::uint8_t flag) {
@@ -267,16 +263,6 @@ void PackageReader::InflateRecord(std::size_t index, const Sink& sink) const {
     fail("inflates to " + std::to_string(produced) + " bytes, its uncompressed size says " +
          std::to_string(expected));
   }
-}
-
-std::string HexDigest(const Md5Digest& digest) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const std::uint8_t byte : digest) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 15];
-  }
-  return hex;
 }
 
 }  // namespace tessor

@@ -51,7 +51,4 @@ class PackageReader {
   std::optional<PackageProblem> m_walkProblem;
 };
 
-// Lowercase hex of the bytes, two digits each.
-std::string HexDigest(const Md5Digest& digest);
-
 }  // namespace tessor

@@ -6,9 +6,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "core/Errors.h"
-#include "core/SharedRead.h"
+#include "core/ReadableFile.h"
 
 namespace tessor {
 bool SourceFileExists(const std::string& path) {
@@ -17,29 +18,32 @@ bool SourceFileExists(const std::string& path) {
 }
 
 void ReadSourceFile(const std::string& path, MemoryStream& stream) {
-  const FileDescriptor file = OpenForSharedReading(path);
+  const FileDescriptor file = OpenRegularFileForReading(path);
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) {
     throw CannotOpenFile(path, errno);
   }
   // The package stores sizes as signed 32-bit fields: a larger source cannot be held.
-  if (info.st_size < 0 || info.st_size > std::numeric_limits<std::int32_t>::max()) {
+  constexpr std::size_t kLargestSource = std::numeric_limits<std::int32_t>::max();
+  if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kLargestSource) {
     throw EStreamError(kStreamGrowthMessage);
   }
-  const auto length = static_cast<std::size_t>(info.st_size);
   stream.Clear();
-  stream.SetSize(length);
-
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t got = ::read(file.Get(), stream.Data() + done, length - done);
-    if (got < 0 && errno == EINTR) {
-      continue;
+  if (info.st_size > 0) {
+    const auto length = static_cast<std::size_t>(info.st_size);
+    stream.SetSize(length);
+    if (ReadFully(file.Get(), stream.Data(), length) < length) {
+      throw EReadError(kStreamReadMessage);  // it shrank since it was measured
     }
-    if (got <= 0) {
-      throw EReadError(kStreamReadMessage);
+  } else {
+    // Files of the kernel (/proc, /sys) claim no size and still have contents.
+    std::string bytes;
+    try {
+      bytes = ReadToEnd(file.Get(), 0, kLargestSource);
+    } catch (const EOutOfMemory&) {
+      throw EStreamError(kStreamGrowthMessage);
     }
-    done += static_cast<std::size_t>(got);
+    stream.Write(bytes.data(), bytes.size());
   }
   stream.SetPosition(0);
 }

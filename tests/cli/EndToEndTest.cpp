@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Hex.h"
 #include "core/Md5.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/cli/ProgramRun.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Hex.h"
 #include "tests/support/PackageTestReader.h"
 
 namespace tessor {
@@ -60,7 +61,7 @@ TEST(BuildReport, FailureLineHoldsTheMiddleTextAsUtf8) {
   const std::string line = FailureLine("EReadError", "Stream read error");
   const std::string middle = line.substr(5 + 10, line.size() - 15 - 17);
   EXPECT_EQ(line.substr(0, 15), "ERR: EReadError");
-  EXPECT_EQ(testing::HexOf(middle),
+  EXPECT_EQ(HexOf(middle),
             "20d0bed188d0b8d0b1d0bad0b020d18120d181d0bed0bed0b1d189d0b5d0bdd0b8d0b5d0bc203a20");
   EXPECT_EQ(line.substr(line.size() - 17), "Stream read error");
 }

@@ -8,6 +8,7 @@
 
 #include "core/Allocation.h"
 #include "core/Errors.h"
+#include "core/Hex.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TestBytes.h"
 
@@ -56,7 +57,7 @@ TEST(EntryCompressor, InitialCapacityRoundsUpToWholeSteps) {
 
 TEST(EntryCompressor, EmptyInputGivesTheEightByteStream) {
   const CompressedBuffer out = CompressBuffer(nullptr, 0);
-  EXPECT_EQ(testing::HexOf(AsString(out)), "78da030000000001");
+  EXPECT_EQ(HexOf(AsString(out)), "78da030000000001");
 }
 
 TEST(EntryCompressor, OutputIsOneZlibStreamEndingInTheAdlerChecksum) {
@@ -66,7 +67,7 @@ TEST(EntryCompressor, OutputIsOneZlibStreamEndingInTheAdlerChecksum) {
     SCOPED_TRACE(input.size());
     const std::string out = AsString(Compress(input));
     ASSERT_GE(out.size(), 8u);
-    EXPECT_EQ(testing::HexOf(out.substr(0, 2)), "78da");
+    EXPECT_EQ(HexOf(out.substr(0, 2)), "78da");
     const uLong adler =
         adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(input.data()),
                 static_cast<uInt>(input.size()));
@@ -140,9 +141,8 @@ TEST(EntryCompressor, CompressInPlaceTakesTheWholeContentWhateverThePosition) {
 TEST(EntryCompressor, CompressInPlaceOnAnEmptyStream) {
   MemoryStream stream;
   CompressInPlace(stream);
-  EXPECT_EQ(
-      testing::HexOf(std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size())),
-      "78da030000000001");
+  EXPECT_EQ(HexOf(std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size())),
+            "78da030000000001");
   EXPECT_EQ(stream.Position(), 0u);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/Hex.h"
 #include "tests/support/PackageTestReader.h"
 
 namespace tessor {
@@ -29,7 +30,7 @@ TEST(Md5, MatchesTheRfcTestSuite) {
   for (const DigestCase& digestCase : kRfcCases) {
     SCOPED_TRACE(digestCase.input);
     const Md5Digest digest = Md5Of(digestCase.input);
-    EXPECT_EQ(testing::HexOf(std::string(digest.begin(), digest.end())), digestCase.hex);
+    EXPECT_EQ(HexOf(std::string(digest.begin(), digest.end())), digestCase.hex);
   }
 }
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/Hex.h"
 #include "core/Md5.h"
-#include "tests/support/PackageTestReader.h"
 #include "tests/core/ScriptedBuildHost.h"
+#include "tests/core/VectorPathList.h"
+#include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
-#include "tests/core/VectorPathList.h"
 
 namespace tessor {
 namespace {
@@ -108,10 +109,10 @@ TEST_F(PackageBuilderTest, PackageReadsBackRecordForRecord) {
   // The same source twice gives the same record.
   EXPECT_EQ(package.records[0].compressed, package.records[3].compressed);
   // An empty file: sizes 0 and 8, then the zlib stream of nothing: 16 bytes in all.
-  EXPECT_EQ(testing::HexOf(
-                bytes.substr(package.headerLength + 8 + package.records[0].compressed.size(), 16)),
-            "0000000008000000"
-            "78da030000000001");
+  EXPECT_EQ(
+      HexOf(bytes.substr(package.headerLength + 8 + package.records[0].compressed.size(), 16)),
+      "0000000008000000"
+      "78da030000000001");
 }
 
 TEST_F(PackageBuilderTest, EveryItemMissingLeavesOnlyTheHeader) {
@@ -165,7 +166,7 @@ TEST_F(PackageBuilderTest, HeaderFieldsFollowTheGeneratorInFieldOrder) {
   // Seed 12345 draws 6 and 4 below 16 (flags 7 and 5), then 20, 141, 161 below 255.
   EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 7);
   EXPECT_EQ(static_cast<unsigned char>(bytes[18]), 5);
-  EXPECT_EQ(testing::HexOf(bytes.substr(19, 3)), "148da1");
+  EXPECT_EQ(HexOf(bytes.substr(19, 3)), "148da1");
 }
 
 TEST_F(PackageBuilderTest, EmptyPasswordDigestsZeroBytes) {
@@ -174,7 +175,7 @@ TEST_F(PackageBuilderTest, EmptyPasswordDigestsZeroBytes) {
   host.password.clear();
   Build();
   const TestPackage package = testing::ReadTestPackage(ReadFileBytes(PackagePath()));
-  EXPECT_EQ(testing::HexOf(std::string(package.digest.begin(), package.digest.end())),
+  EXPECT_EQ(HexOf(std::string(package.digest.begin(), package.digest.end())),
             "d41d8cd98f00b204e9800998ecf8427e");
 }
 

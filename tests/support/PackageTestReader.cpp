@@ -70,14 +70,4 @@ TestPackage ReadTestPackage(const std::string& bytes) {
   return package;
 }
 
-std::string HexOf(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char byte : bytes) {
-    hex += digits[byte >> 4];
-    hex += digits[byte & 15];
-  }
-  return hex;
-}
-
 }  // namespace tessor::testing

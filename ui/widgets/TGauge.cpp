@@ -49,7 +49,7 @@ int TGauge::Percent() const {
     return 0;
   }
   // In double the product and both differences are exact for every int, so a whole quotient
-  // stays whole and 2 of 2 never truncates to 99.
+  // (7 of 7, 3 of 6) comes out exact and truncation cannot turn 100 into 99.
   const double part = static_cast<double>(m_progress) - m_minValue;
   const double whole = static_cast<double>(m_maxValue) - m_minValue;
   return static_cast<int>(100.0 * part / whole);
