@@ -27,7 +27,7 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QRect& geometry
   auto* box = new QCheckBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(geometry);
-  box->setFocusPolicy(Qt::TabFocus);
+  box->setFocusPolicy(Qt::StrongFocus);
   return box;
 }
 

@@ -8,7 +8,6 @@
 #include "project/AutosaveProject.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
-#include "ui/PathText.h"
 #include "ui/widgets/TGauge.h"
 
 namespace tessor::ui {
@@ -80,7 +79,7 @@ bool WindowBuildHost::InterruptRequested() {
 
 void WindowBuildHost::Autosave(const std::string& packagePath) {
   if (m_dataFolderPath) {
-    AutosaveProject(static_cast<const FileList&>(m_list), packagePath, *m_dataFolderPath);
+    AutosaveProject(m_list, packagePath, *m_dataFolderPath);
   } else {
     AutosaveProject(m_list, packagePath);
   }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 
 #include "tests/ui/RecordingErrorBox.h"
@@ -344,6 +345,39 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(window.Geometry(name), geometry);
     window.form.resize(784, 527);
     QCOMPARE(window.Geometry("CheckListBox1"), QRect(0, 21, 576, 307));
+  }
+
+  // Rows keep their fixed heights whatever the font, and the lists keep the layout's fonts.
+  void listRows_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("rowHeight");
+    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("CheckListBox1") << "CheckListBox1" << 13 << 12 << true;
+    QTest::newRow("error_list") << "error_list" << 16 << 11 << false;
+  }
+
+  void listRows() {
+    QFETCH(QString, list);
+    QFETCH(int, rowHeight);
+    QFETCH(int, fontHeight);
+    QFETCH(bool, bold);
+    Window window;
+    window.form.Files().AddPaths({"a", "b", "c"});
+    for (const char* line : {"a", "b", "c"}) {
+      window.form.Report().AppendLine(line);
+    }
+    auto* view = window.form.findChild<QListView*>(list);
+    QVERIFY(view != nullptr);
+    QCOMPARE(view->model()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+      QCOMPARE(view->visualRect(view->model()->index(row, 0)).top(), row * rowHeight);
+      QCOMPARE(view->visualRect(view->model()->index(row, 0)).height(), rowHeight);
+    }
+    QCOMPARE(view->font().pixelSize(), fontHeight);
+    QCOMPARE(view->font().bold(), bold);
+    QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(view->frameShape(), QFrame::NoFrame);
   }
 
   void tabOrder() {
