@@ -13,6 +13,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/InterruptSignal.h"
 #include "cli/ProgressBar.h"
+#include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/BuildReport.h"
 #include "core/DefaultPassword.h"
@@ -107,8 +108,12 @@ int StatusOf(const BuildOutcome& outcome) {
 
 }  // namespace
 
-BuildCommand::BuildCommand(std::istream& in, bool errIsTerminal, std::function<bool()> interrupted)
-    : m_in(in), m_errIsTerminal(errIsTerminal), m_interrupted(std::move(interrupted)) {}
+BuildCommand::BuildCommand(std::istream& in, bool errIsTerminal, std::function<bool()> interrupted,
+                           bool outIsTerminal)
+    : m_in(in),
+      m_errIsTerminal(errIsTerminal),
+      m_outIsTerminal(outIsTerminal),
+      m_interrupted(std::move(interrupted)) {}
 
 int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                           std::ostream& err) {
@@ -178,7 +183,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     return kExitInterrupted;
   }
   for (const std::string& line : report.Lines()) {
-    out << line << '\n';
+    out << TextForOutput(line, m_outIsTerminal) << '\n';
   }
   out.flush();
   return StatusOf(outcome);

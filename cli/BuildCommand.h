@@ -13,8 +13,10 @@ class BuildCommand : public Command {
  public:
   // in is where --password-stdin reads. The progress bar is drawn on err only when
   // errIsTerminal. interrupted replaces the Ctrl-C handler when set (for tests); otherwise
-  // SIGINT is caught for the length of the build.
-  BuildCommand(std::istream& in, bool errIsTerminal, std::function<bool()> interrupted = {});
+  // SIGINT is caught for the length of the build. The report's lines are escaped when
+  // outIsTerminal (see EscapeForTerminal).
+  BuildCommand(std::istream& in, bool errIsTerminal, std::function<bool()> interrupted = {},
+               bool outIsTerminal = false);
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
 
@@ -23,6 +25,7 @@ class BuildCommand : public Command {
  private:
   std::istream& m_in;
   bool m_errIsTerminal;
+  bool m_outIsTerminal;
   std::function<bool()> m_interrupted;
 };
 

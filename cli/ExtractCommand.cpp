@@ -7,13 +7,14 @@
 #include "cli/ArgumentParser.h"
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
-#include "core/Errors.h"
 #include "cli/ExitStatus.h"
 #include "cli/ExtractFolder.h"
 #include "cli/ExtractedFile.h"
 #include "cli/OpenedPackage.h"
-#include "core/PackageFormatError.h"
+#include "cli/TerminalText.h"
 #include "cli/UsageError.h"
+#include "core/Errors.h"
+#include "core/PackageFormatError.h"
 
 namespace tessor::cli {
 
@@ -60,7 +61,7 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
     if (!force) {
       for (std::size_t i = 0; i < reader.Records().size(); ++i) {
         if (folder.Holds(ExtractedName(i))) {
-          err << "tessor-pak extract: " << folder.Path() << "/" << ExtractedName(i)
+          err << "tessor-pak extract: " << folder.PathOf(ExtractedName(i))
               << " exists; nothing written (use --force to replace)\n";
           return kExitFailure;
         }
@@ -71,7 +72,7 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
       reader.InflateRecord(
           i, [&](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); });
       file.Commit(force);
-      out << folder.Path() << "/" << ExtractedName(i) << "\n";
+      out << TextForOutput(folder.PathOf(ExtractedName(i)), m_outIsTerminal) << "\n";
     }
     if (reader.WalkProblem()) {
       err << "tessor-pak extract: " << path << ": " << reader.WalkProblem()->Text() << "\n";

@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
+#include "cli/TerminalText.h"
 #include "core/Exception.h"
 #include "core/FileByteSource.h"
 #include "core/PackageVerifier.h"
@@ -42,9 +43,10 @@ int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& o
   }
   const std::string& path = parser.Operands().front();
   const auto print = [&](const VerificationProblem& problem) {
-    out << path << ": " << problem.Text() << "\n";
+    out << TextForOutput(path + ": " + problem.Text(), m_outIsTerminal) << "\n";
   };
 
+  const std::string shownPath = TextForOutput(path, m_outIsTerminal);
   Verification verification;
   try {
     std::optional<std::string> password;
@@ -62,14 +64,14 @@ int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& o
     return InputFailure(err, "verify", path, failure);
   }
   if (verification.notAPackage) {
-    out << "FAILED: " << path << " is damaged\n";
+    out << "FAILED: " << shownPath << " is damaged\n";
     return kExitProblems;
   }
   if (!verification.Passed()) {
-    out << "FAILED: " << path << ": " << verification.problems.size() << " problem(s)\n";
+    out << "FAILED: " << shownPath << ": " << verification.problems.size() << " problem(s)\n";
     return kExitProblems;
   }
-  out << "OK: " << path << ": " << verification.recordCount << " record(s) intact"
+  out << "OK: " << shownPath << ": " << verification.recordCount << " record(s) intact"
       << (verification.passwordChecked ? ", password digest matches" : "")
       << (verification.projectCompared ? ", same as the project's files" : "") << "\n";
   return kExitOk;
