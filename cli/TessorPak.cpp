@@ -27,7 +27,10 @@ constexpr const char* kUsage =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Run 'tessor-pak COMMAND --help' for the arguments of a command.\n";
+    "Run 'tessor-pak COMMAND --help' for the arguments of a command.\n"
+    "\n"
+    "On a terminal, control characters in printed paths are shown escaped (\\033, \\r, and\n"
+    "\\\\ for a backslash); through a pipe or into a file the exact bytes are printed.\n";
 
 }  // namespace
 
