@@ -56,6 +56,10 @@ struct QuietHost : tessor::BuildHost {
   void SetProgressMaximum(std::int32_t) override {}
   void SetProgress(std::int32_t) override {}
   void HandlePendingMessages() override {}
+  void CommandFailedDuringBuild(std::exception_ptr error) override {
+    std::rethrow_exception(error);
+  }
+  bool InterruptRequested() override { return false; }
   void Autosave(const std::string&) override {}
 };
 

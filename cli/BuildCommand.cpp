@@ -11,8 +11,8 @@
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
-#include "cli/InterruptSignal.h"
 #include "cli/ProgressBar.h"
+#include "cli/StopSignals.h"
 #include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/BuildReport.h"
@@ -51,8 +51,8 @@ const char* const BuildCommand::kHelp =
     "line, or the failure line. A progress bar goes to standard error when it is a terminal.\n"
     "\n"
     "Exit status: 0 built with no missing file, 1 built with missing files, 2 the build\n"
-    "failed, the list was empty or the arguments were wrong, 130 interrupted by Ctrl-C (the\n"
-    "previous package, if any, is left as it was).\n";
+    "failed, the list was empty or the arguments were wrong, 128 + N stopped by signal N\n"
+    "(130 Ctrl-C, 143 SIGTERM, 129 SIGHUP; the previous package, if any, is left as it was).\n";
 
 namespace {
 
@@ -96,9 +96,8 @@ int StatusOf(const BuildOutcome& outcome) {
   switch (outcome.kind) {
     case BuildOutcome::Kind::kCompleted:
       return outcome.missingItems == 0 ? kExitOk : kExitProblems;
-    case BuildOutcome::Kind::kInterrupted:
-      return kExitInterrupted;
-    case BuildOutcome::Kind::kNotStarted:  // an empty list writes no package
+    case BuildOutcome::Kind::kNotStarted:   // an empty list writes no package
+    case BuildOutcome::Kind::kInterrupted:  // told by the signal's own status instead
     case BuildOutcome::Kind::kCancelled:
     case BuildOutcome::Kind::kFailed:
       break;
@@ -108,12 +107,12 @@ int StatusOf(const BuildOutcome& outcome) {
 
 }  // namespace
 
-BuildCommand::BuildCommand(std::istream& in, bool errIsTerminal, std::function<bool()> interrupted,
+BuildCommand::BuildCommand(std::istream& in, bool errIsTerminal, std::function<int()> stopSignal,
                            bool outIsTerminal)
     : m_in(in),
       m_errIsTerminal(errIsTerminal),
       m_outIsTerminal(outIsTerminal),
-      m_interrupted(std::move(interrupted)) {}
+      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignals::Received) {}
 
 int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                           std::ostream& err) {
@@ -165,22 +164,17 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   BuildReport report;
   RandomGenerator generator(seed ? RandomGenerator::FixedSeed(*seed)
                                  : RandomGenerator::SeedSource(RandomGenerator::ClockSeed));
-  std::optional<InterruptSignal> signal;
-  std::function<bool()> interrupted = m_interrupted;
-  if (!interrupted) {
-    signal.emplace();
-    interrupted = [] { return InterruptSignal::Raised(); };
-  }
   std::optional<ProgressBar> progress;
   if (m_errIsTerminal && !parser.Has("quiet")) {
     progress.emplace(err, list);
   }
+  const auto interrupted = [this] { return m_stopSignal() != 0; };
   CliBuildHost host(settings, list, progress ? &*progress : nullptr, interrupted, err);
   const BuildOutcome outcome = PackageBuilder(list, report, host, generator).Run();
   progress.reset();
   if (outcome.kind == BuildOutcome::Kind::kInterrupted) {
     err << "tessor-pak build: interrupted; " << settings.packagePath << " left as it was\n";
-    return kExitInterrupted;
+    return kExitStoppedBySignal + m_stopSignal();
   }
   for (const std::string& line : report.Lines()) {
     out << TextForOutput(line, m_outIsTerminal) << '\n';

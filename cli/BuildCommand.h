@@ -12,10 +12,10 @@ namespace tessor::cli {
 class BuildCommand : public Command {
  public:
   // in is where --password-stdin reads. The progress bar is drawn on err only when
-  // errIsTerminal. interrupted replaces the Ctrl-C handler when set (for tests); otherwise
-  // SIGINT is caught for the length of the build. The report's lines are escaped when
-  // outIsTerminal (see EscapeForTerminal).
-  BuildCommand(std::istream& in, bool errIsTerminal, std::function<bool()> interrupted = {},
+  // errIsTerminal. stopSignal tells which stop signal arrived (0: none); unset, it is
+  // StopSignals::Received. The report's lines are escaped when outIsTerminal (see
+  // EscapeForTerminal).
+  BuildCommand(std::istream& in, bool errIsTerminal, std::function<int()> stopSignal = {},
                bool outIsTerminal = false);
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
@@ -26,7 +26,7 @@ class BuildCommand : public Command {
   std::istream& m_in;
   bool m_errIsTerminal;
   bool m_outIsTerminal;
-  std::function<bool()> m_interrupted;
+  std::function<int()> m_stopSignal;
 };
 
 }  // namespace tessor::cli

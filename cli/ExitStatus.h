@@ -7,7 +7,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitProblems = 1;
 // The command could not do its work: wrong arguments, unreadable input, a failed build.
 inline constexpr int kExitFailure = 2;
-// 128 + SIGINT, as shells report a program stopped by Ctrl-C.
-inline constexpr int kExitInterrupted = 130;
+// Plus the signal's number, as shells report a program stopped by a signal (130 for Ctrl-C).
+inline constexpr int kExitStoppedBySignal = 128;
 
 }  // namespace tessor::cli

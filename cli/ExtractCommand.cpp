@@ -11,6 +11,7 @@
 #include "cli/ExtractFolder.h"
 #include "cli/ExtractedFile.h"
 #include "cli/OpenedPackage.h"
+#include "cli/StopSignals.h"
 #include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/Errors.h"
@@ -32,7 +33,19 @@ const char* const ExtractCommand::kHelp =
     "appears only once its record has been inflated and checked in full.\n"
     "Exit status: 0 all records extracted, 1 the package is damaged (records before the\n"
     "damage are extracted), 2 wrong arguments, unreadable input, existing files or a\n"
-    "failed write.\n";
+    "failed write, 128 + N stopped by signal N (only complete files are left).\n";
+
+namespace {
+
+// Unwinds out of a record when a stop signal arrives; the record's file removes its temporary
+// name on the way, so nothing partial is left.
+struct StoppedBySignal {};
+
+}  // namespace
+
+ExtractCommand::ExtractCommand(std::function<int()> stopSignal, bool outIsTerminal)
+    : m_outIsTerminal(outIsTerminal),
+      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignals::Received) {}
 
 std::string ExtractedName(std::size_t index) {
   char name[32];
@@ -67,10 +80,18 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
         }
       }
     }
+    const auto stopIfSignalled = [this] {
+      if (m_stopSignal() != 0) {
+        throw StoppedBySignal{};
+      }
+    };
     for (std::size_t i = 0; i < reader.Records().size(); ++i) {
+      stopIfSignalled();
       ExtractedFile file(folder, ExtractedName(i));
-      reader.InflateRecord(
-          i, [&](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); });
+      reader.InflateRecord(i, [&](const std::uint8_t* bytes, std::size_t count) {
+        stopIfSignalled();
+        file.Write(bytes, count);
+      });
       file.Commit(force);
       out << TextForOutput(folder.PathOf(ExtractedName(i)), m_outIsTerminal) << "\n";
     }
@@ -81,6 +102,10 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
     return kExitOk;
   } catch (const Exception& failure) {
     return InputFailure(err, "extract", path, failure);
+  } catch (const StoppedBySignal&) {
+    err << "tessor-pak extract: stopped by signal " << m_stopSignal()
+        << "; records written so far are complete, nothing partial is left\n";
+    return kExitStoppedBySignal + m_stopSignal();
   }
 }
 

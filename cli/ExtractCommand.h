@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "cli/Command.h"
 
 namespace tessor::cli {
@@ -7,8 +9,9 @@ namespace tessor::cli {
 // tessor-pak extract: writes each record, inflated, to DIR/00000.bin, DIR/00001.bin, ...
 class ExtractCommand : public Command {
  public:
+  // stopSignal tells which stop signal arrived (0: none); unset, it is StopSignals::Received.
   // Paths printed on standard output are escaped when outIsTerminal (see EscapeForTerminal).
-  explicit ExtractCommand(bool outIsTerminal = false) : m_outIsTerminal(outIsTerminal) {}
+  explicit ExtractCommand(std::function<int()> stopSignal = {}, bool outIsTerminal = false);
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
 
@@ -16,6 +19,7 @@ class ExtractCommand : public Command {
 
  private:
   bool m_outIsTerminal;
+  std::function<int()> m_stopSignal;
 };
 
 // "00000.bin" for 0: five digits at least, so names sort in record order for the usual sizes.

@@ -60,7 +60,7 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
     return VerifyCommand(terminals.out).Execute(rest, out, err);
   }
   if (name == "extract") {
-    return ExtractCommand(terminals.out).Execute(rest, out, err);
+    return ExtractCommand({}, terminals.out).Execute(rest, out, err);
   }
   err << "tessor-pak: unknown command '" << name << "'\n"
       << "Try 'tessor-pak --help' for more information.\n";

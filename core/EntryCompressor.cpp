@@ -23,16 +23,24 @@ void ZlibRelease(voidpf, voidpf block) {
   ReleaseBytes(block);
 }
 
-// Ends the deflate state on every path out of CompressBuffer, whatever deflate returned.
+// Ends the deflate state exactly once: early, by End, once the stream is complete, or on the
+// way out of a failure, whatever deflate returned. Its result is never looked at.
 class DeflateSession {
  public:
-  explicit DeflateSession(z_stream& stream) : m_stream(stream) {}
+  explicit DeflateSession(z_stream& stream) : m_stream(&stream) {}
   DeflateSession(const DeflateSession&) = delete;
   DeflateSession& operator=(const DeflateSession&) = delete;
-  ~DeflateSession() { deflateEnd(&m_stream); }
+  ~DeflateSession() { End(); }
+
+  void End() noexcept {
+    if (m_stream != nullptr) {
+      deflateEnd(m_stream);
+      m_stream = nullptr;
+    }
+  }
 
  private:
-  z_stream& m_stream;
+  z_stream* m_stream;
 };
 
 [[noreturn]] void ThrowZlibFailure(int result) {
@@ -101,6 +109,9 @@ CompressedBuffer CompressBufferWithCapacity(const std::uint8_t* input, std::int3
   }
 
   const uLong produced = stream.total_out;
+  // The working state goes before the output is shrunk, so the two are never held together
+  // with a moved copy of the output.
+  session.End();
   // The package stores the length as a signed 32-bit field; an output that does not fit
   // (only for incompressible inputs within a few bytes of 2 GiB) cannot be stored.
   if (produced > static_cast<uLong>(std::numeric_limits<std::int32_t>::max())) {

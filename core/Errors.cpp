@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace tessor {
@@ -12,7 +13,16 @@ std::string FullPathForMessage(const std::string& path) {
   if (error) {
     return path;
   }
-  return absolute.lexically_normal().string();
+  std::string full = absolute.lexically_normal().string();
+  // A last segment "." or ".." names the folder itself, which reads without a final separator;
+  // a separator the caller wrote at the end stays.
+  const std::string_view given = path;
+  const bool endsInDots =
+      given == "." || given == ".." || given.ends_with("/.") || given.ends_with("/..");
+  if (endsInDots && full.size() > 1 && full.back() == '/') {
+    full.pop_back();
+  }
+  return full;
 }
 
 std::string TrimSystemErrorText(std::string text) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/Errors.h"
+#include "core/FileDescriptor.h"
 #include "core/WriteFully.h"
 
 namespace tessor {
@@ -59,6 +60,18 @@ bool SameFile(int descriptor, const std::string& path) {
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+bool IsNoRightToCreate(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+void SyncFolder(const std::string& folder) {
+  const FileDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // Some file systems cannot sync a folder (EINVAL); what they hold is as durable as it gets.
+  if (descriptor.IsOpen() && ::fsync(descriptor.Get()) != 0 && errno != EINVAL) {
+    throw EWriteError(kStreamWriteMessage);
+  }
+}
+
 }  // namespace
 
 std::string ResolveSymlinks(const std::string& path) {
@@ -82,6 +95,12 @@ std::string ResolveSymlinks(const std::string& path) {
 
 SafeFileWriter::SafeFileWriter(const std::string& targetPath)
     : m_targetPath(targetPath), m_resolvedPath(ResolveSymlinks(targetPath)) {
+  struct stat existing {};
+  if (::stat(m_resolvedPath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+      !S_ISDIR(existing.st_mode)) {
+    OpenSpecialFile();
+    return;
+  }
   m_lockDescriptor = ::open(m_resolvedPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (m_lockDescriptor >= 0) {
     m_createdTarget = true;
@@ -91,30 +110,50 @@ SafeFileWriter::SafeFileWriter(const std::string& targetPath)
   if (m_lockDescriptor < 0) {
     throw CannotCreateFile(m_targetPath, errno);
   }
-  if (::flock(m_lockDescriptor, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    Abandon();
-    throw CannotCreateFile(m_targetPath, error);
-  }
-
-  struct stat existing {};
-  if (::fstat(m_lockDescriptor, &existing) != 0) {
-    const int error = errno;
-    Abandon();
-    throw CannotCreateFile(m_targetPath, error);
+  if (::flock(m_lockDescriptor, LOCK_EX | LOCK_NB) != 0 ||
+      ::fstat(m_lockDescriptor, &existing) != 0) {
+    FailCreating(errno);
   }
   if (!S_ISREG(existing.st_mode)) {
-    m_dataDescriptor = m_lockDescriptor;  // a device cannot be renamed over; write to it
+    m_dataDescriptor = m_lockDescriptor;  // it changed under us into something not renamable
   } else {
     m_dataDescriptor = CreateTemporaryBeside(m_resolvedPath, m_temporaryPath);
-    if (m_dataDescriptor < 0 ||
-        (!m_createdTarget && ::fchmod(m_dataDescriptor, existing.st_mode & 07777) != 0)) {
-      const int error = errno;
-      Abandon();
-      throw CannotCreateFile(m_targetPath, error);
+    if (m_dataDescriptor < 0 && !m_createdTarget && IsNoRightToCreate(errno)) {
+      // A writable file in a folder where nothing new may be made (a read-only data folder, a
+      // shared folder): it can only be written in place, so a failure leaves it part-written.
+      if (::ftruncate(m_lockDescriptor, 0) != 0) {
+        FailCreating(errno);
+      }
+      m_dataDescriptor = m_lockDescriptor;
+      m_syncOnCommit = true;
+    } else if (m_dataDescriptor < 0 ||
+               (!m_createdTarget && ::fchmod(m_dataDescriptor, existing.st_mode & 07777) != 0)) {
+      FailCreating(errno);
     }
   }
   m_buffer.reserve(kBufferSize);
+}
+
+void SafeFileWriter::OpenSpecialFile() {
+  // A device is written directly: it cannot be renamed over. Write-only and non-blocking, so a
+  // FIFO with no reader fails at once ("No such device or address") instead of swallowing the
+  // package or waiting forever.
+  m_lockDescriptor = ::open(m_resolvedPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (m_lockDescriptor < 0) {
+    throw CannotCreateFile(m_targetPath, errno);
+  }
+  // Once a reader is there, the package is handed over at the reader's pace.
+  const int flags = ::fcntl(m_lockDescriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(m_lockDescriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    FailCreating(errno);
+  }
+  m_dataDescriptor = m_lockDescriptor;
+  m_buffer.reserve(kBufferSize);
+}
+
+void SafeFileWriter::FailCreating(int error) {
+  Abandon();
+  throw CannotCreateFile(m_targetPath, error);
 }
 
 SafeFileWriter::~SafeFileWriter() {
@@ -165,6 +204,9 @@ void SafeFileWriter::Write(const void* bytes, std::size_t count) {
 void SafeFileWriter::Commit() {
   Flush();
   if (m_temporaryPath.empty()) {
+    if (m_syncOnCommit && ::fsync(m_dataDescriptor) != 0) {
+      throw EWriteError(kStreamWriteMessage);
+    }
     m_committed = true;
     Abandon();
     return;
@@ -185,6 +227,9 @@ void SafeFileWriter::Commit() {
   m_committed = true;
   ::close(m_lockDescriptor);
   m_lockDescriptor = -1;
+  // The rename lives in the folder: sync it too, so that a power cut after a reported success
+  // cannot bring the previous file back.
+  SyncFolder(FolderOf(m_resolvedPath));
 }
 
 }  // namespace tessor

@@ -15,7 +15,10 @@ namespace tessor {
 // The target is locked exclusively (flock) from construction on, so a second writer of the
 // same file, or a reader that takes a shared lock, is refused while this one writes. A
 // symlinked target is followed to the file it names; the existing file's permission bits are
-// kept; a target that exists but is not a regular file (a device) is written directly.
+// kept; a target that exists but is not a regular file (a device, a FIFO with a reader) is
+// written directly. A writable file in a folder where no new file can be made is written in
+// place, as nothing else can replace it. After the rename the folder is synced, so a reported
+// success survives a power cut. A hard link to the replaced file keeps the old contents.
 class SafeFileWriter {
  public:
   // Throws EFCreateError naming targetPath when it cannot be locked or the temporary file
@@ -31,6 +34,8 @@ class SafeFileWriter {
   void Commit();
 
  private:
+  void OpenSpecialFile();
+  [[noreturn]] void FailCreating(int error);
   void Flush();
   void Abandon() noexcept;
 
@@ -41,6 +46,7 @@ class SafeFileWriter {
   int m_dataDescriptor = -1;  // the temporary file, or the target itself when direct
   bool m_createdTarget = false;
   bool m_committed = false;
+  bool m_syncOnCommit = false;  // written in place: sync before reporting success
   std::vector<unsigned char> m_buffer;
 };
 

@@ -4,8 +4,8 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  zlib1g-dev libssl-dev libgtest-dev
-  qt6-base-dev fonts-crosextra-carlito
+  zlib1g-dev libssl-dev libgtest-dev libbenchmark-dev
+  qt6-base-dev fonts-crosextra-carlito xvfb xauth
   clang libclang-rt-14-dev
 )
 

@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the full suite, then the core and
-# project tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzer.
+# Installs what is missing, builds, and runs every test: the full suite (the benchmarks are
+# compiled too, so they cannot rot), then the core, project and command-line tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh
-bash scripts/build.sh
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
+bash scripts/build.sh -DTESSOR_BENCH=ON
+(cd build && ctest --output-on-failure -j "$(nproc)")
 
 # A sanitizer report aborts the test that made it, so any report fails the run.
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S "$root" -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSOR_SANITIZE=ON \
-  -DTESSOR_WITH_UI=OFF -DTESSOR_WITH_CLI=OFF
+  -DTESSOR_WITH_UI=OFF
 cmake --build build-sanitize -j "$(nproc)"
-(cd build-sanitize && ctest --output-on-failure -j "$(nproc)" -L 'core|project')
+(cd build-sanitize && ctest --output-on-failure -j "$(nproc)" -L 'core|project|cli')
 
 if [ -f scripts/fuzz.sh ]; then
   bash scripts/fuzz.sh "${TESSOR_FUZZ_SECONDS:-60}"

@@ -1,6 +1,7 @@
 // The commands run in-process, where the test can stand in for the terminal and for Ctrl-C.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -43,14 +44,14 @@ class BuildCommandTest : public ::testing::Test {
 
   CommandRun Build(
       std::vector<std::string> extra, bool terminal = false,
-      std::function<bool()> interrupted = [] { return false; }, std::string input = "") {
+      std::function<int()> stopSignal = [] { return 0; }, std::string input = "") {
     std::vector<std::string> args = {Project(), "-o", Package()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
     CommandRun run;
-    run.status = BuildCommand(in, terminal, std::move(interrupted)).Execute(args, out, err);
+    run.status = BuildCommand(in, terminal, std::move(stopSignal)).Execute(args, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -62,21 +63,28 @@ class BuildCommandTest : public ::testing::Test {
   TemporaryFolder m_folder;
 };
 
-TEST_F(BuildCommandTest, InterruptAfterFirstItemKeepsThePreviousPackage) {
-  WriteFileBytes(Package(), "previous");
-  int checks = 0;
-  // The builder asks twice after each item; the third question comes after the second item.
-  const CommandRun run = Build({}, false, [&] { return ++checks == 3; });
-  EXPECT_EQ(run.status, 130);
-  EXPECT_EQ(checks, 3);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("interrupted"), std::string::npos);
-  EXPECT_EQ(ReadFileBytes(Package()), "previous");
-  std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
-    ++entries;
+TEST_F(BuildCommandTest, AStopSignalAfterTheFirstItemKeepsThePreviousPackage) {
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    WriteFileBytes(Package(), "previous");
+    int checks = 0;
+    // The builder asks before each item: the second question comes after the first item.
+    const CommandRun run = Build({}, false, [&] { return ++checks >= 2 ? c.signal : 0; });
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("interrupted"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Package()), "previous");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(m_folder.Path())) {
+      ++entries;
+    }
+    EXPECT_EQ(entries, 5u) << "a temporary file was left behind";
   }
-  EXPECT_EQ(entries, 5u) << "a temporary file was left behind";
 }
 
 TEST_F(BuildCommandTest, ProgressBarOnlyOnATerminalAndWithoutQuiet) {

@@ -7,8 +7,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/support/TemporaryFolder.h"
 
@@ -151,6 +154,33 @@ int StartTessorPak(const std::vector<std::string>& args) {
   actions.Open(1, "/dev/null", O_WRONLY);
   actions.Open(2, "/dev/null", O_WRONLY);
   return Spawn(args, actions, {});
+}
+
+ProgramResult RunTessorPakWithStreams(const std::vector<std::string>& args,
+                                      const std::string& inputPath, int outDescriptor,
+                                      int timeoutSeconds) {
+  TemporaryFolder streams;
+  FileActions actions;
+  // O_NONBLOCK only for the open itself, so a FIFO given as input cannot stall the start.
+  actions.Open(0, inputPath, O_RDONLY | O_NONBLOCK);
+  actions.Duplicate(outDescriptor, 1);
+  actions.Open(2, streams / "err", O_WRONLY | O_CREAT | O_TRUNC);
+  const int pid = Spawn(args, actions, {});
+  ProgramResult result;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      result.err = "timed out";
+      return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.err = ReadFileBytes(streams / "err");
+  return result;
 }
 
 }  // namespace tessor::testing

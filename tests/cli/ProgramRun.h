@@ -28,6 +28,13 @@ int StartTessorPak(const std::vector<std::string>& args);
 // Waits for a started process and returns its exit status (128 + signal when killed).
 int WaitForExit(int pid);
 
+// Runs it with standard input read from inputPath and standard output on outDescriptor (its
+// error output is kept); a run that has not ended after timeoutSeconds is killed and reported
+// with status -1, so a hang fails the test instead of stalling it.
+ProgramResult RunTessorPakWithStreams(const std::vector<std::string>& args,
+                                      const std::string& inputPath, int outDescriptor,
+                                      int timeoutSeconds = 30);
+
 const char* TessorPakPath();
 
 }  // namespace tessor::testing

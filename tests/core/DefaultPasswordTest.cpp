@@ -33,9 +33,14 @@ TEST(DefaultPasswordTest, PathFollowsTheConfigurationFolder) {
   }
 }
 
-TEST(DefaultPasswordTest, FileTextLosesOneLineEndAndIsCutTo32Bytes) {
+TEST(DefaultPasswordTest, FileTextLosesOneLineEndAndIsCutAfter32Characters) {
   const std::string long40(40, 'p');
   const std::string exact32(32, 'q');
+  std::string cyrillic33;  // 33 two-byte characters
+  for (int i = 0; i < 33; ++i) {
+    cyrillic33 += "\xd0\xb6";
+  }
+  const std::string euro = "\xe2\x82\xac";
   struct Case {
     const char* name;
     std::string bytes;
@@ -54,6 +59,10 @@ TEST(DefaultPasswordTest, FileTextLosesOneLineEndAndIsCutTo32Bytes) {
       {"32 bytes and crlf", exact32 + "\r\n", exact32},
       {"33 bytes and lf", exact32 + "x\n", exact32},
       {"bytes after the first line count", "ab\ncd\n", "ab\ncd"},
+      {"characters, not bytes", cyrillic33, cyrillic33.substr(0, 64)},
+      {"never inside a character", std::string(31, 'a') + euro + euro, std::string(31, 'a') + euro},
+      {"a stray byte counts as one", std::string(31, 'a') + "\xff" + "b",
+       std::string(31, 'a') + "\xff"},
   };
   testing::TemporaryFolder folder;
   for (const Case& c : cases) {
@@ -69,6 +78,9 @@ TEST(DefaultPasswordTest, AbsentFileGivesEmptyPasswordOtherFailuresThrow) {
   EXPECT_EQ(ReadDefaultPasswordFile(folder / "none/deeper"), "");
   ::mkdir((folder / "dir").c_str(), 0700);
   EXPECT_THROW(ReadDefaultPasswordFile(folder / "dir"), EFOpenError);
+  EXPECT_THROW(ReadDefaultPasswordFile("/dev/zero"), EFOpenError);
+  testing::WriteFileBytes(folder / "huge", std::string(5000, 'x'));
+  EXPECT_THROW(ReadDefaultPasswordFile(folder / "huge"), EReadError);
 }
 
 TEST(DefaultPasswordTest, ReadsFromTheEnvironmentsFolder) {

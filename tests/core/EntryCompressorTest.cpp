@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Hex.h"
 #include "core/Allocation.h"
 #include "core/Errors.h"
+#include "core/Hex.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TestBytes.h"
 
@@ -141,9 +141,8 @@ TEST(EntryCompressor, CompressInPlaceTakesTheWholeContentWhateverThePosition) {
 TEST(EntryCompressor, CompressInPlaceOnAnEmptyStream) {
   MemoryStream stream;
   CompressInPlace(stream);
-  EXPECT_EQ(
-      HexOf(std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size())),
-      "78da030000000001");
+  EXPECT_EQ(HexOf(std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size())),
+            "78da030000000001");
   EXPECT_EQ(stream.Position(), 0u);
 }
 

@@ -55,6 +55,24 @@ TEST(Errors, FileMessagesNameTheResolvedFullPathAndTheSystemText) {
             "Cannot open file \"/a/c.bin\". Permission denied");
 }
 
+TEST(Errors, FullPathsOfFoldersNamedByDotsHaveNoFinalSeparator) {
+  const std::string cwd = std::filesystem::current_path().string();
+  const struct {
+    const char* given;
+    std::string full;
+  } cases[] = {
+      {"/tmp/p1/sub/..", "/tmp/p1"},
+      {"/tmp/p1/.", "/tmp/p1"},
+      {"/tmp/..", "/"},
+      {".", cwd},
+      {"sub/..", cwd},
+      {"/tmp/p1/", "/tmp/p1/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FullPathForMessage(c.given), c.full) << c.given;
+  }
+}
+
 TEST(Errors, WithoutSystemTextTheMessageEndsAfterTheQuote) {
   EXPECT_EQ(CannotCreateFile("/x", 0).Message(), "Cannot create file \"/x\". ");
 }

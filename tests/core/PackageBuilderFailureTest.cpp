@@ -14,11 +14,11 @@
 
 #include "core/Allocation.h"
 #include "core/PackageBuilder.h"
-#include "tests/support/PackageTestReader.h"
 #include "tests/core/ScriptedBuildHost.h"
+#include "tests/core/VectorPathList.h"
+#include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
-#include "tests/core/VectorPathList.h"
 
 namespace tessor {
 namespace {
@@ -162,6 +162,38 @@ TEST_F(PackageBuilderFailureTest, ASourceThatGivesFewerBytesThanItsLength) {
   EXPECT_EQ(report.Lines(),
             std::vector<std::string>{"ERR: EReadError" + kMiddle + "Stream read error"});
   ExpectPreviousPackageKept();
+}
+
+// Anything but a regular file fails its step: before, devices, FIFOs and pipes were stored as
+// empty records behind a successful build, and their data was lost.
+TEST_F(PackageBuilderFailureTest, ASourceThatIsNotARegularFileFailsItsStep) {
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& source : {std::string("/dev/zero"), std::string("/dev/null"), fifo}) {
+    SCOPED_TRACE(source);
+    WriteFileBytes(PackagePath(), previous);
+    list.paths = {source};
+    host.packagePath = PackagePath();
+    Build();
+    EXPECT_EQ(report.Lines(),
+              std::vector<std::string>{"ERR: EFOpenError" + kMiddle + "Cannot open file \"" +
+                                       source + "\". Not a regular file"});
+    ExpectPreviousPackageKept();
+  }
+}
+
+// Kernel files claim a size of 0 and still have contents: they are packed as read.
+TEST_F(PackageBuilderFailureTest, AKernelFileThatClaimsNoSizeIsPackedWhole) {
+  const std::string version = "/proc/version";
+  const std::string expected = ReadFileBytes(version);
+  ASSERT_FALSE(expected.empty());
+  list.paths = {version};
+  host.packagePath = PackagePath();
+  Build();
+  EXPECT_EQ(report.Lines(), std::vector<std::string>{"#> errors: 0 | warnings: 0"});
+  const testing::TestPackage package = testing::ReadTestPackage(ReadFileBytes(PackagePath()));
+  ASSERT_EQ(package.records.size(), 1u);
+  EXPECT_EQ(package.records[0].content, expected);
 }
 
 TEST_F(PackageBuilderFailureTest, AFullDeviceGivesAWriteError) {

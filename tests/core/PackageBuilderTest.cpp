@@ -8,11 +8,11 @@
 
 #include "core/Hex.h"
 #include "core/Md5.h"
-#include "tests/support/PackageTestReader.h"
 #include "tests/core/ScriptedBuildHost.h"
+#include "tests/core/VectorPathList.h"
+#include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
-#include "tests/core/VectorPathList.h"
 
 namespace tessor {
 namespace {
@@ -109,10 +109,10 @@ TEST_F(PackageBuilderTest, PackageReadsBackRecordForRecord) {
   // The same source twice gives the same record.
   EXPECT_EQ(package.records[0].compressed, package.records[3].compressed);
   // An empty file: sizes 0 and 8, then the zlib stream of nothing: 16 bytes in all.
-  EXPECT_EQ(HexOf(
-                bytes.substr(package.headerLength + 8 + package.records[0].compressed.size(), 16)),
-            "0000000008000000"
-            "78da030000000001");
+  EXPECT_EQ(
+      HexOf(bytes.substr(package.headerLength + 8 + package.records[0].compressed.size(), 16)),
+      "0000000008000000"
+      "78da030000000001");
 }
 
 TEST_F(PackageBuilderTest, EveryItemMissingLeavesOnlyTheHeader) {

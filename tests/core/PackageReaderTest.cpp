@@ -14,11 +14,11 @@
 #include "core/MemoryByteSource.h"
 #include "core/PackageBuilder.h"
 #include "core/PackageFormatError.h"
-#include "tests/support/PackageTestReader.h"
 #include "core/RandomGenerator.h"
 #include "tests/core/ScriptedBuildHost.h"
-#include "tests/support/TemporaryFolder.h"
 #include "tests/core/VectorPathList.h"
+#include "tests/support/PackageTestReader.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
 namespace {

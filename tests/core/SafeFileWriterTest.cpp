@@ -1,5 +1,6 @@
 #include "core/SafeFileWriter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +100,33 @@ TEST(SafeFileWriter, ADanglingSymlinkCreatesItsTarget) {
 TEST(SafeFileWriter, ADeviceIsWrittenDirectlyNotReplaced) {
   WriteWhole("/dev/null", "discarded");
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// With no reader a FIFO would take the package into nowhere, or, once full, block forever.
+TEST(SafeFileWriter, AFifoWithoutAReaderIsRefusedAtOnce) {
+  testing::TemporaryFolder folder;
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  try {
+    SafeFileWriter writer(fifo);
+    ADD_FAILURE() << "a FIFO without a reader was opened";
+  } catch (const EFCreateError& failure) {
+    EXPECT_EQ(failure.Message(), "Cannot create file \"" + fifo + "\". No such device or address");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+TEST(SafeFileWriter, AFifoWithAReaderGetsEveryByte) {
+  testing::TemporaryFolder folder;
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  WriteWhole(fifo, "through the pipe");
+  char buffer[64] = {};
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 16);
+  EXPECT_EQ(std::string(buffer), "through the pipe");
+  ::close(reader);
 }
 
 TEST(SafeFileWriter, ASecondWriterOfTheSameFileIsRefused) {

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Errors.h"
+#include "core/PackageBuilder.h"
+#include "tests/core/ScriptedBuildHost.h"
+#include "tests/core/VectorPathList.h"
+#include "tests/support/PackageTestReader.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace tessor {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+using Kind = BuildOutcome::Kind;
+
+class BuildOutcomeTest : public ::testing::Test {
+ protected:
+  testing::TemporaryFolder folder;
+  testing::VectorPathList list;
+  BuildReport report;
+  testing::ScriptedBuildHost host;
+  RandomGenerator generator{RandomGenerator::FixedSeed(7)};
+
+  std::string PackagePath() const { return folder / "out.tedf"; }
+
+  BuildOutcome Build() { return PackageBuilder(list, report, host, generator).Run(); }
+
+  std::string Source(const std::string& name, const std::string& bytes) {
+    WriteFileBytes(folder / name, bytes);
+    return folder / name;
+  }
+
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(BuildOutcomeTest, EachWayABuildEndsIsItsOutcome) {
+  const std::string present = Source("present", "data");
+  struct Case {
+    const char* name;
+    std::vector<std::string> paths;
+    bool choosePath;
+    bool autosave;
+    Kind kind;
+    std::int32_t missing;
+  };
+  const Case cases[] = {
+      {"EmptyList", {}, true, false, Kind::kNotStarted, 0},
+      {"CancelledDialog", {present}, false, false, Kind::kCancelled, 0},
+      {"Complete", {present, present}, true, false, Kind::kCompleted, 0},
+      {"CompleteWithMissing",
+       {folder / "gone", present, folder / "gone"},
+       true,
+       false,
+       Kind::kCompleted,
+       2},
+      {"FailedAutosave", {present, folder / "gone"}, true, true, Kind::kFailed, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.paths = c.paths;
+    host.packagePath = c.choosePath ? std::optional<std::string>(PackagePath()) : std::nullopt;
+    host.useAutosave = c.autosave;
+    host.onAutosave = [](const std::string&) { throw EFCreateError("no data folder"); };
+    const BuildOutcome outcome = Build();
+    EXPECT_EQ(outcome.kind, c.kind);
+    EXPECT_EQ(outcome.missingItems, c.missing);
+    if (c.kind == Kind::kFailed) {
+      ASSERT_GE(report.LineCount(), 1u);
+      EXPECT_EQ(outcome.failureLine, report.Lines().back());
+      EXPECT_EQ(outcome.failureLine, FailureLine("EFCreateError", "no data folder"));
+    } else {
+      EXPECT_EQ(outcome.failureLine, "");
+    }
+  }
+}
+
+// A first report line that reads like the empty-list message does not make a written package
+// a failure: the outcome, not the report's text, tells how the build ended.
+TEST_F(BuildOutcomeTest, ReportTextCannotImitateAnOutcome) {
+  list.paths = {BuildReport::kEmptyListLine, Source("present", "data")};
+  host.packagePath = PackagePath();
+  const BuildOutcome outcome = Build();
+  EXPECT_EQ(outcome.kind, Kind::kCompleted);
+  EXPECT_EQ(outcome.missingItems, 1);
+  EXPECT_EQ(report.LineAt(0), BuildReport::kEmptyListLine);
+}
+
+TEST_F(BuildOutcomeTest, AnInterruptionAtAnyStepKeepsThePreviousPackageAndAddsNoLine) {
+  const std::string previous = "the previous package";
+  list.paths = {Source("a", "aaaa"), folder / "missing", Source("b", "bbbb")};
+  // Asked before each of the three items and once more before the package replaces the old one.
+  for (int step = 1; step <= 4; ++step) {
+    SCOPED_TRACE(step);
+    WriteFileBytes(PackagePath(), previous);
+    report.ClearReport();
+    host.packagePath = PackagePath();
+    host.interruptChecks = 0;
+    host.interruptAt = [step](int check) { return check == step; };
+    const BuildOutcome outcome = Build();
+    EXPECT_EQ(outcome.kind, Kind::kInterrupted);
+    EXPECT_EQ(ReadFileBytes(PackagePath()), previous);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"a", "b", "out.tedf"}));
+    // Only the missing item before the interruption speaks; no summary, no failure line.
+    const std::vector<std::string> expected =
+        step > 2 ? std::vector<std::string>{folder / "missing"} : std::vector<std::string>{};
+    EXPECT_EQ(report.Lines(), expected);
+  }
+}
+
+TEST_F(BuildOutcomeTest, AnInterruptedBuildOfANewPackageLeavesNothing) {
+  list.paths = {Source("a", "aaaa")};
+  host.packagePath = PackagePath();
+  host.interruptAt = [](int check) { return check == 2; };
+  EXPECT_EQ(Build().kind, Kind::kInterrupted);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"a"});
+}
+
+// A command run while the build handles messages (a failed " load project", say) owns its
+// error: the host is told, and the build goes on to its summary as if nothing happened.
+TEST_F(BuildOutcomeTest, AnErrorOfACommandRunDuringTheBuildIsNotTheBuildsFailure) {
+  list.paths = {Source("a", "aaaa"), Source("b", "bbbb")};
+  host.packagePath = PackagePath();
+  host.onPendingMessages = [](int call) {
+    if (call == 2) {
+      throw EFOpenError("Cannot open file \"/nowhere/p.tpk\". No such file or directory");
+    }
+  };
+  const BuildOutcome outcome = Build();
+  EXPECT_EQ(outcome.kind, Kind::kCompleted);
+  EXPECT_EQ(report.Lines(), std::vector<std::string>{"#> errors: 0 | warnings: 0"});
+  EXPECT_EQ(
+      host.commandErrors,
+      std::vector<std::string>{"Cannot open file \"/nowhere/p.tpk\". No such file or directory"});
+  const testing::TestPackage package = testing::ReadTestPackage(ReadFileBytes(PackagePath()));
+  EXPECT_EQ(package.records.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tessor

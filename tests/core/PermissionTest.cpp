@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/PackageBuilder.h"
+#include "tests/core/ScriptedBuildHost.h"
+#include "tests/core/VectorPathList.h"
+#include "tests/support/PackageTestReader.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/UnprivilegedRun.h"
+
+namespace tessor {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+const std::string kMiddle = " ошибка с сообщением : ";
+
+// Builds as a user would, in a child without root's rights, in a folder "shared" that the user
+// may read but not write (as a read-only data folder or a shared folder is).
+class PermissionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    std::filesystem::create_directory(Shared());
+    WriteFileBytes(folder / "source", "some source bytes");
+    ASSERT_EQ(::chmod(Shared().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((folder / "source").c_str(), 0644), 0);
+  }
+
+  std::string Shared() const { return folder / "shared"; }
+
+  // The report lines of a build of paths into package, run without privileges.
+  std::string BuildUnprivileged(const std::vector<std::string>& paths, const std::string& package,
+                                const std::vector<std::string>& expectedLines) {
+    return testing::RunUnprivileged([&]() -> std::string {
+      testing::VectorPathList list(paths);
+      BuildReport report;
+      testing::ScriptedBuildHost host;
+      host.packagePath = package;
+      RandomGenerator generator(RandomGenerator::FixedSeed(3));
+      PackageBuilder(list, report, host, generator).Run();
+      if (report.Lines() != expectedLines) {
+        std::string got;
+        for (const std::string& line : report.Lines()) {
+          got += "[" + line + "] ";
+        }
+        return "report: " + got;
+      }
+      return "";
+    });
+  }
+
+  testing::TemporaryFolder folder;
+};
+
+TEST_F(PermissionTest, AWritablePackageInAFolderWithoutRightsIsWrittenInPlace) {
+  const std::string package = Shared() + "/p.tedf";
+  WriteFileBytes(package, "the previous package");
+  ASSERT_EQ(::chmod(package.c_str(), 0666), 0);
+  EXPECT_EQ(BuildUnprivileged({folder / "source"}, package, {"#> errors: 0 | warnings: 0"}), "");
+  const testing::TestPackage built = testing::ReadTestPackage(ReadFileBytes(package));
+  ASSERT_EQ(built.records.size(), 1u);
+  EXPECT_EQ(built.records[0].content, "some source bytes");
+  EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(Shared()), {}),
+            std::vector<std::filesystem::path>{package});
+}
+
+TEST_F(PermissionTest, MissingRightsFailTheirStep) {
+  const std::string unreadable = folder / "unreadable";
+  WriteFileBytes(unreadable, "secret");
+  ASSERT_EQ(::chmod(unreadable.c_str(), 0000), 0);
+  const std::string newPackage = Shared() + "/new.tedf";
+  const std::string ownPackage = folder / "own.tedf";
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);  // the user may create own.tedf here
+  struct Case {
+    const char* name;
+    std::vector<std::string> paths;
+    std::string package;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"NoRightToCreateThePackage",
+       {folder / "source"},
+       newPackage,
+       "ERR: EFCreateError" + kMiddle + "Cannot create file \"" + newPackage +
+           "\". Permission denied"},
+      {"NoRightToReadASource",
+       {unreadable},
+       ownPackage,
+       "ERR: EFOpenError" + kMiddle + "Cannot open file \"" + unreadable + "\". Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(BuildUnprivileged(c.paths, c.package, {c.line}), "");
+    EXPECT_FALSE(testing::PathExists(c.package));
+  }
+}
+
+}  // namespace
+}  // namespace tessor

@@ -1,0 +1,93 @@
+#include "ui/widgets/TGauge.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+namespace tessor::ui {
+
+namespace {
+
+constexpr int kFrameWidth = 1;
+const QColor kFrameColor(0x00, 0x00, 0x00);
+const QColor kBackgroundColor(0xFF, 0xFF, 0xFF);
+const QColor kBarColor(0x00, 0x00, 0x00);
+
+}  // namespace
+
+TGauge::TGauge(QWidget* parent) : QWidget(parent) {
+  // Every pixel is painted in one pass over Qt's back buffer, so nothing is cleared first and
+  // the gauge does not flicker while a build moves it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TGauge::SetMaxValue(int value) {
+  value = std::max(value, m_minValue);
+  if (value == m_maxValue) {
+    return;
+  }
+  m_maxValue = value;
+  m_progress = std::min(m_progress, m_maxValue);
+  update();
+}
+
+void TGauge::SetProgress(int value) {
+  value = std::clamp(value, m_minValue, m_maxValue);
+  if (value == m_progress) {
+    return;
+  }
+  const int shownBefore = Percent();
+  m_progress = value;
+  if (Percent() != shownBefore) {
+    update();
+  }
+}
+
+int TGauge::Percent() const {
+  if (m_maxValue == m_minValue) {
+    return 0;
+  }
+  // In double the product and both differences are exact for every int, so a whole quotient
+  // (7 of 7, 3 of 6) comes out exact and truncation cannot turn 100 into 99.
+  const double part = static_cast<double>(m_progress) - m_minValue;
+  const double whole = static_cast<double>(m_maxValue) - m_minValue;
+  return static_cast<int>(100.0 * part / whole);
+}
+
+QSize TGauge::sizeHint() const {
+  const QFontMetrics metrics(font());
+  return QSize(metrics.horizontalAdvance(QStringLiteral("100%")) * 3,
+               metrics.height() + 2 * kFrameWidth + 2);
+}
+
+void TGauge::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kFrameColor);
+  const QRect inside = rect().adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth);
+  if (inside.isEmpty()) {
+    return;
+  }
+  painter.fillRect(inside, kBackgroundColor);
+
+  const int percent = Percent();
+  QRect bar = inside;
+  bar.setWidth(inside.width() * percent / 100);
+  if (!bar.isEmpty()) {
+    painter.fillRect(bar, kBarColor);
+  }
+
+  // The text is drawn twice at the same place: black over the whole inner area, then white
+  // clipped to the bar, which inverts exactly the part of each glyph that lies on the bar.
+  const QString text = QString::number(percent) + QLatin1Char('%');
+  painter.setFont(font());
+  painter.setPen(kBarColor);
+  painter.drawText(inside, Qt::AlignCenter, text);
+  if (!bar.isEmpty()) {
+    painter.setClipRect(bar);
+    painter.setPen(kBackgroundColor);
+    painter.drawText(inside, Qt::AlignCenter, text);
+  }
+}
+
+}  // namespace tessor::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tessor::ui {
+
+// A horizontal progress gauge: a one-pixel black frame around a white area whose left part, the
+// percentage of the inner width, is black, with "p%" centred over it, black on white and white
+// on the bar. MinValue <= Progress <= MaxValue always holds. The gauge asks to be repainted only
+// when the percentage it shows changes, so a build may move it after every file for little cost.
+class TGauge : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TGauge(QWidget* parent = nullptr);
+
+  int MinValue() const { return m_minValue; }
+  int MaxValue() const { return m_maxValue; }
+  int Progress() const { return m_progress; }
+
+  // A value below MinValue is taken as MinValue. A new maximum pulls Progress down to it when
+  // Progress lies above.
+  void SetMaxValue(int value);
+  // The value is clamped into [MinValue, MaxValue].
+  void SetProgress(int value);
+
+  // trunc(100 * (Progress - MinValue) / (MaxValue - MinValue)), 0 for an empty range.
+  int Percent() const;
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int m_minValue = 0;
+  int m_maxValue = 100;
+  int m_progress = 0;
+};
+
+}  // namespace tessor::ui
