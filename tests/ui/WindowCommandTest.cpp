@@ -1,8 +1,11 @@
 // Each command label runs its operation through the window's dialogs, and errors of commands
 // outside a build reach the error box.
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 
 #include "tests/ui/WindowFixture.h"
@@ -132,6 +135,32 @@ class WindowCommandTest : public QObject {
                              .arg(QString::fromStdString(missing))});
     QCOMPARE(window.form.Files().Paths(), Paths{"kept"});
     QVERIFY(window.form.CurrentProjectPath().empty());
+  }
+
+  // Without a box of the test's own, the window shows a real one, captioned with the program
+  // file's name cut at its first dot, every letter after the first in lower case.
+  void realErrorBoxOfTheWindow() {
+    tessor::ui::test::ScriptedFileDialogs dialogs;
+    QTemporaryDir temp;
+    const std::string missing = (temp.path() + "/gone.tpk").toStdString();
+    dialogs.m_projectsToOpen = {missing};
+    tessor::ui::TForm1 form(
+        {&dialogs, nullptr, std::nullopt, tessor::RandomGenerator::ClockSeed, std::string()});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QString caption;
+    QString text;
+    QTimer::singleShot(0, [&] {
+      QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      caption = box->windowTitle();
+      text = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("pak_project")), Qt::LeftButton);
+    QCOMPARE(caption, QStringLiteral("Windowcommandtest"));
+    QCOMPARE(text, QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                       .arg(QString::fromStdString(missing)));
   }
 
   void saveIntoMissingFolderShowsTheErrorBox() {
