@@ -116,6 +116,7 @@ SafeFileWriter::SafeFileWriter(const std::string& targetPath)
   }
   if (!S_ISREG(existing.st_mode)) {
     m_dataDescriptor = m_lockDescriptor;  // it changed under us into something not renamable
+    m_canPatch = false;
   } else {
     m_dataDescriptor = CreateTemporaryBeside(m_resolvedPath, m_temporaryPath);
     if (m_dataDescriptor < 0 && !m_createdTarget && IsNoRightToCreate(errno)) {
@@ -148,6 +149,7 @@ void SafeFileWriter::OpenSpecialFile() {
     FailCreating(errno);
   }
   m_dataDescriptor = m_lockDescriptor;
+  m_canPatch = false;
   m_buffer.reserve(kBufferSize);
 }
 
@@ -183,7 +185,24 @@ void SafeFileWriter::Abandon() noexcept {
 
 void SafeFileWriter::Flush() {
   WriteFully(m_dataDescriptor, m_buffer.data(), m_buffer.size());
+  m_written += m_buffer.size();
   m_buffer.clear();
+}
+
+void SafeFileWriter::PatchInt32(std::uint64_t offset, std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  const unsigned char bytes[4] = {
+      static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+      static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+  if (offset >= m_written) {
+    std::memcpy(m_buffer.data() + (offset - m_written), bytes, sizeof bytes);  // still buffered
+    return;
+  }
+  Flush();
+  if (::pwrite(m_dataDescriptor, bytes, sizeof bytes, static_cast<off_t>(offset)) !=
+      static_cast<ssize_t>(sizeof bytes)) {
+    throw EWriteError(kStreamWriteMessage);
+  }
 }
 
 void SafeFileWriter::Write(const void* bytes, std::size_t count) {
@@ -198,6 +217,7 @@ void SafeFileWriter::Write(const void* bytes, std::size_t count) {
     m_buffer.insert(m_buffer.end(), begin, begin + count);
   } else {
     WriteFully(m_dataDescriptor, bytes, count);
+    m_written += count;
   }
 }
 
