@@ -13,6 +13,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/ProgressBar.h"
 #include "cli/StopSignals.h"
+#include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/BuildReport.h"
 #include "core/DefaultPassword.h"
@@ -106,9 +107,11 @@ int StatusOf(const BuildOutcome& outcome) {
 
 }  // namespace
 
-BuildCommand::BuildCommand(std::istream& in, bool errIsTerminal, std::function<int()> stopSignal)
+BuildCommand::BuildCommand(std::istream& in, bool errIsTerminal, std::function<int()> stopSignal,
+                           bool outIsTerminal)
     : m_in(in),
       m_errIsTerminal(errIsTerminal),
+      m_outIsTerminal(outIsTerminal),
       m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignals::Received) {}
 
 int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
@@ -174,7 +177,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     return kExitStoppedBySignal + m_stopSignal();
   }
   for (const std::string& line : report.Lines()) {
-    out << line << '\n';
+    out << TextForOutput(line, m_outIsTerminal) << '\n';
   }
   out.flush();
   return StatusOf(outcome);

@@ -13,8 +13,10 @@ class BuildCommand : public Command {
  public:
   // in is where --password-stdin reads. The progress bar is drawn on err only when
   // errIsTerminal. stopSignal tells which stop signal arrived (0: none); unset, it is
-  // StopSignals::Received.
-  BuildCommand(std::istream& in, bool errIsTerminal, std::function<int()> stopSignal = {});
+  // StopSignals::Received. The report's lines are escaped when outIsTerminal (see
+  // EscapeForTerminal).
+  BuildCommand(std::istream& in, bool errIsTerminal, std::function<int()> stopSignal = {},
+               bool outIsTerminal = false);
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
 
@@ -23,6 +25,7 @@ class BuildCommand : public Command {
  private:
   std::istream& m_in;
   bool m_errIsTerminal;
+  bool m_outIsTerminal;
   std::function<int()> m_stopSignal;
 };
 

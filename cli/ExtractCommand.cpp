@@ -12,6 +12,7 @@
 #include "cli/ExtractedFile.h"
 #include "cli/OpenedPackage.h"
 #include "cli/StopSignals.h"
+#include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/Errors.h"
 #include "core/PackageFormatError.h"
@@ -42,8 +43,9 @@ struct StoppedBySignal {};
 
 }  // namespace
 
-ExtractCommand::ExtractCommand(std::function<int()> stopSignal)
-    : m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignals::Received) {}
+ExtractCommand::ExtractCommand(std::function<int()> stopSignal, bool outIsTerminal)
+    : m_outIsTerminal(outIsTerminal),
+      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignals::Received) {}
 
 std::string ExtractedName(std::size_t index) {
   char name[32];
@@ -72,7 +74,7 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
     if (!force) {
       for (std::size_t i = 0; i < reader.Records().size(); ++i) {
         if (folder.Holds(ExtractedName(i))) {
-          err << "tessor-pak extract: " << folder.Path() << "/" << ExtractedName(i)
+          err << "tessor-pak extract: " << folder.PathOf(ExtractedName(i))
               << " exists; nothing written (use --force to replace)\n";
           return kExitFailure;
         }
@@ -91,7 +93,7 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
         file.Write(bytes, count);
       });
       file.Commit(force);
-      out << folder.Path() << "/" << ExtractedName(i) << "\n";
+      out << TextForOutput(folder.PathOf(ExtractedName(i)), m_outIsTerminal) << "\n";
     }
     if (reader.WalkProblem()) {
       err << "tessor-pak extract: " << path << ": " << reader.WalkProblem()->Text() << "\n";

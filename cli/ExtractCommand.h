@@ -10,13 +10,15 @@ namespace tessor::cli {
 class ExtractCommand : public Command {
  public:
   // stopSignal tells which stop signal arrived (0: none); unset, it is StopSignals::Received.
-  explicit ExtractCommand(std::function<int()> stopSignal = {});
+  // Paths printed on standard output are escaped when outIsTerminal (see EscapeForTerminal).
+  explicit ExtractCommand(std::function<int()> stopSignal = {}, bool outIsTerminal = false);
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
 
   static const char* const kHelp;
 
  private:
+  bool m_outIsTerminal;
   std::function<int()> m_stopSignal;
 };
 

@@ -10,6 +10,20 @@
 
 namespace tessor::cli {
 
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  for (const char c : folder) {
+    if (c != '/' || path.empty() || path.back() != '/') {
+      path += c;
+    }
+  }
+  if (!path.empty() && path.back() != '/') {
+    path += '/';
+  }
+  return path + name;
+}
+
 ExtractFolder::ExtractFolder(const std::string& path) : m_path(path) {
   if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
     throw CannotCreateFile(path, errno);

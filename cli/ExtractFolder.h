@@ -4,6 +4,11 @@
 
 namespace tessor::cli {
 
+// folder/name with one separator between each part: "out//" and "out" both give "out/name",
+// "/" gives "/name", "." gives "./name". The folder is otherwise kept as given (relative stays
+// relative, no "." or ".." resolved), so the user recognises it.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
 // The folder extract writes into, held open so that every file lands in this folder whatever
 // happens to its path meanwhile. Only plain names are written: no separators, so nothing can
 // end up outside it.
@@ -16,6 +21,8 @@ class ExtractFolder {
   ~ExtractFolder();
 
   const std::string& Path() const noexcept { return m_path; }
+  // The path of a name in the folder, as printed: see PathInFolder.
+  std::string PathOf(const std::string& name) const { return PathInFolder(m_path, name); }
   int Descriptor() const noexcept { return m_descriptor; }
   // True when anything, even a dangling symlink, has this name in the folder.
   bool Holds(const std::string& name) const;

@@ -8,15 +8,16 @@
 #include "cli/ArgumentParser.h"
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
-#include "core/Errors.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonText.h"
-#include "core/Hex.h"
-#include "core/Utf8.h"
 #include "cli/OpenedPackage.h"
-#include "core/PackageReader.h"
-#include "project/ProjectFile.h"
 #include "cli/ProjectNames.h"
+#include "cli/TerminalText.h"
+#include "core/Errors.h"
+#include "core/Hex.h"
+#include "core/PackageReader.h"
+#include "core/Utf8.h"
+#include "project/ProjectFile.h"
 
 namespace tessor::cli {
 
@@ -30,7 +31,8 @@ const char* const ListCommand::kHelp =
     "                   records all equal), otherwise the output says why not\n"
     "      --json       print the same as one JSON document. Paths are bytes: a byte that is\n"
     "                   not part of valid UTF-8 is written as \\u00XX (its value), and such a\n"
-    "                   path also gets \"pathHex\", its bytes in hex\n"
+    "                   path also gets \"pathHex\", its bytes in hex; such a package name\n"
+    "                   gets \"packageHex\" likewise\n"
     "      --help       show this help and exit\n"
     "\n"
     "The ratio is the compressed size over the uncompressed size.\n"
@@ -55,9 +57,10 @@ std::string Ratio(const RecordLocation& record, bool json) {
 }
 
 void PrintText(std::ostream& out, const std::string& path, const PackageReader& reader,
-               const std::optional<ProjectNames>& names) {
+               const std::optional<ProjectNames>& names, bool outIsTerminal) {
   const PackageHeader& header = reader.Header();
-  out << "package:         " << path << " (" << reader.FileSize() << " bytes)\n"
+  out << "package:         " << TextForOutput(path, outIsTerminal) << " (" << reader.FileSize()
+      << " bytes)\n"
       << "password:        " << OptionText(header.passwordFlag) << "\n"
       << "cryptography:    " << OptionText(header.cryptographyFlag) << "\n"
       << "password digest: " << HexOf(DigestBytes(header.digest)) << "\n"
@@ -80,7 +83,7 @@ void PrintText(std::ostream& out, const std::string& path, const PackageReader& 
                   record.compressedSize, Ratio(record, false).c_str());
     out << row;
     if (withPaths) {
-      out << "  " << names->paths[i];
+      out << "  " << TextForOutput(names->paths[i], outIsTerminal);
     }
     out << "\n";
   }
@@ -91,8 +94,11 @@ void PrintJson(std::ostream& out, const std::string& path, const PackageReader& 
   const PackageHeader& header = reader.Header();
   const bool withPaths = names && !names->paths.empty();
   out << "{\n"
-      << "  \"package\": " << JsonString(path) << ",\n"
-      << "  \"fileSize\": " << reader.FileSize() << ",\n"
+      << "  \"package\": " << JsonString(path) << ",\n";
+  if (!IsValidUtf8(path)) {
+    out << "  \"packageHex\": \"" << HexOf(path) << "\",\n";
+  }
+  out << "  \"fileSize\": " << reader.FileSize() << ",\n"
       << "  \"passwordOption\": " << (header.passwordFlag == 0 ? "true" : "false") << ",\n"
       << "  \"passwordFlag\": " << static_cast<unsigned>(header.passwordFlag) << ",\n"
       << "  \"cryptographyOption\": " << (header.cryptographyFlag == 0 ? "true" : "false") << ",\n"
@@ -155,7 +161,7 @@ int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out
     if (parser.Has("json")) {
       PrintJson(text, path, reader, names);
     } else {
-      PrintText(text, path, reader, names);
+      PrintText(text, path, reader, names, m_outIsTerminal);
     }
     out << text.str() << std::flush;
     if (reader.WalkProblem()) {

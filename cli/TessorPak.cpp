@@ -27,12 +27,15 @@ constexpr const char* kUsage =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Run 'tessor-pak COMMAND --help' for the arguments of a command.\n";
+    "Run 'tessor-pak COMMAND --help' for the arguments of a command.\n"
+    "\n"
+    "On a terminal, control characters in printed paths are shown escaped (\\033, \\r, and\n"
+    "\\\\ for a backslash); through a pipe or into a file the exact bytes are printed.\n";
 
 }  // namespace
 
 int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                 std::ostream& err, bool errIsTerminal) {
+                 std::ostream& err, const Terminals& terminals) {
   if (args.empty()) {
     err << kUsage;
     return kExitFailure;
@@ -48,16 +51,16 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (name == "build") {
-    return BuildCommand(in, errIsTerminal).Execute(rest, out, err);
+    return BuildCommand(in, terminals.err, {}, terminals.out).Execute(rest, out, err);
   }
   if (name == "list") {
-    return ListCommand().Execute(rest, out, err);
+    return ListCommand(terminals.out).Execute(rest, out, err);
   }
   if (name == "verify") {
-    return VerifyCommand().Execute(rest, out, err);
+    return VerifyCommand(terminals.out).Execute(rest, out, err);
   }
   if (name == "extract") {
-    return ExtractCommand().Execute(rest, out, err);
+    return ExtractCommand({}, terminals.out).Execute(rest, out, err);
   }
   err << "tessor-pak: unknown command '" << name << "'\n"
       << "Try 'tessor-pak --help' for more information.\n";

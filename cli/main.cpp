@@ -10,8 +10,8 @@
 int main(int argc, char** argv) {
   const tessor::cli::StopSignals stopSignals;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const int status =
-      tessor::cli::RunTessorPak(args, std::cin, std::cout, std::cerr, ::isatty(2) == 1);
+  const tessor::cli::Terminals terminals{::isatty(1) == 1, ::isatty(2) == 1};
+  const int status = tessor::cli::RunTessorPak(args, std::cin, std::cout, std::cerr, terminals);
   std::cout.flush();
   return std::cout ? status : 2;
 }

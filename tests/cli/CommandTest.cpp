@@ -9,8 +9,12 @@
 
 #include "cli/ArgumentParser.h"
 #include "cli/BuildCommand.h"
+#include "cli/ExtractFolder.h"
 #include "cli/JsonText.h"
+#include "cli/TerminalText.h"
+#include "cli/TessorPak.h"
 #include "cli/UsageError.h"
+#include "core/Hex.h"
 #include "core/Md5.h"
 #include "core/Utf8.h"
 #include "tests/support/PackageTestReader.h"
@@ -158,6 +162,168 @@ TEST(JsonTextTest, EscapesWhatJsonNeedsAndInvalidUtf8ByteByByte) {
     EXPECT_EQ(JsonString(c.bytes), c.json);
     EXPECT_EQ(IsValidUtf8(c.bytes), c.utf8);
   }
+}
+
+TEST(TerminalTextTest, EscapesControlBytesAsLsDoes) {
+  struct Case {
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain/path name.txt", "plain/path name.txt"},
+      {"red\x1b[31mtext", "red\\033[31mtext"},
+      {"over\rwrite", "over\\rwrite"},
+      {"bell\a", "bell\\a"},
+      {"\b\t\n\v\f", "\\b\\t\\n\\v\\f"},
+      {std::string("nul\0end", 7), "nul\\000end"},
+      {"\x01\x1f\x7f", "\\001\\037\\177"},
+      {"back\\slash", "back\\\\slash"},
+      {"\\033 is not ESC", "\\\\033 is not ESC"},
+      {"caf\xc3\xa9 \xff \x80", "caf\xc3\xa9 \xff \x80"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(EscapeForTerminal(c.bytes), c.shown);
+    EXPECT_EQ(TextForOutput(c.bytes, true), c.shown);
+    EXPECT_EQ(TextForOutput(c.bytes, false), c.bytes);
+  }
+}
+
+// Names that a terminal would act on: a colour change, a title change ended by BEL, a backspace
+// that lets the next character overwrite the one before. (A project line cannot hold a CR: it
+// ends the line.)
+class ControlCharacterPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFileBytes(m_folder / "ok", "ok");
+    WriteFileBytes(m_folder / "odd\x1b]0;title\a\t\\", "odd");
+    WriteFileBytes(m_folder / "list.tpk",
+                   m_folder / "ok\r\n" + m_folder / "odd\x1b]0;title\a\t\\\r\n");
+    WriteFileBytes(m_folder / "missing.tpk",
+                   m_folder / "ok\r\n" + m_folder / "gone\x1b[31m\bX\r\n");
+    ASSERT_EQ(Run({"build", m_folder / "list.tpk", "-o", Package()}, false).status, 0);
+  }
+
+  CommandRun Run(const std::vector<std::string>& args, bool outIsTerminal) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandRun run;
+    run.status = RunTessorPak(args, in, out, err, Terminals{outIsTerminal, false});
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+  }
+
+  std::string Package() const { return m_folder / "p\x1b[2J.tedf"; }
+
+  TemporaryFolder m_folder;
+};
+
+TEST_F(ControlCharacterPaths, EscapedOnATerminalExactOtherwise) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> raw;      // as the bytes stand in the paths
+    std::vector<std::string> escaped;  // as a terminal must be shown them
+  };
+  const Case cases[] = {
+      {"build report",
+       {"build", m_folder / "missing.tpk", "-o", m_folder / "q.tedf"},
+       {m_folder / "gone\x1b[31m\bX\n"},
+       {m_folder / "gone\\033[31m\\bX\n"}},
+      {"list",
+       {"list", Package(), "--project", m_folder / "list.tpk"},
+       {"package:         " + Package() + " (", "  " + m_folder / "odd\x1b]0;title\a\t\\\n"},
+       {"package:         " + m_folder / "p\\033[2J.tedf (",
+        "  " + m_folder / "odd\\033]0;title\\a\\t\\\\\n"}},
+      {"verify",
+       {"verify", Package(), "--project", m_folder / "list.tpk"},
+       {"OK: " + Package() + ": 2 record(s)"},
+       {"OK: " + m_folder / "p\\033[2J.tedf: 2 record(s)"}},
+      {"extract",
+       {"extract", Package(), "-d", m_folder / "out\x1b[5m", "--force"},
+       {m_folder / "out\x1b[5m/00000.bin\n", m_folder / "out\x1b[5m/00001.bin\n"},
+       {m_folder / "out\\033[5m/00000.bin\n", m_folder / "out\\033[5m/00001.bin\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandRun piped = Run(c.args, false);
+    for (const std::string& text : c.raw) {
+      EXPECT_NE(piped.out.find(text), std::string::npos) << piped.out;
+    }
+    const CommandRun shown = Run(c.args, true);
+    EXPECT_EQ(shown.status, piped.status);
+    for (const std::string& text : c.escaped) {
+      EXPECT_NE(shown.out.find(text), std::string::npos) << shown.out;
+    }
+    for (const char byte : shown.out) {
+      EXPECT_TRUE(byte == '\n' || (static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7f))
+          << "control byte " << static_cast<int>(byte) << " reached the terminal";
+    }
+  }
+}
+
+TEST_F(ControlCharacterPaths, JsonGivesThePackageNameInHexWhenItIsNotUtf8) {
+  struct Case {
+    std::string package;
+    bool hex;
+  };
+  const Case cases[] = {
+      {Package(), false},  // control bytes are valid UTF-8; JSON escapes them itself
+      {m_folder / "caf\xc3\xa9.tedf", false},
+      {m_folder / "latin1 caf\xe9.tedf", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(HexOf(c.package));
+    if (c.package != Package()) {
+      std::filesystem::copy_file(Package(), c.package);
+    }
+    for (const bool terminal : {false, true}) {
+      const CommandRun run = Run({"list", c.package, "--json"}, terminal);
+      ASSERT_EQ(run.status, 0) << run.err;
+      const std::string name = "  \"package\": " + JsonString(c.package) + ",\n";
+      const std::string hex = "  \"packageHex\": \"" + HexOf(c.package) + "\",\n";
+      EXPECT_NE(run.out.find(name + (c.hex ? hex : "  \"fileSize\"")), std::string::npos)
+          << run.out;
+      EXPECT_EQ(run.out.find("packageHex") != std::string::npos, c.hex);
+    }
+  }
+}
+
+TEST(ExtractPathTest, OneSeparatorBetweenFolderAndName) {
+  struct Case {
+    std::string folder;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"unpacked", "unpacked/00000.bin"},
+      {"unpacked/", "unpacked/00000.bin"},
+      {"unpacked//", "unpacked/00000.bin"},
+      {"a//b///", "a/b/00000.bin"},
+      {".", "./00000.bin"},
+      {"./", "./00000.bin"},
+      {"/", "/00000.bin"},
+      {"//", "/00000.bin"},
+      {"/tmp/x/../y", "/tmp/x/../y/00000.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(PathInFolder(c.folder, "00000.bin"), c.path);
+  }
+}
+
+TEST_F(ControlCharacterPaths, ExtractPrintsCleanPaths) {
+  const std::string folder = m_folder / "unpacked";
+  const CommandRun first = Run({"extract", Package(), "-d", folder + "//"}, false);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, folder + "/00000.bin\n" + folder + "/00001.bin\n");
+  EXPECT_EQ(ReadFileBytes(folder + "/00001.bin"), "odd");
+  const CommandRun again = Run({"extract", Package(), "-d", folder + "/"}, false);
+  EXPECT_EQ(again.status, 2);
+  EXPECT_EQ(again.err.rfind("tessor-pak extract: " + folder + "/00000.bin exists", 0), 0u)
+      << again.err;
 }
 
 }  // namespace

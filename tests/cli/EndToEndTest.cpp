@@ -12,8 +12,8 @@
 
 #include "core/Hex.h"
 #include "core/Md5.h"
-#include "tests/support/PackageTestReader.h"
 #include "tests/cli/ProgramRun.h"
+#include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor::testing {
@@ -264,6 +264,33 @@ TEST(EndToEnd, WithNoMissingFileListShowsPathsAndBuildSucceeds) {
       RunTessorPak({"list", folder / "p.tedf", "--project", folder / "list.tpk", "--json"});
   EXPECT_NE(json.out.find("caf\xc3\xa9 \\u00ff.txt\""), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"pathHex\": \"" + HexOf(odd) + "\""), std::string::npos);
+}
+
+TEST(EndToEnd, ControlCharactersInPathsAreEscapedOnlyOnATerminal) {
+  TemporaryFolder folder;
+  const std::string odd = folder / "red\x1b[31m\a.txt";
+  WriteFileBytes(odd, "odd name");
+  WriteFileBytes(folder / "list.tpk", ProjectText({odd, folder / "gone\x1b[2J"}));
+  const std::string package = folder / "p.tedf";
+  ASSERT_EQ(RunTessorPak({"build", folder / "list.tpk", "-o", package, "--quiet"}).status, 1);
+  const std::string raw = folder / "gone\x1b[2J\n";
+  const std::string escaped = folder / "gone\\033[2J\n";
+  const ProgramResult piped =
+      RunTessorPak({"build", folder / "list.tpk", "-o", package, "--quiet"});
+  EXPECT_EQ(piped.out, raw + "#> errors: 1 | warnings: 0\n");
+  const ProgramResult shown =
+      RunTessorPakOnTerminal({"build", folder / "list.tpk", "-o", package, "--quiet"});
+  EXPECT_EQ(shown.status, 1) << shown.err;
+  EXPECT_EQ(shown.out, escaped + "#> errors: 1 | warnings: 0\n");
+
+  WriteFileBytes(folder / "one.tpk", ProjectText({odd}));
+  ASSERT_EQ(RunTessorPak({"build", folder / "one.tpk", "-o", package, "--quiet"}).status, 0);
+  const ProgramResult listed =
+      RunTessorPakOnTerminal({"list", package, "--project", folder / "one.tpk"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("  " + folder / "red\\033[31m\\a.txt\n"), std::string::npos)
+      << listed.out;
+  EXPECT_EQ(listed.out.find('\x1b'), std::string::npos);
 }
 
 TEST(EndToEnd, AutosaveWritesTheProjectIntoTheDataFolderBesideTheProgram) {

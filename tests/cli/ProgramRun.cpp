@@ -1,8 +1,10 @@
 #include "tests/cli/ProgramRun.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -97,6 +99,52 @@ ProgramResult RunTessorPak(const std::vector<std::string>& args, const std::stri
   ProgramResult result;
   result.status = WaitForExit(Spawn(args, actions, environment));
   result.out = ReadFileBytes(streams / "out");
+  result.err = ReadFileBytes(streams / "err");
+  return result;
+}
+
+ProgramResult RunTessorPakOnTerminal(const std::vector<std::string>& args) {
+  int master = -1;
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    throw std::runtime_error(std::string("openpty failed: ") + std::strerror(errno));
+  }
+  // Keep the terminal from turning each LF into CR LF, so the bytes read are those written.
+  termios settings{};
+  ::tcgetattr(slave, &settings);
+  settings.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  ::tcsetattr(slave, TCSANOW, &settings);
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+  TemporaryFolder streams;
+  FileActions actions;
+  actions.Open(0, "/dev/null", O_RDONLY);
+  actions.Duplicate(slave, 1);
+  actions.Open(2, streams / "err", O_WRONLY | O_CREAT | O_TRUNC);
+  int pid = -1;
+  try {
+    pid = Spawn(args, actions, {});
+  } catch (...) {
+    ::close(master);
+    ::close(slave);
+    throw;
+  }
+  // Only the child holds the terminal now: reads end (EIO) once it has exited.
+  ::close(slave);
+  ProgramResult result;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      break;
+    }
+    result.out.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(master);
+  result.status = WaitForExit(pid);
   result.err = ReadFileBytes(streams / "err");
   return result;
 }

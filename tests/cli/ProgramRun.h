@@ -19,6 +19,10 @@ struct ProgramResult {
 ProgramResult RunTessorPak(const std::vector<std::string>& args, const std::string& input = "",
                            const std::map<std::string, std::string>& environment = {});
 
+// Runs it with standard output on a pseudo-terminal (standard input empty, standard error a
+// file), as a user at a terminal sees it.
+ProgramResult RunTessorPakOnTerminal(const std::vector<std::string>& args);
+
 // Starts it without waiting; standard output and error go to /dev/null. Returns the pid.
 int StartTessorPak(const std::vector<std::string>& args);
 // Waits for a started process and returns its exit status (128 + signal when killed).

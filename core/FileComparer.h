@@ -8,7 +8,7 @@
 
 #include "core/FileDescriptor.h"
 
-namespace tessor::cli {
+namespace tessor {
 
 // Compares bytes handed in pieces with a file on disk, reading the file alongside, so neither
 // side is ever held whole.
@@ -30,4 +30,4 @@ class FileComparer {
   std::optional<std::string> m_difference;
 };
 
-}  // namespace tessor::cli
+}  // namespace tessor

@@ -1,9 +1,9 @@
-#include "cli/FileComparer.h"
+#include "core/FileComparer.h"
 
 #include "core/Exception.h"
 #include "core/ReadableFile.h"
 
-namespace tessor::cli {
+namespace tessor {
 
 FileComparer::FileComparer(const std::string& path) : m_path(path) {
   try {
@@ -54,4 +54,4 @@ std::optional<std::string> FileComparer::Finish() {
   return m_difference;
 }
 
-}  // namespace tessor::cli
+}  // namespace tessor

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessor::cli {
+
+// The bytes with every control byte (below 0x20, and 0x7f) written as ls writes it on a
+// terminal: \a \b \t \n \v \f \r by letter, the others as a backslash and three octal digits
+// (ESC is \033), and the backslash itself doubled so the escapes cannot be mistaken. A path
+// holding ESC or CR would otherwise recolour, move or overwrite what the terminal shows.
+std::string EscapeForTerminal(std::string_view bytes);
+
+// What a command prints on standard output: escaped for a terminal, the exact bytes for a pipe
+// or a file, since scripts read the paths back.
+std::string TextForOutput(std::string_view bytes, bool outIsTerminal);
+
+}  // namespace tessor::cli
