@@ -1,6 +1,7 @@
 #include "core/PackageBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "core/EntryDeflater.h"
 #include "core/Errors.h"
 #include "core/FailureDescription.h"
+#include "core/LittleEndian.h"
 #include "core/Md5.h"
 #include "core/PackageFormat.h"
 #include "core/SafeFileWriter.h"
@@ -27,11 +29,8 @@ void WriteByte(SafeFileWriter& file, std::uint8_t value) {
 }
 
 void WriteInt32(SafeFileWriter& file, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  const std::uint8_t bytes[4] = {
-      static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-      static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-  file.Write(bytes, sizeof bytes);
+  const std::array<std::uint8_t, 4> bytes = Int32Bytes(value);
+  file.Write(bytes.data(), bytes.size());
 }
 
 std::uint8_t OptionFlag(bool optionOn, RandomGenerator& generator) {

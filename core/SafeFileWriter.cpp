@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "core/Errors.h"
 #include "core/FileDescriptor.h"
+#include "core/LittleEndian.h"
 #include "core/WriteFully.h"
 
 namespace tessor {
@@ -190,17 +192,15 @@ void SafeFileWriter::Flush() {
 }
 
 void SafeFileWriter::PatchInt32(std::uint64_t offset, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  const unsigned char bytes[4] = {
-      static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-      static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+  const std::array<std::uint8_t, 4> bytes = Int32Bytes(value);
   if (offset >= m_written) {
-    std::memcpy(m_buffer.data() + (offset - m_written), bytes, sizeof bytes);  // still buffered
+    std::memcpy(m_buffer.data() + (offset - m_written), bytes.data(),
+                bytes.size());  // still buffered
     return;
   }
   Flush();
-  if (::pwrite(m_dataDescriptor, bytes, sizeof bytes, static_cast<off_t>(offset)) !=
-      static_cast<ssize_t>(sizeof bytes)) {
+  if (::pwrite(m_dataDescriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
+      static_cast<ssize_t>(bytes.size())) {
     throw EWriteError(kStreamWriteMessage);
   }
 }
