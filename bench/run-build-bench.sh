@@ -17,6 +17,7 @@ seed=20240611
 tessor_pak=$root/build/cli/tessor-pak
 reference=$root/build/bench/tessor_zlib_reference
 work=
+python=${PYTHON:-python3}
 
 usage() {
   sed -n '2,9s/^# \{0,1\}//p' "$0" >&2
@@ -62,11 +63,11 @@ scale=()
 [ "$smoke" = 1 ] && scale=(--smoke)
 corpus_dir=$work/corpus-$seed${scale:+-smoke}
 echo "Corpora in $corpus_dir (seed $seed):"
-python3 "$here/make_corpus.py" --seed "$seed" "${scale[@]}" "$corpus_dir" mixed small |
+"$python" "$here/make_corpus.py" --seed "$seed" "${scale[@]}" "$corpus_dir" mixed small |
   sed 's/^/  /'
 if [ "$smoke" = 1 ]; then
   # The same seed must give the same bytes: a second generation elsewhere must match.
-  python3 "$here/make_corpus.py" --seed "$seed" "${scale[@]}" "$work/again" mixed small >/dev/null
+  "$python" "$here/make_corpus.py" --seed "$seed" "${scale[@]}" "$work/again" mixed small >/dev/null
   for corpus in mixed small; do
     diff -r "$corpus_dir/$corpus" "$work/again/$corpus" >/dev/null ||
       fail "the $corpus corpus differs between two generations with seed $seed"
@@ -87,26 +88,32 @@ fi
 measure() {
   local result=$1 usage=$1.usage start end status=0
   shift
-  start=$EPOCHREALTIME
   if [ "$timer" = gnu-time ]; then
+    start=$EPOCHREALTIME
     /usr/bin/time -f '%U %S %M' -o "$usage" -- "$@" >"$result.stdout" 2>"$result.stderr" || status=$?
+    end=$EPOCHREALTIME
+    # GNU time puts a note before its numbers when the command failed; keep the last line.
+    [ "$status" = 0 ] && tail -n 1 "$usage" | awk -v start="$start" -v end="$end" \
+      '{ printf "%.3f %.2f %d\n", end - start, $1 + $2, $3 }' >"$result"
   else
-    python3 -c '
-import resource, subprocess, sys
-status = subprocess.run(sys.argv[2:]).returncode
-used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    # wait4() gives this one child's usage, not that of everything the interpreter's own
+    # launcher may have started. The kernel still charges the child the interpreter's memory
+    # up to its exec, so peak memory here never reads below about 8 MiB; GNU time has no floor
+    # worth speaking of.
+    "$python" -c '
+import os, sys, time
+start = time.monotonic()
+pid = os.posix_spawnp(sys.argv[2], sys.argv[2:], os.environ)
+_, status, used = os.wait4(pid, 0)
+wall = time.monotonic() - start
 with open(sys.argv[1], "w") as out:
-    out.write(f"{used.ru_utime} {used.ru_stime} {used.ru_maxrss}\n")
-sys.exit(status)' "$usage" "$@" >"$result.stdout" 2>"$result.stderr" || status=$?
+    out.write(f"{wall:.3f} {used.ru_utime + used.ru_stime:.2f} {used.ru_maxrss}\n")
+sys.exit(os.waitstatus_to_exitcode(status))' "$result" "$@" >"$result.stdout" 2>"$result.stderr" || status=$?
   fi
-  end=$EPOCHREALTIME
   if [ "$status" != 0 ]; then
     cat "$result.stdout" "$result.stderr" >&2
     fail "'$*' exited with status $status"
   fi
-  # GNU time puts a note before its numbers when the command was killed; keep the last line.
-  tail -n 1 "$usage" | awk -v start="$start" -v end="$end" \
-    '{ printf "%.3f %.2f %d\n", end - start, $1 + $2, $3 }' >"$result"
 }
 
 # --- What runs ------------------------------------------------------------------------------
@@ -234,7 +241,7 @@ if [ "$smoke" = 1 ]; then
   # The outputs are what each tool claims: the reference's streams inflate to the files, the
   # packages pass tessor-pak verify against the project, the archive passes its own test.
   for corpus in mixed small; do
-    python3 - "$corpus_dir/$corpus.tpk" "$out/$corpus-reference.zz" <<'EOF' || fail "$corpus: the reference output is wrong"
+    "$python" - "$corpus_dir/$corpus.tpk" "$out/$corpus-reference.zz" <<'EOF' || fail "$corpus: the reference output is wrong"
 import sys, zlib
 paths = open(sys.argv[1], "rb").read().split(b"\r\n")[:-1]
 rest = open(sys.argv[2], "rb").read()
@@ -254,7 +261,7 @@ EOF
         { cat "$out/$corpus-$tool.verify" >&2; fail "$corpus: $tool package does not verify"; }
     done
     if [ "$has_zip" = 1 ]; then
-      python3 -m zipfile -t "$out/$corpus-zip.zip" >/dev/null || fail "$corpus: the zip archive is damaged"
+      "$python" -m zipfile -t "$out/$corpus-zip.zip" >/dev/null || fail "$corpus: the zip archive is damaged"
     fi
   done
   echo "Smoke run passed."
