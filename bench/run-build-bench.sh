@@ -21,7 +21,7 @@ python=${PYTHON:-python3}
 
 usage() {
   sed -n '2,9s/^# \{0,1\}//p' "$0" >&2
-  exit 2
+  exit "${1:-2}"
 }
 
 while [ $# -gt 0 ]; do
@@ -31,7 +31,7 @@ while [ $# -gt 0 ]; do
     --seed) seed=${2:?--seed needs a number}; shift ;;
     --tessor-pak) tessor_pak=${2:?--tessor-pak needs a path}; shift ;;
     --reference) reference=${2:?--reference needs a path}; shift ;;
-    -h | --help) usage ;;
+    -h | --help) usage 0 ;;
     -*) echo "run-build-bench.sh: unknown option $1" >&2; usage ;;
     *) [ -z "$work" ] || usage; work=$1 ;;
   esac
