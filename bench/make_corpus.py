@@ -118,9 +118,11 @@ def mixed_layout(stream, smoke):
     """(kind, size) per file. Full: three 64 MiB files, one of each kind, and 480 files of
     4 KiB to 4 MiB (log-uniform): 200 text-like, 200 binary-like, 80 incompressible."""
     if smoke:
-        large, counts, low, high = 64 * KIB, {"text": 2, "binary": 2, "random": 1}, 1 * KIB, 8 * KIB
+        large, low, high = 64 * KIB, 1 * KIB, 8 * KIB
+        counts = {"text": 2, "binary": 2, "random": 1}
     else:
-        large, counts, low, high = 64 * MIB, {"text": 200, "binary": 200, "random": 80}, 4 * KIB, 4 * MIB
+        large, low, high = 64 * MIB, 4 * KIB, 4 * MIB
+        counts = {"text": 200, "binary": 200, "random": 80}
     files = [(kind, large) for kind in KINDS]
     for kind, count in counts.items():
         files += [(kind, stream.log_uniform(low, high)) for _ in range(count)]

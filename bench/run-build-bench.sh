@@ -37,9 +37,13 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[[ $repeat =~ ^[1-9][0-9]*$ ]] || { echo "run-build-bench.sh: --repeat needs a whole number of 1 or more" >&2; exit 2; }
+refuse() {
+  echo "run-build-bench.sh: $*" >&2
+  exit 2
+}
+[[ $repeat =~ ^[1-9][0-9]*$ ]] || refuse "--repeat needs a whole number of 1 or more"
 for binary in "$tessor_pak" "$reference"; do
-  [ -x "$binary" ] || { echo "run-build-bench.sh: $binary is missing: build with -DTESSOR_BENCH=ON" >&2; exit 2; }
+  [ -x "$binary" ] || refuse "$binary is missing: build with -DTESSOR_BENCH=ON"
 done
 work=${work:-${TMPDIR:-/tmp}/tessor-build-bench}
 if [ "$smoke" = 1 ]; then
@@ -108,7 +112,8 @@ _, status, used = os.wait4(pid, 0)
 wall = time.monotonic() - start
 with open(sys.argv[1], "w") as out:
     out.write(f"{wall:.3f} {used.ru_utime + used.ru_stime:.2f} {used.ru_maxrss}\n")
-sys.exit(os.waitstatus_to_exitcode(status))' "$result" "$@" >"$result.stdout" 2>"$result.stderr" || status=$?
+sys.exit(os.waitstatus_to_exitcode(status))' "$result" "$@" >"$result.stdout" 2>"$result.stderr" ||
+      status=$?
   fi
   if [ "$status" != 0 ]; then
     cat "$result.stdout" "$result.stderr" >&2
@@ -151,7 +156,9 @@ run_tool() {
       else
         measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}"
       fi ;;
-    jobsN) measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}" --jobs "$cores" ;;
+    jobsN)
+      measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}" \
+        --jobs "$cores" ;;
     zip) tr -d '\r' <"$project" | measure "$result" zip -9 -q "$output" -@ ;;
   esac
 }
@@ -203,7 +210,8 @@ for corpus in mixed small; do
       echo "$(cat "$out/$corpus-$tool.$run") $(stat -c %s "$output")" >>"$out/$corpus-$tool.runs"
     done
     # The median run by wall time stands for the tool; its other columns come with it.
-    read -r wall cpu rss size < <(sort -n -k1,1 "$out/$corpus-$tool.runs" | sed -n "$(((repeat + 1) / 2))p")
+    read -r wall cpu rss size < <(sort -n -k1,1 "$out/$corpus-$tool.runs" |
+      sed -n "$(((repeat + 1) / 2))p")
     [ "$tool" = reference ] && reference_wall=$wall
     ratio=$(awk -v a="$wall" -v b="$reference_wall" 'BEGIN { printf "%.2f", a / b }')
     printf '%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\n' "$corpus" "$tool" "$name" "$wall" "$cpu" \
@@ -241,7 +249,7 @@ if [ "$smoke" = 1 ]; then
   # The outputs are what each tool claims: the reference's streams inflate to the files, the
   # packages pass tessor-pak verify against the project, the archive passes its own test.
   for corpus in mixed small; do
-    "$python" - "$corpus_dir/$corpus.tpk" "$out/$corpus-reference.zz" <<'EOF' || fail "$corpus: the reference output is wrong"
+    "$python" - "$corpus_dir/$corpus.tpk" "$out/$corpus-reference.zz" <<'EOF' ||
 import sys, zlib
 paths = open(sys.argv[1], "rb").read().split(b"\r\n")[:-1]
 rest = open(sys.argv[2], "rb").read()
@@ -254,6 +262,7 @@ for path in paths:
 if rest:
     sys.exit(f"{len(rest)} bytes after the last stream")
 EOF
+      fail "$corpus: the reference output is wrong"
     for tool in jobs1 jobsN; do
       available "$tool" || continue
       "$tessor_pak" verify "$out/$corpus-$tool.tedf" --project "$corpus_dir/$corpus.tpk" \
@@ -261,7 +270,8 @@ EOF
         { cat "$out/$corpus-$tool.verify" >&2; fail "$corpus: $tool package does not verify"; }
     done
     if [ "$has_zip" = 1 ]; then
-      "$python" -m zipfile -t "$out/$corpus-zip.zip" >/dev/null || fail "$corpus: the zip archive is damaged"
+      "$python" -m zipfile -t "$out/$corpus-zip.zip" >/dev/null ||
+        fail "$corpus: the zip archive is damaged"
     fi
   done
   echo "Smoke run passed."
