@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "cli/ArgumentParser.h"
 #include "cli/CliBuildHost.h"
@@ -37,6 +38,8 @@ const char* const BuildCommand::kHelp =
     "      --password-stdin   the password is the first line of standard input\n"
     "      --autosave         afterwards, save the project into the data folder beside\n"
     "                         tessor-pak, named after the package\n"
+    "  -j, --jobs N           compress on N threads (1 to 256; default: one per core);\n"
+    "                         the package is the same byte for byte for every N\n"
     "      --seed N           seed the random header fields with N (0 to 4294967295), so\n"
     "                         builds of the same inputs are byte-identical\n"
     "      --quiet            no progress bar\n"
@@ -55,6 +58,21 @@ const char* const BuildCommand::kHelp =
     "(130 Ctrl-C, 143 SIGTERM, 129 SIGHUP; the previous package, if any, is left as it was).\n";
 
 namespace {
+
+unsigned ParseJobs(const std::string& text) {
+  unsigned jobs = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || jobs < 1 ||
+      jobs > 256) {
+    throw UsageError("--jobs needs a whole number from 1 to 256, not '" + text + "'");
+  }
+  return jobs;
+}
+
+unsigned CoresOfThisMachine() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : cores;
+}
 
 std::uint32_t ParseSeed(const std::string& text) {
   std::uint32_t seed = 0;
@@ -123,10 +141,13 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
                          {"password-stdin", 0, false},
                          {"autosave", 0, false},
                          {"seed", 0, true},
+                         {"jobs", 'j', true},
                          {"quiet", 0, false},
                          {"help", 0, false}});
   BuildSettings settings;
   std::optional<std::uint32_t> seed;
+  BuildResources resources;
+  resources.workers = CoresOfThisMachine();
   const auto checkRules = [&] {
     if (!parser.Has("output") || parser.Value("output")->empty()) {
       throw UsageError("missing -o PACKAGE");
@@ -136,6 +157,9 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     }
     if (parser.Has("seed")) {
       seed = ParseSeed(*parser.Value("seed"));
+    }
+    if (parser.Has("jobs")) {
+      resources.workers = ParseJobs(*parser.Value("jobs"));
     }
   };
   if (const auto stop =
@@ -170,7 +194,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   }
   const auto interrupted = [this] { return m_stopSignal() != 0; };
   CliBuildHost host(settings, list, progress ? &*progress : nullptr, interrupted, err);
-  const BuildOutcome outcome = PackageBuilder(list, report, host, generator).Run();
+  const BuildOutcome outcome = PackageBuilder(list, report, host, generator, resources).Run();
   progress.reset();
   if (outcome.kind == BuildOutcome::Kind::kInterrupted) {
     err << "tessor-pak build: interrupted; " << settings.packagePath << " left as it was\n";

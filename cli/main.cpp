@@ -1,17 +1,27 @@
 #include <unistd.h>
 
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/StopSignals.h"
+#include "core/FailureDescription.h"
 #include "cli/TessorPak.h"
 
 int main(int argc, char** argv) {
   const tessor::cli::StopSignals stopSignals;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const tessor::cli::Terminals terminals{::isatty(1) == 1, ::isatty(2) == 1};
-  const int status = tessor::cli::RunTessorPak(args, std::cin, std::cout, std::cerr, terminals);
+  int status = 2;
+  try {
+    status = tessor::cli::RunTessorPak(args, std::cin, std::cout, std::cerr, terminals);
+  } catch (...) {
+    // Commands report their own failures; this only keeps anything unforeseen (memory running
+    // out while printing, say) from ending the program without a word.
+    std::cerr << "tessor-pak: " << tessor::DescribeFailure(std::current_exception()).message
+              << "\n";
+  }
   std::cout.flush();
   return std::cout ? status : 2;
 }

@@ -39,6 +39,10 @@ class BuildHost {
   // path stays as it was, and no report line is added.
   virtual bool InterruptRequested() = 0;
 
+  // Called at least every 100 ms or so while the build waits for one item or deflates a long
+  // one. Only repainting belongs here: input and commands wait for the step between items.
+  virtual void RepaintWhileBusy() {}
+
   // Writes the file list as a project file named after the package; throws on failure.
   virtual void Autosave(const std::string& packagePath) = 0;
 };

@@ -6,22 +6,13 @@
 #include <string>
 
 #include "core/Errors.h"
+#include "core/ZlibAllocation.h"
 
 namespace tessor {
 namespace {
 
 constexpr int kCompressionLevel = 9;
 constexpr std::size_t kGrowthStep = 256;
-
-voidpf ZlibAllocate(voidpf, uInt items, uInt size) {
-  const std::size_t bytes = static_cast<std::size_t>(items) * size;  // both are 32-bit
-  void* block = AllocateBytes(bytes);
-  return block != nullptr ? block : Z_NULL;
-}
-
-void ZlibRelease(voidpf, voidpf block) {
-  ReleaseBytes(block);
-}
 
 // Ends the deflate state exactly once: early, by End, once the stream is complete, or on the
 // way out of a failure, whatever deflate returned. Its result is never looked at.
@@ -66,9 +57,7 @@ CompressedBuffer CompressBuffer(const std::uint8_t* input, std::int32_t size) {
 CompressedBuffer CompressBufferWithCapacity(const std::uint8_t* input, std::int32_t size,
                                             std::size_t initialCapacity) {
   z_stream stream{};
-  stream.zalloc = ZlibAllocate;
-  stream.zfree = ZlibRelease;
-  stream.opaque = Z_NULL;
+  UseZlibAllocation(stream);
 
   std::size_t capacity = initialCapacity;
   ByteBlock output(static_cast<std::uint8_t*>(AllocateBytes(capacity)));

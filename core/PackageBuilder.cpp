@@ -1,18 +1,25 @@
 #include "core/PackageBuilder.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
+#include <limits>
+#include <memory>
 #include <new>
 #include <string>
 
-#include "core/EntryCompressor.h"
+#include "core/CompressAhead.h"
+#include "core/EntryDeflater.h"
 #include "core/Errors.h"
 #include "core/FailureDescription.h"
+#include "core/LittleEndian.h"
 #include "core/Md5.h"
-#include "core/MemoryStream.h"
 #include "core/PackageFormat.h"
 #include "core/SafeFileWriter.h"
+#include "core/SourceDeflation.h"
 #include "core/SourceFile.h"
+#include "core/SourceIdentity.h"
 
 namespace tessor {
 namespace {
@@ -22,11 +29,8 @@ void WriteByte(SafeFileWriter& file, std::uint8_t value) {
 }
 
 void WriteInt32(SafeFileWriter& file, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  const std::uint8_t bytes[4] = {
-      static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-      static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-  file.Write(bytes, sizeof bytes);
+  const std::array<std::uint8_t, 4> bytes = Int32Bytes(value);
+  file.Write(bytes.data(), bytes.size());
 }
 
 std::uint8_t OptionFlag(bool optionOn, RandomGenerator& generator) {
@@ -59,13 +63,16 @@ std::int32_t WriteHeader(SafeFileWriter& file, const PathList& list, BuildHost& 
   return itemCount;
 }
 
-void WriteEntry(SafeFileWriter& file, const std::string& path) {
-  MemoryStream entry;
-  ReadSourceFile(path, entry);
-  WriteInt32(file, static_cast<std::int32_t>(entry.Size()));
-  CompressInPlace(entry);
-  WriteInt32(file, static_cast<std::int32_t>(entry.Size()));
-  file.Write(entry.Data(), entry.Size());
+void WriteRecord(SafeFileWriter& file, const AheadRecord& record) {
+  // The package stores the length as a signed 32-bit field; an output that does not fit
+  // (only for incompressible inputs within a few bytes of 2 GiB) cannot be stored.
+  if (record.entryData.size() >
+      static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw EStreamError(kStreamGrowthMessage);
+  }
+  WriteInt32(file, record.uncompressedSize);
+  WriteInt32(file, static_cast<std::int32_t>(record.entryData.size()));
+  file.Write(record.entryData.data(), record.entryData.size());
 }
 
 std::string FailureLineOf(const std::exception_ptr& error) {
@@ -80,6 +87,57 @@ void PackageBuilder::LetHostHandleMessages() {
     m_host.HandlePendingMessages();
   } catch (...) {
     m_host.CommandFailedDuringBuild(std::current_exception());
+  }
+}
+
+void PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const std::string& path,
+                                EntryDeflater& deflater, CompressAhead* ahead) {
+  const auto repaint = [this] { m_host.RepaintWhileBusy(); };
+  if (ahead != nullptr) {
+    std::optional<AheadRecord> record = ahead->Take(index, path, repaint);
+    // Made from this path; still the same file only if nothing about it changed since.
+    if (record && CurrentIdentity(path) == record->identity) {
+      WriteRecord(file, *record);
+      return;
+    }
+  }
+  if (!file.CanPatch()) {
+    // A device cannot go back to fill in the compressed size: hold the record until it ends.
+    AheadRecord record;
+    DeflateSourceFile(
+        path, deflater, [&](std::int32_t size) { record.uncompressedSize = size; },
+        [&](const std::uint8_t* bytes, std::size_t count) {
+          record.entryData.insert(record.entryData.end(), bytes, bytes + count);
+        },
+        repaint);
+    WriteRecord(file, record);
+    return;
+  }
+  // The record goes out as it is produced; its compressed size is filled in at the end, so
+  // memory does not grow with the file.
+  std::uint64_t compressedSizeAt = 0;
+  DeflateSourceFile(
+      path, deflater,
+      [&](std::int32_t size) {
+        WriteInt32(file, size);
+        compressedSizeAt = file.Offset();
+        WriteInt32(file, 0);
+      },
+      [&](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); }, repaint);
+  if (deflater.Produced() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw EStreamError(kStreamGrowthMessage);
+  }
+  file.PatchInt32(compressedSizeAt, static_cast<std::int32_t>(deflater.Produced()));
+}
+
+void PackageBuilder::OfferItemsAfter(std::int32_t index, std::int32_t itemCount,
+                                     CompressAhead& ahead) {
+  // Read on this thread, as the list may change whenever messages are handled; an item whose
+  // path changes by its step is simply done again there.
+  const std::int32_t end =
+      std::min({itemCount, m_list.Count(), index + 1 + m_resources.lookAheadItems});
+  for (std::int32_t j = index + 1; j < end; ++j) {
+    ahead.Offer(j, m_list.PathAt(j));
   }
 }
 
@@ -102,6 +160,13 @@ BuildOutcome PackageBuilder::Run() {
       SafeFileWriter file(*packagePath);
       const std::int32_t itemCount = WriteHeader(file, m_list, m_host, m_generator);
       m_host.SetProgressMaximum(itemCount - 1);
+      // Declared after the file, so the workers stop before the file is dropped.
+      std::unique_ptr<EntryDeflater> deflater;
+      std::unique_ptr<CompressAhead> ahead;
+      if (m_resources.workers > 1) {
+        ahead = std::make_unique<CompressAhead>(m_resources.workers, m_resources.aheadBudgetBytes);
+        OfferItemsAfter(-1, itemCount, *ahead);
+      }
       for (std::int32_t i = 0; i < itemCount; ++i) {
         if (m_host.InterruptRequested()) {
           outcome.kind = BuildOutcome::Kind::kInterrupted;
@@ -109,7 +174,10 @@ BuildOutcome PackageBuilder::Run() {
         }
         const std::string path = m_list.PathAt(i);
         if (SourceFileExists(path)) {
-          WriteEntry(file, path);
+          if (!deflater) {
+            deflater = std::make_unique<EntryDeflater>();
+          }
+          WriteEntry(file, i, path, *deflater, ahead.get());
         } else {
           m_report.AppendLine(path);
           ++outcome.missingItems;
@@ -117,11 +185,16 @@ BuildOutcome PackageBuilder::Run() {
         LetHostHandleMessages();
         m_host.SetProgress(i);
         LetHostHandleMessages();
+        if (ahead) {
+          OfferItemsAfter(i, itemCount, *ahead);
+        }
       }
       if (m_host.InterruptRequested()) {
         outcome.kind = BuildOutcome::Kind::kInterrupted;
         return outcome;
       }
+      ahead.reset();
+      deflater.reset();
       file.Commit();
     }
     m_report.AppendLine(SummaryLine(outcome.missingItems));

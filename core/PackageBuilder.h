@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "core/BuildHost.h"
 #include "core/BuildOutcome.h"
 #include "core/BuildReport.h"
@@ -7,6 +10,21 @@
 #include "core/RandomGenerator.h"
 
 namespace tessor {
+
+class CompressAhead;
+class EntryDeflater;
+class SafeFileWriter;
+
+// How much of the machine a build may use. With one worker everything happens at its step, on
+// the calling thread; with more, the other workers read and deflate later items meanwhile.
+// The package is the same byte for byte either way.
+struct BuildResources {
+  unsigned workers = 1;
+  // What records computed ahead (in progress or waiting to be written) may hold at most.
+  std::size_t aheadBudgetBytes = std::size_t{256} << 20;
+  // How many items past the current one are offered to the workers.
+  std::int32_t lookAheadItems = 64;
+};
 
 // The " create pak" command: builds one package file from the list, reports missing files, a
 // summary or the failure, and autosaves the list when the host asks for it.
@@ -16,8 +34,12 @@ namespace tessor {
 class PackageBuilder {
  public:
   PackageBuilder(const PathList& list, BuildReport& report, BuildHost& host,
-                 RandomGenerator& generator)
-      : m_list(list), m_report(report), m_host(host), m_generator(generator) {}
+                 RandomGenerator& generator, BuildResources resources = {})
+      : m_list(list),
+        m_report(report),
+        m_host(host),
+        m_generator(generator),
+        m_resources(resources) {}
 
   // Failures after the package path is chosen end up as one report line and a kFailed outcome;
   // failures before it (none in ordinary use) pass to the caller.
@@ -25,11 +47,15 @@ class PackageBuilder {
 
  private:
   void LetHostHandleMessages();
+  void OfferItemsAfter(std::int32_t index, std::int32_t itemCount, CompressAhead& ahead);
+  void WriteEntry(SafeFileWriter& file, std::int32_t index, const std::string& path,
+                  EntryDeflater& deflater, CompressAhead* ahead);
 
   const PathList& m_list;
   BuildReport& m_report;
   BuildHost& m_host;
   RandomGenerator& m_generator;
+  BuildResources m_resources;
 };
 
 }  // namespace tessor

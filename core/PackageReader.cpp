@@ -10,6 +10,7 @@
 
 #include "core/Errors.h"
 #include "core/Hex.h"
+#include "core/LittleEndian.h"
 #include "core/PackageFormat.h"
 #include "core/PackageFormatError.h"
 
@@ -18,13 +19,6 @@ namespace {
 
 // Both buffers of the inflate loop; the only memory a record costs besides zlib's own state.
 constexpr std::size_t kChunkSize = 64 * 1024;
-
-std::int32_t Int32At(const std::uint8_t* bytes) {
-  const std::uint32_t bits =
-      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-  return static_cast<std::int32_t>(bits);
-}
 
 std::string RecordName(std::size_t index) {
   return "record " + std::to_string(index);

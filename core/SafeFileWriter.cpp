@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "core/Errors.h"
 #include "core/FileDescriptor.h"
+#include "core/LittleEndian.h"
 #include "core/WriteFully.h"
 
 namespace tessor {
@@ -116,6 +118,7 @@ SafeFileWriter::SafeFileWriter(const std::string& targetPath)
   }
   if (!S_ISREG(existing.st_mode)) {
     m_dataDescriptor = m_lockDescriptor;  // it changed under us into something not renamable
+    m_canPatch = false;
   } else {
     m_dataDescriptor = CreateTemporaryBeside(m_resolvedPath, m_temporaryPath);
     if (m_dataDescriptor < 0 && !m_createdTarget && IsNoRightToCreate(errno)) {
@@ -148,6 +151,7 @@ void SafeFileWriter::OpenSpecialFile() {
     FailCreating(errno);
   }
   m_dataDescriptor = m_lockDescriptor;
+  m_canPatch = false;
   m_buffer.reserve(kBufferSize);
 }
 
@@ -183,7 +187,22 @@ void SafeFileWriter::Abandon() noexcept {
 
 void SafeFileWriter::Flush() {
   WriteFully(m_dataDescriptor, m_buffer.data(), m_buffer.size());
+  m_written += m_buffer.size();
   m_buffer.clear();
+}
+
+void SafeFileWriter::PatchInt32(std::uint64_t offset, std::int32_t value) {
+  const std::array<std::uint8_t, 4> bytes = Int32Bytes(value);
+  if (offset >= m_written) {
+    std::memcpy(m_buffer.data() + (offset - m_written), bytes.data(),
+                bytes.size());  // still buffered
+    return;
+  }
+  Flush();
+  if (::pwrite(m_dataDescriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
+      static_cast<ssize_t>(bytes.size())) {
+    throw EWriteError(kStreamWriteMessage);
+  }
 }
 
 void SafeFileWriter::Write(const void* bytes, std::size_t count) {
@@ -198,6 +217,7 @@ void SafeFileWriter::Write(const void* bytes, std::size_t count) {
     m_buffer.insert(m_buffer.end(), begin, begin + count);
   } else {
     WriteFully(m_dataDescriptor, bytes, count);
+    m_written += count;
   }
 }
 

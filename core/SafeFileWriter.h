@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ class SafeFileWriter {
 
   // Buffered; throws EWriteError when the file stores fewer bytes than asked.
   void Write(const void* bytes, std::size_t count);
+  // Bytes written so far, from the start of the file.
+  std::uint64_t Offset() const noexcept { return m_written + m_buffer.size(); }
+  // True when bytes already written can be overwritten (a regular file, not a device or FIFO).
+  bool CanPatch() const noexcept { return m_canPatch; }
+  // Overwrites 4 bytes at offset with value, little-endian; only where CanPatch. Throws
+  // EWriteError.
+  void PatchInt32(std::uint64_t offset, std::int32_t value);
   // Flushes, syncs and puts the file in place; throws EWriteError or EFCreateError.
   void Commit();
 
@@ -46,7 +54,10 @@ class SafeFileWriter {
   int m_dataDescriptor = -1;  // the temporary file, or the target itself when direct
   bool m_createdTarget = false;
   bool m_committed = false;
-  bool m_syncOnCommit = false;  // written in place: sync before reporting success
+  bool m_syncOnCommit = false;
+  bool m_canPatch = true;
+  std::uint64_t m_written =
+      0;  // bytes that reached the file  // written in place: sync before reporting success
   std::vector<unsigned char> m_buffer;
 };
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config python3
   zlib1g-dev libssl-dev libgtest-dev libbenchmark-dev
   qt6-base-dev fonts-crosextra-carlito xvfb xauth
   clang libclang-rt-14-dev

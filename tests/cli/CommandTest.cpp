@@ -87,6 +87,23 @@ TEST_F(BuildCommandTest, AStopSignalAfterTheFirstItemKeepsThePreviousPackage) {
   }
 }
 
+TEST_F(BuildCommandTest, EveryNumberOfJobsBuildsTheSamePackage) {
+  ASSERT_EQ(Build({"--seed", "5", "--jobs", "1"}).status, 0);
+  const std::string alone = ReadFileBytes(Package());
+  for (const char* jobs : {"2", "3", "8"}) {
+    SCOPED_TRACE(jobs);
+    ASSERT_EQ(Build({"--seed", "5", "-j", jobs}).status, 0);
+    EXPECT_EQ(ReadFileBytes(Package()), alone);
+  }
+  for (const char* wrong : {"0", "257", "two", "", "-1"}) {
+    SCOPED_TRACE(wrong);
+    const CommandRun run = Build({"--jobs", wrong});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--jobs needs a whole number from 1 to 256"), std::string::npos)
+        << run.err;
+  }
+}
+
 TEST_F(BuildCommandTest, ProgressBarOnlyOnATerminalAndWithoutQuiet) {
   const CommandRun terminal = Build({}, true);
   EXPECT_EQ(terminal.status, 0);

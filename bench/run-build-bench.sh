@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# Times package builds against a plain sequential zlib level-9 loop, zip -9 and each other on
+# two seeded corpora, and prints one table. See bench/README.md.
+#
+#   bench/run-build-bench.sh [--smoke] [--repeat N] [--seed N] [--tessor-pak PATH]
+#                            [--reference PATH] [WORKDIR]
+#
+# WORKDIR (default: $TMPDIR/tessor-build-bench, else /tmp/...) holds the corpora, which are
+# kept between runs while the seed and the generator stay the same, and the outputs.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+smoke=0
+repeat=1
+seed=20240611
+tessor_pak=$root/build/cli/tessor-pak
+reference=$root/build/bench/tessor_zlib_reference
+work=
+python=${PYTHON:-python3}
+
+usage() {
+  sed -n '2,9s/^# \{0,1\}//p' "$0" >&2
+  exit "${1:-2}"
+}
+
+while [ $# -gt 0 ]; do
+  case $1 in
+    --smoke) smoke=1 ;;
+    --repeat) repeat=${2:?--repeat needs a number}; shift ;;
+    --seed) seed=${2:?--seed needs a number}; shift ;;
+    --tessor-pak) tessor_pak=${2:?--tessor-pak needs a path}; shift ;;
+    --reference) reference=${2:?--reference needs a path}; shift ;;
+    -h | --help) usage 0 ;;
+    -*) echo "run-build-bench.sh: unknown option $1" >&2; usage ;;
+    *) [ -z "$work" ] || usage; work=$1 ;;
+  esac
+  shift
+done
+refuse() {
+  echo "run-build-bench.sh: $*" >&2
+  exit 2
+}
+[[ $repeat =~ ^[1-9][0-9]*$ ]] || refuse "--repeat needs a whole number of 1 or more"
+for binary in "$tessor_pak" "$reference"; do
+  [ -x "$binary" ] || refuse "$binary is missing: build with -DTESSOR_BENCH=ON"
+done
+work=${work:-${TMPDIR:-/tmp}/tessor-build-bench}
+if [ "$smoke" = 1 ]; then
+  # A smoke run starts from nothing, so it also proves that generating works.
+  rm -rf "$work"
+  repeat=1
+fi
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+out=$work/out
+rm -rf "$out"
+mkdir -p "$out"
+
+fail() {
+  echo "run-build-bench.sh: $*" >&2
+  exit 1
+}
+
+# --- Corpora ---------------------------------------------------------------------------------
+scale=()
+[ "$smoke" = 1 ] && scale=(--smoke)
+corpus_dir=$work/corpus-$seed${scale:+-smoke}
+echo "Corpora in $corpus_dir (seed $seed):"
+"$python" "$here/make_corpus.py" --seed "$seed" "${scale[@]}" "$corpus_dir" mixed small |
+  sed 's/^/  /'
+if [ "$smoke" = 1 ]; then
+  # The same seed must give the same bytes: a second generation elsewhere must match.
+  "$python" "$here/make_corpus.py" --seed "$seed" "${scale[@]}" "$work/again" mixed small >/dev/null
+  for corpus in mixed small; do
+    diff -r "$corpus_dir/$corpus" "$work/again/$corpus" >/dev/null ||
+      fail "the $corpus corpus differs between two generations with seed $seed"
+  done
+fi
+
+# --- Measuring -------------------------------------------------------------------------------
+# GNU time gives user, system and peak memory of the child; without it (or with
+# TESSOR_BENCH_TIMER=rusage) a few lines of Python read the same from getrusage().
+if [ "${TESSOR_BENCH_TIMER:-}" != rusage ] && /usr/bin/time -f '%U' -o /dev/null true 2>/dev/null; then
+  timer=gnu-time
+else
+  timer=rusage
+fi
+
+# measure RESULT_FILE COMMAND... : runs COMMAND (stdin passes through) and writes
+# "wall_seconds cpu_seconds max_rss_kib" to RESULT_FILE; a failing COMMAND fails the run.
+measure() {
+  local result=$1 usage=$1.usage start end status=0
+  shift
+  if [ "$timer" = gnu-time ]; then
+    start=$EPOCHREALTIME
+    /usr/bin/time -f '%U %S %M' -o "$usage" -- "$@" >"$result.stdout" 2>"$result.stderr" || status=$?
+    end=$EPOCHREALTIME
+    # GNU time puts a note before its numbers when the command failed; keep the last line.
+    [ "$status" = 0 ] && tail -n 1 "$usage" | awk -v start="$start" -v end="$end" \
+      '{ printf "%.3f %.2f %d\n", end - start, $1 + $2, $3 }' >"$result"
+  else
+    # wait4() gives this one child's usage, not that of everything the interpreter's own
+    # launcher may have started. The kernel still charges the child the interpreter's memory
+    # up to its exec, so peak memory here never reads below about 8 MiB; GNU time has no floor
+    # worth speaking of.
+    "$python" -c '
+import os, sys, time
+start = time.monotonic()
+pid = os.posix_spawnp(sys.argv[2], sys.argv[2:], os.environ)
+_, status, used = os.wait4(pid, 0)
+wall = time.monotonic() - start
+with open(sys.argv[1], "w") as out:
+    out.write(f"{wall:.3f} {used.ru_utime + used.ru_stime:.2f} {used.ru_maxrss}\n")
+sys.exit(os.waitstatus_to_exitcode(status))' "$result" "$@" >"$result.stdout" 2>"$result.stderr" ||
+      status=$?
+  fi
+  if [ "$status" != 0 ]; then
+    cat "$result.stdout" "$result.stderr" >&2
+    fail "'$*' exited with status $status"
+  fi
+}
+
+# --- What runs ------------------------------------------------------------------------------
+cores=$(nproc)
+empty_password=$work/empty-password
+: >"$empty_password"
+pak_options=(--quiet --seed 1 --password-file "$empty_password")
+
+# tessor-pak gains --jobs with the parallel build; until then it rejects it as an unknown
+# option, and the rows that need it say n/a. Any other failure of the probe is a real fault.
+printf 'probe\n' >"$work/probe.txt"
+printf '%s\r\n' "$work/probe.txt" >"$work/probe.tpk"
+if "$tessor_pak" build "$work/probe.tpk" -o "$work/probe.tedf" "${pak_options[@]}" --jobs 1 \
+  >"$work/probe.log" 2>&1; then
+  has_jobs=1
+elif grep -q 'unknown option --jobs' "$work/probe.log"; then
+  has_jobs=0
+else
+  cat "$work/probe.log" >&2
+  fail "$tessor_pak cannot build a one-file project"
+fi
+has_zip=0
+command -v zip >/dev/null && has_zip=1
+
+# run_tool NAME CORPUS OUTPUT : one build of CORPUS by NAME into OUTPUT, measured.
+run_tool() {
+  local tool=$1 corpus=$2 output=$3 result=$4
+  local project=$corpus_dir/$corpus.tpk
+  rm -f "$output"
+  case $tool in
+    reference) measure "$result" "$reference" "$project" "$output" ;;
+    jobs1)
+      if [ "$has_jobs" = 1 ]; then
+        measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}" --jobs 1
+      else
+        measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}"
+      fi ;;
+    jobsN)
+      measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}" \
+        --jobs "$cores" ;;
+    zip) tr -d '\r' <"$project" | measure "$result" zip -9 -q "$output" -@ ;;
+  esac
+}
+
+tools=(reference jobs1 jobsN zip)
+label() {
+  case $1 in
+    reference) echo "zlib -9 loop (reference)" ;;
+    jobs1) [ "$has_jobs" = 1 ] && echo "tessor-pak --jobs 1" || echo "tessor-pak (no --jobs)" ;;
+    jobsN) echo "tessor-pak --jobs $cores" ;;
+    zip) echo "zip -9 -q" ;;
+  esac
+}
+available() {
+  case $1 in
+    jobsN) [ "$has_jobs" = 1 ] ;;
+    zip) [ "$has_zip" = 1 ] ;;
+    *) true ;;
+  esac
+}
+extension() {
+  case $1 in
+    reference) echo zz ;;
+    zip) echo zip ;;
+    *) echo tedf ;;
+  esac
+}
+
+# --- Running ---------------------------------------------------------------------------------
+results=$work/results.tsv
+printf 'corpus\tkey\ttool\twall_s\tcpu_s\tmax_rss_mib\toutput_bytes\twall_vs_reference\n' >"$results"
+echo "Timer: $timer; cores: $cores; repetitions: $repeat (the median wall time is shown);"
+echo "--jobs: $([ "$has_jobs" = 1 ] && echo supported || echo 'n/a (tessor-pak does not have it yet)');" \
+  "zip: $([ "$has_zip" = 1 ] && echo "$(command -v zip)" || echo 'n/a (apt-get install zip)')"
+
+for corpus in mixed small; do
+  # Every tool reads from a warm page cache, so the first one is not charged for the disk.
+  tr -d '\r' <"$corpus_dir/$corpus.tpk" | xargs -d '\n' cat >/dev/null
+  reference_wall=
+  for tool in "${tools[@]}"; do
+    name=$(label "$tool")
+    if ! available "$tool"; then
+      printf '%s\t%s\t%s\tn/a\tn/a\tn/a\tn/a\tn/a\n' "$corpus" "$tool" "$name" >>"$results"
+      continue
+    fi
+    output=$out/$corpus-$tool.$(extension "$tool")
+    for ((run = 1; run <= repeat; run++)); do
+      run_tool "$tool" "$corpus" "$output" "$out/$corpus-$tool.$run"
+      echo "$(cat "$out/$corpus-$tool.$run") $(stat -c %s "$output")" >>"$out/$corpus-$tool.runs"
+    done
+    # The median run by wall time stands for the tool; its other columns come with it.
+    read -r wall cpu rss size < <(sort -n -k1,1 "$out/$corpus-$tool.runs" |
+      sed -n "$(((repeat + 1) / 2))p")
+    [ "$tool" = reference ] && reference_wall=$wall
+    ratio=$(awk -v a="$wall" -v b="$reference_wall" 'BEGIN { printf "%.2f", a / b }')
+    printf '%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\n' "$corpus" "$tool" "$name" "$wall" "$cpu" \
+      "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$size" "$ratio" >>"$results"
+  done
+done
+
+echo
+cut -f 1,3- "$results" | column -t -s $'\t'
+
+# --- Checks ----------------------------------------------------------------------------------
+# Same list, same seed: the package may not depend on the number of workers.
+for corpus in mixed small; do
+  if [ "$has_jobs" = 1 ]; then
+    cmp -s "$out/$corpus-jobs1.tedf" "$out/$corpus-jobsN.tedf" ||
+      fail "$corpus: the --jobs 1 and --jobs $cores packages differ"
+  fi
+done
+
+if [ "$smoke" = 1 ]; then
+  # Every measured cell holds a number; n/a only where a tool is missing.
+  awk -F '\t' -v jobs="$has_jobs" -v zip="$has_zip" '
+    NR == 1 { next }
+    { rows++
+      optional = ($2 == "jobsN" && jobs == 0) || ($2 == "zip" && zip == 0)
+      for (i = 4; i <= 8; i++) {
+        if (optional && $i == "n/a") continue
+        if ($i !~ /^[0-9]+(\.[0-9]+)?$/) { printf "row %d column %d is \"%s\"\n", NR, i, $i; bad = 1 }
+      }
+      if (!optional && $7 + 0 <= 0) { printf "row %d has an empty output\n", NR; bad = 1 }
+    }
+    END { if (rows != 8) { printf "%d rows instead of 8\n", rows; bad = 1 }; exit bad }' "$results" ||
+    fail "the table is incomplete"
+
+  # The outputs are what each tool claims: the reference's streams inflate to the files, the
+  # packages pass tessor-pak verify against the project, the archive passes its own test.
+  for corpus in mixed small; do
+    "$python" - "$corpus_dir/$corpus.tpk" "$out/$corpus-reference.zz" <<'EOF' ||
+import sys, zlib
+paths = open(sys.argv[1], "rb").read().split(b"\r\n")[:-1]
+rest = open(sys.argv[2], "rb").read()
+for path in paths:
+    stream = zlib.decompressobj()
+    data = stream.decompress(rest)
+    if not stream.eof or data != open(path, "rb").read():
+        sys.exit(f"{path.decode()}: not its own complete zlib stream")
+    rest = stream.unused_data
+if rest:
+    sys.exit(f"{len(rest)} bytes after the last stream")
+EOF
+      fail "$corpus: the reference output is wrong"
+    for tool in jobs1 jobsN; do
+      available "$tool" || continue
+      "$tessor_pak" verify "$out/$corpus-$tool.tedf" --project "$corpus_dir/$corpus.tpk" \
+        --password-file "$empty_password" >"$out/$corpus-$tool.verify" 2>&1 ||
+        { cat "$out/$corpus-$tool.verify" >&2; fail "$corpus: $tool package does not verify"; }
+    done
+    if [ "$has_zip" = 1 ]; then
+      "$python" -m zipfile -t "$out/$corpus-zip.zip" >/dev/null ||
+        fail "$corpus: the zip archive is damaged"
+    fi
+  done
+  echo "Smoke run passed."
+fi

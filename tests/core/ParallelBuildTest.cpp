@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/EntryCompressor.h"
+#include "core/EntryDeflater.h"
+#include "core/Errors.h"
+#include "core/PackageBuilder.h"
+#include "core/SourceDeflation.h"
+#include "tests/core/ScriptedBuildHost.h"
+#include "tests/core/VectorPathList.h"
+#include "tests/support/PackageTestReader.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestBytes.h"
+
+namespace tessor {
+namespace {
+
+using testing::RandomBytes;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+// Text-like bytes: compressible, but not trivially.
+std::string TextLike(std::size_t size, unsigned seed) {
+  static const char* const kWords[] = {"texture ", "mesh ", "sound ",  "level ",
+                                       "\n",       "0x1f ", "shader ", "atlas "};
+  std::string text;
+  unsigned state = seed;
+  while (text.size() < size) {
+    state = state * 1103515245u + 12345u;
+    text += kWords[(state >> 16) % 8];
+  }
+  text.resize(size);
+  return text;
+}
+
+std::string Deflated(const std::string& bytes) {
+  const CompressedBuffer whole = CompressBuffer(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                static_cast<std::int32_t>(bytes.size()));
+  return std::string(reinterpret_cast<const char*>(whole.bytes.get()),
+                     static_cast<std::size_t>(whole.size));
+}
+
+// Deflating a file in pieces with one state reused across entries gives the very bytes of a
+// fresh state deflating the whole file at once.
+TEST(EntryDeflater, PiecesAndReuseGiveTheBytesOfOneWholeDeflate) {
+  testing::TemporaryFolder folder;
+  EntryDeflater deflater;
+  const std::vector<std::string> contents = {
+      "",
+      "a",
+      TextLike(kSourcePieceBytes - 1, 1),
+      RandomBytes(kSourcePieceBytes, 2),
+      TextLike(kSourcePieceBytes + 1, 3),
+      RandomBytes(2 * kSourcePieceBytes + 12345, 4),
+      std::string(2 * kSourcePieceBytes, 'z'),
+  };
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content.size());
+    WriteFileBytes(folder / "source", content);
+    std::string produced;
+    std::int32_t told = -1;
+    DeflateSourceFile(
+        folder / "source", deflater, [&](std::int32_t size) { told = size; },
+        [&](const std::uint8_t* bytes, std::size_t count) {
+          produced.append(reinterpret_cast<const char*>(bytes), count);
+        },
+        [] {});
+    EXPECT_EQ(told, static_cast<std::int32_t>(content.size()));
+    EXPECT_EQ(deflater.Produced(), produced.size());
+    EXPECT_TRUE(produced == Deflated(content));
+  }
+}
+
+class ParallelBuildTest : public ::testing::Test {
+ protected:
+  // The package and report of a build of list with the given number of workers.
+  struct Result {
+    std::string package;
+    std::vector<std::string> report;
+    BuildOutcome outcome;
+  };
+
+  Result Build(unsigned workers, const std::function<void(int)>& onPendingMessages = nullptr) {
+    BuildReport report;
+    testing::ScriptedBuildHost host;
+    host.packagePath = folder / "out.tedf";
+    host.onPendingMessages = onPendingMessages;
+    RandomGenerator generator(RandomGenerator::FixedSeed(99));
+    BuildResources resources;
+    resources.workers = workers;
+    resources.lookAheadItems = 8;
+    Result result;
+    result.outcome = PackageBuilder(list, report, host, generator, resources).Run();
+    result.package =
+        testing::PathExists(folder / "out.tedf") ? ReadFileBytes(folder / "out.tedf") : "";
+    ::unlink((folder / "out.tedf").c_str());
+    result.report = report.Lines();
+    return result;
+  }
+
+  std::string Source(const std::string& name, const std::string& bytes) {
+    WriteFileBytes(folder / name, bytes);
+    return folder / name;
+  }
+
+  void ExpectSameForEveryWorkerCount(const std::function<void()>& prepare,
+                                     const std::function<void(int)>& onPendingMessages) {
+    prepare();
+    const Result alone = Build(1, onPendingMessages);
+    for (const unsigned workers : {2u, 4u}) {
+      SCOPED_TRACE(workers);
+      prepare();
+      const Result parallel = Build(workers, onPendingMessages);
+      EXPECT_EQ(parallel.report, alone.report);
+      EXPECT_EQ(parallel.outcome.kind, alone.outcome.kind);
+      EXPECT_TRUE(parallel.package == alone.package) << "packages differ";
+    }
+  }
+
+  testing::TemporaryFolder folder;
+  testing::VectorPathList list;
+};
+
+TEST_F(ParallelBuildTest, EveryWorkerCountGivesTheSamePackage) {
+  const std::string empty = Source("empty", "");
+  const std::string text = Source("text", TextLike(70000, 5));
+  const std::string piece = Source("piece", RandomBytes(kSourcePieceBytes, 6));
+  const std::string large = Source("large", TextLike(2 * kSourcePieceBytes + 7, 7));
+  std::vector<std::string> paths = {text, folder / "missing", empty, large, text, piece};
+  for (int i = 0; i < 30; ++i) {
+    paths.push_back(Source("small" + std::to_string(i), TextLike(100 + 997 * i, i)));
+  }
+  paths.push_back(large);
+  list.paths = paths;
+  ExpectSameForEveryWorkerCount([] {}, nullptr);
+  const Result result = Build(3);
+  const testing::TestPackage package = testing::ReadTestPackage(result.package);
+  ASSERT_EQ(package.records.size(), paths.size() - 1);
+  EXPECT_EQ(package.records[2].content, TextLike(2 * kSourcePieceBytes + 7, 7));
+  EXPECT_EQ(result.report,
+            (std::vector<std::string>{folder / "missing", "#> errors: 1 | warnings: 0"}));
+}
+
+// Commands run while the build handles messages change the list; each step still packs what
+// the list holds at that step, whatever was computed ahead.
+TEST_F(ParallelBuildTest, AListChangedDuringTheBuildGivesWhatOneWorkerGives) {
+  std::vector<std::string> original;
+  for (int i = 0; i < 20; ++i) {
+    original.push_back(Source("o" + std::to_string(i), TextLike(5000 + 100 * i, i)));
+  }
+  std::vector<std::string> replacement;
+  for (int i = 0; i < 25; ++i) {
+    replacement.push_back(Source("r" + std::to_string(i), RandomBytes(3000 + i, i)));
+  }
+  const struct {
+    const char* name;
+    std::function<void(int)> onPendingMessages;
+  } cases[] = {
+      {"Shrunk",
+       [&](int call) {
+         if (call == 9)
+           list.paths.resize(6);
+       }},
+      {"Replaced",
+       [&](int call) {
+         if (call == 5)
+           list.paths = replacement;
+       }},
+      {"Reordered",
+       [&](int call) {
+         if (call == 3)
+           std::reverse(list.paths.begin(), list.paths.end());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSameForEveryWorkerCount([&] { list.paths = original; }, c.onPendingMessages);
+  }
+}
+
+// A file rewritten after a worker read it, before its step, is packed as it is at its step.
+TEST_F(ParallelBuildTest, AFileChangedAfterTheWorkAheadIsPackedAsItIsAtItsStep) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 10; ++i) {
+    paths.push_back(Source("f" + std::to_string(i), TextLike(20000, i)));
+  }
+  list.paths = paths;
+  const std::string changed = TextLike(20001, 77);  // another size, so the change is seen
+  const Result result = Build(4, [&](int call) {
+    if (call == 2) {
+      // Give the workers time to have read the last file already.
+      ::usleep(200000);
+      WriteFileBytes(paths.back(), changed);
+    }
+  });
+  const testing::TestPackage package = testing::ReadTestPackage(result.package);
+  ASSERT_EQ(package.records.size(), 10u);
+  EXPECT_EQ(package.records.back().content, changed);
+}
+
+// A source that fails ahead (here: unreadable, then made readable before its step, and one
+// that stays a FIFO) is never reported ahead: each item is judged at its own step.
+TEST_F(ParallelBuildTest, AFailureMetAheadAppearsAtItsOwnStep) {
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 6; ++i) {
+    paths.push_back(folder / ("missing" + std::to_string(i)));
+  }
+  paths.push_back(fifo);
+  paths.push_back(Source("after", "after"));
+  ExpectSameForEveryWorkerCount([&] { list.paths = paths; }, nullptr);
+  const Result result = Build(4);
+  EXPECT_EQ(result.outcome.kind, BuildOutcome::Kind::kFailed);
+  ASSERT_EQ(result.report.size(), 7u);
+  EXPECT_EQ(result.report.back(),
+            FailureLine("EFOpenError", "Cannot open file \"" + fifo + "\". Not a regular file"));
+}
+
+}  // namespace
+}  // namespace tessor
