@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <utility>
 
@@ -67,6 +68,12 @@ void WindowBuildHost::SetProgress(std::int32_t progress) {
 
 void WindowBuildHost::HandlePendingMessages() {
   QCoreApplication::processEvents();
+}
+
+void WindowBuildHost::RepaintWhileBusy() {
+  // Commands come only from the user's input, which waits for the step between items; painting
+  // and the window system's other requests go through.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void WindowBuildHost::CommandFailedDuringBuild(std::exception_ptr error) {

@@ -46,6 +46,7 @@ class WindowBuildHost : public BuildHost {
   void SetProgressMaximum(std::int32_t maximum) override;
   void SetProgress(std::int32_t progress) override;
   void HandlePendingMessages() override;
+  void RepaintWhileBusy() override;
   void CommandFailedDuringBuild(std::exception_ptr error) override;
   bool InterruptRequested() override;
   void Autosave(const std::string& packagePath) override;

@@ -2,10 +2,12 @@
 // build and closing the window may come between two items.
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
 #include "tests/ui/WindowFixture.h"
+#include "ui/WindowBuildHost.h"
 #include "ui/widgets/TGauge.h"
 
 using tessor::ui::TGauge;
@@ -162,6 +164,22 @@ class WindowBuildTest : public QObject {
     QVERIFY(window.errorBox.m_texts[0].startsWith(QStringLiteral("Cannot open file")));
     QCOMPARE(reportWhileShown, QStringList{QString::fromStdString(window.Path("m0"))});
     QCOMPARE(window.ReportLines().last(), QStringLiteral("#> errors: 2 | warnings: 0"));
+  }
+
+  // While one item takes long, the gauge still repaints.
+  void busyBuildRepaints() {
+    WindowFixture window;
+    auto* gauge = window.Find<TGauge>("pak_bar");
+    QCoreApplication::processEvents();
+    PaintLog paints(gauge);
+    tessor::ui::WindowBuildHost host(
+        {nullptr, nullptr, nullptr, nullptr, gauge}, window.dialogs, window.form.Files(),
+        window.errorBox, [] { return false; }, std::nullopt);
+    host.SetProgressMaximum(4);
+    host.SetProgress(2);
+    QCOMPARE(paints.m_percents, QList<int>{});
+    host.RepaintWhileBusy();
+    QCOMPARE(paints.m_percents, QList<int>{50});
   }
 
   // Closing mid-build stops it at its next step: the previous package stays as it was and no
