@@ -91,7 +91,7 @@ std::optional<AheadRecord> CompressAhead::Take(std::int32_t index, const std::st
     return std::nullopt;
   }
   while (job->state == State::kRunning) {
-    if (!m_jobFinished.wait_for(lock, std::chrono::milliseconds(100),
+    if (!m_jobFinished.wait_for(lock, std::chrono::milliseconds(50),
                                 [&] { return job->state != State::kRunning; })) {
       lock.unlock();
       whileWaiting();

@@ -47,7 +47,7 @@ class CompressAhead {
   // budget, is not taken up.
   void Offer(std::int32_t index, const std::string& path);
   // The record of index if it was computed from path. Waits while it is in progress, calling
-  // whileWaiting at least every 100 ms. nullopt when it never started, failed or came from
+  // whileWaiting about every 50 ms. nullopt when it never started, failed or came from
   // another path; the offer is forgotten either way.
   std::optional<AheadRecord> Take(std::int32_t index, const std::string& path,
                                   const std::function<void()>& whileWaiting);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -63,7 +65,10 @@ std::int32_t WriteHeader(SafeFileWriter& file, const PathList& list, BuildHost& 
   return itemCount;
 }
 
-void WriteRecord(SafeFileWriter& file, const AheadRecord& record) {
+// Writes a record held whole; betweenPieces runs between pieces of its data, as writing tens of
+// megabytes takes a noticeable moment.
+void WriteRecord(SafeFileWriter& file, const AheadRecord& record,
+                 const std::function<void()>& betweenPieces) {
   // The package stores the length as a signed 32-bit field; an output that does not fit
   // (only for incompressible inputs within a few bytes of 2 GiB) cannot be stored.
   if (record.entryData.size() >
@@ -72,7 +77,12 @@ void WriteRecord(SafeFileWriter& file, const AheadRecord& record) {
   }
   WriteInt32(file, record.uncompressedSize);
   WriteInt32(file, static_cast<std::int32_t>(record.entryData.size()));
-  file.Write(record.entryData.data(), record.entryData.size());
+  constexpr std::size_t kWritePiece = std::size_t{4} << 20;
+  for (std::size_t done = 0; done < record.entryData.size(); done += kWritePiece) {
+    file.Write(record.entryData.data() + done,
+               std::min(kWritePiece, record.entryData.size() - done));
+    betweenPieces();
+  }
 }
 
 std::string FailureLineOf(const std::exception_ptr& error) {
@@ -92,12 +102,21 @@ void PackageBuilder::LetHostHandleMessages() {
 
 void PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const std::string& path,
                                 EntryDeflater& deflater, CompressAhead* ahead) {
-  const auto repaint = [this] { m_host.RepaintWhileBusy(); };
+  // Asked often, passed on to the host about every 50 ms: enough for a window to stay painted,
+  // rare enough to cost nothing.
+  auto lastRepaint = std::chrono::steady_clock::now();
+  const auto repaint = [this, &lastRepaint] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRepaint >= std::chrono::milliseconds(50)) {
+      lastRepaint = now;
+      m_host.RepaintWhileBusy();
+    }
+  };
   if (ahead != nullptr) {
     std::optional<AheadRecord> record = ahead->Take(index, path, repaint);
     // Made from this path; still the same file only if nothing about it changed since.
     if (record && CurrentIdentity(path) == record->identity) {
-      WriteRecord(file, *record);
+      WriteRecord(file, *record, repaint);
       return;
     }
   }
@@ -108,9 +127,10 @@ void PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
         path, deflater, [&](std::int32_t size) { record.uncompressedSize = size; },
         [&](const std::uint8_t* bytes, std::size_t count) {
           record.entryData.insert(record.entryData.end(), bytes, bytes + count);
+          repaint();
         },
         repaint);
-    WriteRecord(file, record);
+    WriteRecord(file, record, repaint);
     return;
   }
   // The record goes out as it is produced; its compressed size is filled in at the end, so
@@ -123,7 +143,11 @@ void PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
         compressedSizeAt = file.Offset();
         WriteInt32(file, 0);
       },
-      [&](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); }, repaint);
+      [&](const std::uint8_t* bytes, std::size_t count) {
+        file.Write(bytes, count);
+        repaint();
+      },
+      repaint);
   if (deflater.Produced() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
     throw EStreamError(kStreamGrowthMessage);
   }

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <algorithm>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "core/PackageBuilder.h"
@@ -209,7 +211,11 @@ void TForm1::pak_unselectClick() {
 
 void TForm1::pak_createClick() {
   // A build's own failures become report lines; what reaches here came before it started.
-  RunCommand([this] { PackageBuilder(m_list, m_report, *m_host, m_generator).Run(); });
+  RunCommand([this] {
+    BuildResources resources;
+    resources.workers = std::max(1u, std::thread::hardware_concurrency());
+    PackageBuilder(m_list, m_report, *m_host, m_generator, resources).Run();
+  });
 }
 
 void TForm1::CheckListBox1Dropped(const QStringList& paths) {

@@ -72,8 +72,12 @@ void WindowBuildHost::HandlePendingMessages() {
 
 void WindowBuildHost::RepaintWhileBusy() {
   // Commands come only from the user's input, which waits for the step between items; painting
-  // and the window system's other requests go through.
+  // and the window system's other requests go through. Input the window system still queues
+  // stays there; input already posted as events is held and posted again, so it too is handled
+  // at the step between items.
+  m_heldInput.Hold();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  m_heldInput.Release();
 }
 
 void WindowBuildHost::CommandFailedDuringBuild(std::exception_ptr error) {

@@ -7,6 +7,7 @@
 
 #include "core/BuildHost.h"
 #include "project/FileList.h"
+#include "ui/HeldInput.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -58,6 +59,7 @@ class WindowBuildHost : public BuildHost {
   ErrorBox& m_errorBox;
   std::function<bool()> m_closing;
   std::optional<std::string> m_dataFolderPath;
+  HeldInput m_heldInput;
 };
 
 }  // namespace tessor::ui

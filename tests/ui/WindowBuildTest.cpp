@@ -2,7 +2,11 @@
 // build and closing the window may come between two items.
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -180,6 +184,89 @@ class WindowBuildTest : public QObject {
     QCOMPARE(paints.m_percents, QList<int>{});
     host.RepaintWhileBusy();
     QCOMPARE(paints.m_percents, QList<int>{50});
+  }
+
+  // One large item takes seconds: the window goes on painting at least every 150 ms, and a
+  // click that arrives meanwhile ("clear all") runs only once the item is written, at the step
+  // between items, where it ends the build at the next item.
+  void aLongItemKeepsTheWindowPaintedAndHoldsInputForTheStep() {
+    WindowFixture window;
+    QByteArray noise(64 << 20, '\0');
+    quint32 state = 1;
+    for (char& byte : noise) {
+      state = state * 1664525u + 1013904223u;
+      byte = char(state >> 24);
+    }
+    window.Write("big", noise);
+    window.form.Files().AddPaths({window.Path("big"), window.Path("missing")});
+    window.dialogs.m_packages = {window.Path("out.tedf")};
+
+    QElapsedTimer clock;
+    QList<qint64> paintTimes;
+    struct PaintClock : QObject {
+      QElapsedTimer* clock;
+      QList<qint64>* times;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+          *times << clock->elapsed();
+        }
+        return false;
+      }
+    } paintClock;
+    paintClock.clock = &clock;
+    paintClock.times = &paintTimes;
+    auto* gauge = window.Find<TGauge>("pak_bar");
+    gauge->installEventFilter(&paintClock);
+    QTimer repaintRequests;
+    QObject::connect(&repaintRequests, &QTimer::timeout, gauge, [gauge] { gauge->update(); });
+    repaintRequests.start(20);
+
+    qint64 bytesWrittenWhenCleared = -1;
+    QObject::connect(window.form.findChild<QListView*>("CheckListBox1")->model(),
+                     &QAbstractItemModel::modelReset, &window.form, [&] {
+                       for (const QString& name : FilesIn(window.temp.path())) {
+                         if (name.startsWith(".out.tedf.tmp-")) {
+                           bytesWrittenWhenCleared =
+                               QFileInfo(window.temp.path() + "/" + name).size();
+                         }
+                       }
+                     });
+    QTimer::singleShot(300, &window.form, [&window] {
+      auto* label = window.Find("pak_delprj");
+      const QPointF inside(5, 5);
+      QCoreApplication::postEvent(
+          label, new QMouseEvent(QEvent::MouseButtonPress, inside, label->mapToGlobal(inside),
+                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+      QCoreApplication::postEvent(
+          label, new QMouseEvent(QEvent::MouseButtonRelease, inside, label->mapToGlobal(inside),
+                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    });
+
+    clock.start();
+    window.Click("pak_create");
+    const qint64 buildTime = clock.elapsed();
+    repaintRequests.stop();
+
+    QVERIFY2(buildTime > 600, "the item was too quick to show anything");
+    qint64 longestGap = 0;
+    for (int i = 1; i < paintTimes.size(); ++i) {
+      longestGap = std::max(longestGap, paintTimes[i] - paintTimes[i - 1]);
+    }
+    QVERIFY2(longestGap <= 150, qPrintable(QString("paints %1 ms apart").arg(longestGap)));
+    // From the start of the build to the end of the item (writing the record out and the steps
+    // after it take a moment more).
+    QVERIFY(!paintTimes.isEmpty());
+    QVERIFY2(paintTimes.first() <= 150 && paintTimes.last() >= buildTime - 500,
+             qPrintable(QString("paints from %1 to %2 ms of %3")
+                            .arg(paintTimes.first())
+                            .arg(paintTimes.last())
+                            .arg(buildTime)));
+    // The click ran after the whole record was out (but for what the writer still buffers):
+    // the clear came at the step.
+    QVERIFY2(bytesWrittenWhenCleared >= noise.size() - (128 << 10),
+             qPrintable(QString("cleared with %1 bytes written").arg(bytesWrittenWhenCleared)));
+    QCOMPARE(window.ReportLines().size(), 1);
+    QVERIFY(window.ReportLines().first().contains("List index out of bounds (1)"));
   }
 
   // Closing mid-build stops it at its next step: the previous package stays as it was and no
