@@ -84,11 +84,13 @@ void FileList::AddPaths(const std::vector<std::string>& paths) {
 }
 
 void FileList::DeleteChecked() {
-  // One pass from the last entry to the first. Each kept entry moves once, to just before the
-  // kept entries that follow it; between the entries not yet visited and the kept ones lies a
-  // gap that positions skip. A run of checked entries is removed by widening the gap over it,
-  // so the list changes at once by the whole run, at the positions it held before the call,
-  // and Count() and PathAt() agree with every range told so far.
+  // Erasing each run from the vector would move the tail once per run: quadratic when every
+  // second entry is checked. Instead one pass from the last entry to the first moves each kept
+  // entry to just before the kept entries that follow it; between the entries not yet visited
+  // and the kept ones lies a gap that positions skip. A run of checked entries is removed by
+  // widening the gap over it, so the list changes at once by the whole run, at the positions
+  // it held before the call, and Count() and PathAt() agree with every range told so far.
+  // Closing the gap at the end moves each kept entry once more.
   struct CloseGapOnExit {
     FileList& list;
     ~CloseGapOnExit() { list.CloseGap(); }

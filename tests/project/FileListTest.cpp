@@ -259,19 +259,26 @@ struct WalkFromTheEnd {
 
 // While the walk from the end has reached position `visited`, its list is the entries before
 // that position untouched, then what remains of the rest.
-struct WalkState {
-  const std::vector<MarkedEntry>& entries;
-  const WalkFromTheEnd& walk;
-  std::size_t visited;
+class WalkState {
+ public:
+  WalkState(const std::vector<MarkedEntry>& entries, const WalkFromTheEnd& walk,
+            std::size_t visited)
+      : m_entries(entries),
+        m_walk(walk),
+        m_visited(visited),
+        m_remainingBefore(walk.RemainingBefore(visited)) {}
 
-  std::size_t Count() const {
-    return visited + walk.remaining.size() - walk.RemainingBefore(visited);
-  }
+  std::size_t Count() const { return m_visited + m_walk.remaining.size() - m_remainingBefore; }
   const MarkedEntry& At(std::size_t position) const {
-    return position < visited
-               ? entries[position]
-               : walk.remaining[walk.RemainingBefore(visited) + (position - visited)];
+    return position < m_visited ? m_entries[position]
+                                : m_walk.remaining[m_remainingBefore + (position - m_visited)];
   }
+
+ private:
+  const std::vector<MarkedEntry>& m_entries;
+  const WalkFromTheEnd& m_walk;
+  std::size_t m_visited;
+  std::size_t m_remainingBefore;
 };
 
 // Records as its base does, and compares the list with the walk's list at every range: before
