@@ -13,14 +13,14 @@ namespace tessor {
 FileList::FileList(std::int32_t maxEntries) : m_maxEntries(maxEntries) {}
 
 std::int32_t FileList::Count() const {
-  return static_cast<std::int32_t>(m_entries.size());
+  return static_cast<std::int32_t>(m_entries.size() - (m_gapEnd - m_gapBegin));
 }
 
 std::string FileList::PathAt(std::int32_t index) const {
   if (index < 0 || index >= Count()) {
     throw EStringListError(ListIndexOutOfBoundsMessage(index));
   }
-  return m_entries[static_cast<std::size_t>(index)].path;
+  return At(index).path;
 }
 
 void FileList::CheckListIndex(std::int32_t index) const {
@@ -31,12 +31,12 @@ void FileList::CheckListIndex(std::int32_t index) const {
 
 bool FileList::IsChecked(std::int32_t index) const {
   CheckListIndex(index);
-  return m_entries[static_cast<std::size_t>(index)].checked;
+  return At(index).checked;
 }
 
 void FileList::SetChecked(std::int32_t index, bool checked) {
   CheckListIndex(index);
-  Entry& entry = m_entries[static_cast<std::size_t>(index)];
+  Entry& entry = At(index);
   if (entry.checked != checked) {
     entry.checked = checked;
     Notify(&FileListObserver::OnMarkChanged, index);
@@ -84,23 +84,52 @@ void FileList::AddPaths(const std::vector<std::string>& paths) {
 }
 
 void FileList::DeleteChecked() {
-  // Each run of checked entries goes as one range, from the last run to the first, so the
-  // positions of the runs still to come stay valid.
-  std::int32_t i = Count() - 1;
-  while (i >= 0) {
-    if (!m_entries[static_cast<std::size_t>(i)].checked) {
-      --i;
+  // Erasing each run from the vector would move the tail once per run: quadratic when every
+  // second entry is checked. Instead one pass from the last entry to the first moves each kept
+  // entry to just before the kept entries that follow it; between the entries not yet visited
+  // and the kept ones lies a gap that positions skip. A run of checked entries is removed by
+  // widening the gap over it, so the list changes at once by the whole run, at the positions
+  // it held before the call, and Count() and PathAt() agree with every range told so far.
+  // Closing the gap at the end moves each kept entry once more.
+  struct CloseGapOnExit {
+    FileList& list;
+    ~CloseGapOnExit() { list.CloseGap(); }
+  } closeGap{*this};
+  // The entries not yet visited are the slots below m_gapBegin.
+  m_gapBegin = m_entries.size();
+  m_gapEnd = m_gapBegin;
+  while (m_gapBegin > 0) {
+    const std::size_t visited = m_gapBegin - 1;
+    if (!m_entries[visited].checked) {
+      --m_gapEnd;
+      if (m_gapEnd != visited) {
+        m_entries[m_gapEnd] = std::move(m_entries[visited]);
+      }
+      m_gapBegin = visited;
       continue;
     }
-    const std::int32_t last = i;
-    while (i >= 0 && m_entries[static_cast<std::size_t>(i)].checked) {
-      --i;
+    std::size_t runBegin = visited;
+    while (runBegin > 0 && m_entries[runBegin - 1].checked) {
+      --runBegin;
     }
-    const std::int32_t first = i + 1;
+    const auto first = static_cast<std::int32_t>(runBegin);
+    const auto last = static_cast<std::int32_t>(visited);
     Notify(&FileListObserver::OnEntriesAboutToBeRemoved, first, last);
-    m_entries.erase(m_entries.begin() + first, m_entries.begin() + last + 1);
+    m_gapBegin = runBegin;
     Notify(&FileListObserver::OnEntriesRemoved, first, last);
   }
+}
+
+void FileList::CloseGap() noexcept {
+  if (m_gapBegin != m_gapEnd) {
+    const auto gapBegin = static_cast<std::ptrdiff_t>(m_gapBegin);
+    const auto gapEnd = static_cast<std::ptrdiff_t>(m_gapEnd);
+    auto tail =
+        std::move(m_entries.begin() + gapEnd, m_entries.end(), m_entries.begin() + gapBegin);
+    m_entries.erase(tail, m_entries.end());
+  }
+  m_gapBegin = 0;
+  m_gapEnd = 0;
 }
 
 void FileList::SetAllChecked(bool checked) {
@@ -117,9 +146,9 @@ void FileList::Clear() {
 
 std::vector<std::string> FileList::Paths() const {
   std::vector<std::string> paths;
-  paths.reserve(m_entries.size());
-  for (const Entry& entry : m_entries) {
-    paths.push_back(entry.path);
+  paths.reserve(static_cast<std::size_t>(Count()));
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    paths.push_back(At(i).path);
   }
   return paths;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -31,7 +32,9 @@ class FileList : public PathList {
   // throws EOutOfResources "Unable to insert a line" after appending the paths that fit; out of
   // memory, it throws the same and appends nothing.
   void AddPaths(const std::vector<std::string>& paths);
-  // Removes every checked entry; each run of neighbouring checked entries is one range.
+  // Removes every checked entry in time linear in Count(); each run of neighbouring checked
+  // entries is told as one range, the last run first, so the positions told are those the
+  // entries held before the call.
   void DeleteChecked();
   void SetAllChecked(bool checked);
   void Clear();
@@ -40,7 +43,8 @@ class FileList : public PathList {
   // the paths added so far.
   void ReplacePaths(const std::vector<std::string>& paths);
 
-  // The observer must outlive the list or be unset; nullptr unsets it.
+  // The observer must outlive the list or be unset; nullptr unsets it. From its calls it may
+  // read the list but not change it.
   void SetObserver(FileListObserver* observer) noexcept { m_observer = observer; }
 
  private:
@@ -49,6 +53,16 @@ class FileList : public PathList {
     bool checked = false;
   };
 
+  // The entry at a position of the list as the observer has been told of it.
+  Entry& At(std::int32_t index) noexcept { return m_entries[Slot(index)]; }
+  const Entry& At(std::int32_t index) const noexcept { return m_entries[Slot(index)]; }
+  std::size_t Slot(std::int32_t index) const noexcept {
+    const auto position = static_cast<std::size_t>(index);
+    return position < m_gapBegin ? position : position + (m_gapEnd - m_gapBegin);
+  }
+  // Moves the entries after the gap down over it and drops the tail, so slots and positions
+  // agree again.
+  void CloseGap() noexcept;
   // Copies of as many of paths as the limit admits, with room reserved for them in the list.
   std::vector<Entry> CopyFitting(const std::vector<std::string>& paths);
   void CheckListIndex(std::int32_t index) const;
@@ -60,6 +74,10 @@ class FileList : public PathList {
   }
 
   std::vector<Entry> m_entries;
+  // While DeleteChecked runs, the slots m_gapBegin .. m_gapEnd - 1 hold entries already removed
+  // or already moved up; they are not part of the list. Outside it the gap is empty.
+  std::size_t m_gapBegin = 0;
+  std::size_t m_gapEnd = 0;
   std::int32_t m_maxEntries;
   FileListObserver* m_observer = nullptr;
 };

@@ -1,33 +1,63 @@
 #!/usr/bin/env bash
-# Builds the package reader's fuzz target with clang (libFuzzer, AddressSanitizer,
-# UndefinedBehaviorSanitizer) in build-fuzz/ and runs it for a bounded time.
-# Usage: bash scripts/fuzz.sh [SECONDS]   (default 60)
-# Exits non-zero when the fuzzer reports a crash, a leak, a timeout or an oversized allocation;
-# the input that caused it is kept in build-fuzz/artifacts/.
+# Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer) in
+# build-fuzz/ and runs each for its share of a bounded time: the package reader for the first
+# half (rounded up), the project text decoder with a small list for the rest.
+# Usage: bash scripts/fuzz.sh [SECONDS]   (default 60, at least 2: one second each)
+# Exits non-zero when either fuzzer reports a crash, a leak, a timeout or an oversized
+# allocation; the input that caused it is kept in build-fuzz/artifacts/<fuzzer>/. Both run even
+# when the first one fails. Once fixed, a finding goes into the fuzzer's seed folder, where the
+# normal suite checks it too (tests/data/fuzz-project/ by tessor_project_text_seed_tests).
 set -euo pipefail
 seconds=${1:-60}
 case $seconds in
   '' | *[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 2 ;;
 esac
+# libFuzzer takes a time of 0 as no limit at all.
+if [ "$seconds" -lt 2 ]; then
+  echo "fuzz.sh: SECONDS must be at least 2, one for each fuzzer, not '$seconds'" >&2
+  exit 2
+fi
+reader_seconds=$(((seconds + 1) / 2))
+project_seconds=$((seconds - reader_seconds))
+
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTESSOR_FUZZ=ON -DTESSOR_WITH_UI=OFF -DTESSOR_WITH_CLI=OFF -DBUILD_TESTING=OFF
-cmake --build "$build" -j "$(nproc)" --target tessor_package_reader_fuzzer
+cmake --build "$build" -j "$(nproc)" \
+  --target tessor_package_reader_fuzzer tessor_project_text_fuzzer
 
-# The fuzzer adds what it finds to the corpus folder; work on a copy so the kept seeds stay as
-# they are.
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-cp "$root"/tests/data/fuzz/* "$corpus"/
-mkdir -p "$build/artifacts"
+# The fuzzers add what they find to their corpus folders; they work on copies so the kept seeds
+# stay as they are.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# run_fuzzer NAME SEEDS SECONDS [OPTION...]
+run_fuzzer() {
+  local name=$1 seeds=$2 time=$3
+  shift 3
+  mkdir -p "$work/$name" "$build/artifacts/$name"
+  cp "$seeds"/* "$work/$name"/
+  echo "fuzz.sh: $name for $time s" >&2
+  "$build/tests/fuzz/$name" -max_total_time="$time" -timeout=10 -rss_limit_mb=1024 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" "$@" "$work/$name"
+}
+
+failed=()
 # Inputs up to 4 KiB hold a header and a few records; no single allocation may pass 64 MiB,
 # far more than any such input justifies; any input taking over 10 s counts as a hang.
-"$build/tests/fuzz/tessor_package_reader_fuzzer" \
-  -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=64 \
-  -print_final_stats=1 -artifact_prefix="$build/artifacts/" "$corpus"
+run_fuzzer tessor_package_reader_fuzzer "$root/tests/data/fuzz" "$reader_seconds" \
+  -max_len=4096 -malloc_limit_mb=64 || failed+=(tessor_package_reader_fuzzer)
+# 4 KiB is hundreds of short lines, far past the list's room of 8, or one long path.
+run_fuzzer tessor_project_text_fuzzer "$root/tests/data/fuzz-project" "$project_seconds" \
+  -max_len=4096 -malloc_limit_mb=64 || failed+=(tessor_project_text_fuzzer)
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz.sh: findings from ${failed[*]}; inputs in $build/artifacts/" >&2
+  exit 1
+fi

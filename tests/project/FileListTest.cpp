@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -200,6 +206,339 @@ TEST(FileList, TellsItsObserverBeforeAndAfterEachChangeInRanges) {
   EXPECT_EQ(list.Count(), 0);
   list.SetObserver(nullptr);
 }
+
+// ---- DeleteChecked against the walk from the end ----
+
+struct MarkedEntry {
+  std::size_t original;  // position before DeleteChecked
+  std::string path;
+  bool checked;
+};
+
+// The plain algorithm: from the last position to the first, remove each checked entry. It runs
+// on a linked list so that removing stays cheap at 100,000 entries.
+struct WalkFromTheEnd {
+  std::vector<MarkedEntry> remaining;
+  // Runs of neighbouring removals, last run first, as "remove first..last".
+  std::vector<std::string> ranges;
+
+  explicit WalkFromTheEnd(const std::vector<MarkedEntry>& entries) {
+    std::list<MarkedEntry> list(entries.begin(), entries.end());
+    std::vector<std::size_t> removed;
+    auto it = list.end();
+    std::size_t i = list.size();
+    while (i > 0) {
+      --it;
+      --i;
+      if (it->checked) {
+        removed.push_back(i);
+        it = list.erase(it);
+      }
+    }
+    remaining.assign(list.begin(), list.end());
+    for (std::size_t k = 0; k < removed.size();) {
+      std::size_t next = k + 1;
+      while (next < removed.size() && removed[next] + 1 == removed[next - 1]) {
+        ++next;
+      }
+      ranges.push_back("remove " + std::to_string(removed[next - 1]) + ".." +
+                       std::to_string(removed[k]));
+      k = next;
+    }
+  }
+
+  // Entries still present with an original position below `position`.
+  std::size_t RemainingBefore(std::size_t position) const {
+    return static_cast<std::size_t>(std::partition_point(remaining.begin(), remaining.end(),
+                                                         [position](const MarkedEntry& entry) {
+                                                           return entry.original < position;
+                                                         }) -
+                                    remaining.begin());
+  }
+};
+
+// While the walk from the end has reached position `visited`, its list is the entries before
+// that position untouched, then what remains of the rest.
+class WalkState {
+ public:
+  WalkState(const std::vector<MarkedEntry>& entries, const WalkFromTheEnd& walk,
+            std::size_t visited)
+      : m_entries(entries),
+        m_walk(walk),
+        m_visited(visited),
+        m_remainingBefore(walk.RemainingBefore(visited)) {}
+
+  std::size_t Count() const { return m_visited + m_walk.remaining.size() - m_remainingBefore; }
+  const MarkedEntry& At(std::size_t position) const {
+    return position < m_visited ? m_entries[position]
+                                : m_walk.remaining[m_remainingBefore + (position - m_visited)];
+  }
+
+ private:
+  const std::vector<MarkedEntry>& m_entries;
+  const WalkFromTheEnd& m_walk;
+  std::size_t m_visited;
+  std::size_t m_remainingBefore;
+};
+
+// Records as its base does, and compares the list with the walk's list at every range: before
+// it, the range holds exactly the run's checked entries; after it, the list is the walk's
+// list once that run is gone. Small lists are compared whole, large ones at the seam and at a
+// few random positions, so that 100,000 entries stay fast.
+class WalkCheckingObserver : public RecordingListObserver {
+ public:
+  WalkCheckingObserver(const FileList& list, const std::vector<MarkedEntry>& entries,
+                       const WalkFromTheEnd& walk)
+      : RecordingListObserver(list), m_list(list), m_entries(entries), m_walk(walk) {}
+
+  std::size_t problemCount = 0;
+  std::string firstProblem;
+
+  void OnEntriesAboutToBeRemoved(std::int32_t first, std::int32_t last) override {
+    RecordingListObserver::OnEntriesAboutToBeRemoved(first, last);
+    const auto end = static_cast<std::size_t>(last) + 1;
+    Compare(WalkState{m_entries, m_walk, end}, "before", first, last);
+    for (std::int32_t i = first; i <= last && i < m_list.Count(); ++i) {
+      if (!m_list.IsChecked(i)) {
+        Problem("unchecked entry " + std::to_string(i) + " in the range", first, last);
+      }
+    }
+  }
+  void OnEntriesRemoved(std::int32_t first, std::int32_t last) override {
+    RecordingListObserver::OnEntriesRemoved(first, last);
+    Compare(WalkState{m_entries, m_walk, static_cast<std::size_t>(first)}, "after", first, last);
+  }
+
+ private:
+  void Compare(const WalkState& expected, const char* when, std::int32_t first, std::int32_t last) {
+    const std::string where = std::string(when) + ": ";
+    if (static_cast<std::size_t>(m_list.Count()) != expected.Count()) {
+      Problem(where + "count " + std::to_string(m_list.Count()) + ", walk has " +
+                  std::to_string(expected.Count()),
+              first, last);
+      return;
+    }
+    const std::size_t count = expected.Count();
+    std::vector<std::size_t> positions;
+    if (count <= 256) {
+      for (std::size_t i = 0; i < count; ++i) {
+        positions.push_back(i);
+      }
+    } else {
+      for (std::size_t i = static_cast<std::size_t>(first) - std::min<std::size_t>(first, 2);
+           i < std::min<std::size_t>(static_cast<std::size_t>(last) + 3, count); ++i) {
+        positions.push_back(i);
+      }
+      positions.push_back(0);
+      positions.push_back(count - 1);
+      for (int k = 0; k < 8; ++k) {
+        positions.push_back(m_random() % count);
+      }
+    }
+    for (std::size_t position : positions) {
+      const auto index = static_cast<std::int32_t>(position);
+      if (m_list.PathAt(index) != expected.At(position).path ||
+          m_list.IsChecked(index) != expected.At(position).checked) {
+        Problem(where + "position " + std::to_string(position) + " holds " + m_list.PathAt(index) +
+                    ", walk has " + expected.At(position).path,
+                first, last);
+        return;
+      }
+    }
+  }
+  void Problem(const std::string& what, std::int32_t first, std::int32_t last) {
+    if (problemCount++ == 0) {
+      firstProblem = "range " + std::to_string(first) + ".." + std::to_string(last) + ", " + what;
+    }
+  }
+
+  const FileList& m_list;
+  const std::vector<MarkedEntry>& m_entries;
+  const WalkFromTheEnd& m_walk;
+  std::mt19937 m_random{12345};
+};
+
+enum class MarkPattern { None, All, EverySecond, EverySecondFromOne, Random };
+
+struct DeleteCase {
+  const char* name;
+  std::size_t size;
+  MarkPattern pattern;
+  unsigned seed = 0;
+  unsigned checkedPercent = 0;
+};
+
+void PrintTo(const DeleteCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+std::vector<MarkedEntry> MakeEntries(const DeleteCase& row) {
+  std::mt19937 random(row.seed);
+  std::vector<MarkedEntry> entries;
+  entries.reserve(row.size);
+  for (std::size_t i = 0; i < row.size; ++i) {
+    bool checked = false;
+    switch (row.pattern) {
+      case MarkPattern::None:
+        break;
+      case MarkPattern::All:
+        checked = true;
+        break;
+      case MarkPattern::EverySecond:
+        checked = i % 2 == 0;
+        break;
+      case MarkPattern::EverySecondFromOne:
+        checked = i % 2 == 1;
+        break;
+      case MarkPattern::Random:
+        checked = random() % 100 < row.checkedPercent;
+        break;
+    }
+    entries.push_back(MarkedEntry{i, "entry " + std::to_string(i), checked});
+  }
+  return entries;
+}
+
+class DeleteCheckedWalkTest : public ::testing::TestWithParam<DeleteCase> {};
+
+TEST_P(DeleteCheckedWalkTest, SameListAndRangesAsTheWalkFromTheEnd) {
+  const std::vector<MarkedEntry> entries = MakeEntries(GetParam());
+  const WalkFromTheEnd walk(entries);
+
+  FileList list;
+  std::vector<std::string> paths;
+  for (const MarkedEntry& entry : entries) {
+    paths.push_back(entry.path);
+  }
+  list.AddPaths(paths);
+  for (const MarkedEntry& entry : entries) {
+    list.SetChecked(static_cast<std::int32_t>(entry.original), entry.checked);
+  }
+
+  {
+    WalkCheckingObserver observer(list, entries, walk);
+    list.SetObserver(&observer);
+    list.DeleteChecked();
+    list.SetObserver(nullptr);
+    EXPECT_EQ(observer.problemCount, 0u) << observer.firstProblem;
+    EXPECT_EQ(observer.events, walk.ranges);
+  }
+
+  std::vector<std::string> expected;
+  for (const MarkedEntry& entry : walk.remaining) {
+    expected.push_back(entry.path);
+  }
+  EXPECT_EQ(list.Paths(), expected);
+  for (std::int32_t i = 0; i < list.Count(); ++i) {
+    ASSERT_FALSE(list.IsChecked(i)) << i;
+  }
+  // The list works on as usual afterwards.
+  list.AddPaths({"added"});
+  EXPECT_EQ(list.PathAt(list.Count() - 1), "added");
+  EXPECT_EQ(static_cast<std::size_t>(list.Count()), expected.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, DeleteCheckedWalkTest,
+    ::testing::Values(DeleteCase{"Empty", 0, MarkPattern::All},
+                      DeleteCase{"OneChecked", 1, MarkPattern::All},
+                      DeleteCase{"OneUnchecked", 1, MarkPattern::None},
+                      DeleteCase{"SmallHalfSeed1", 12, MarkPattern::Random, 1, 50},
+                      DeleteCase{"SmallHalfSeed2", 12, MarkPattern::Random, 2, 50},
+                      DeleteCase{"SmallHalfSeed3", 12, MarkPattern::Random, 3, 50},
+                      DeleteCase{"MediumFewSeed4", 300, MarkPattern::Random, 4, 10},
+                      DeleteCase{"MediumMostSeed5", 1000, MarkPattern::Random, 5, 90},
+                      DeleteCase{"MediumEverySecond", 1000, MarkPattern::EverySecond},
+                      DeleteCase{"LargeEverySecond", 100000, MarkPattern::EverySecond},
+                      DeleteCase{"LargeEverySecondFromOne", 100000,
+                                 MarkPattern::EverySecondFromOne},
+                      DeleteCase{"LargeHalfSeed6", 100000, MarkPattern::Random, 6, 50},
+                      DeleteCase{"LargeFewSeed7", 100000, MarkPattern::Random, 7, 3},
+                      DeleteCase{"LargeAll", 100000, MarkPattern::All},
+                      DeleteCase{"LargeNone", 100000, MarkPattern::None}),
+    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+// An observer that fails part-way leaves a whole list behind: every range told as done is
+// gone, the rest is still there with its marks, and a second DeleteChecked finishes the job.
+class ThrowingObserver : public RecordingListObserver {
+ public:
+  ThrowingObserver(const FileList& list, bool inAboutTo, int throwAtRange)
+      : RecordingListObserver(list), m_inAboutTo(inAboutTo), m_throwAtRange(throwAtRange) {}
+
+  void OnEntriesAboutToBeRemoved(std::int32_t first, std::int32_t last) override {
+    if (m_inAboutTo && ++m_ranges == m_throwAtRange) {
+      throw std::runtime_error("view gave up");
+    }
+    RecordingListObserver::OnEntriesAboutToBeRemoved(first, last);
+  }
+  void OnEntriesRemoved(std::int32_t first, std::int32_t last) override {
+    RecordingListObserver::OnEntriesRemoved(first, last);
+    if (!m_inAboutTo && ++m_ranges == m_throwAtRange) {
+      throw std::runtime_error("view gave up");
+    }
+  }
+
+ private:
+  bool m_inAboutTo;
+  int m_throwAtRange;
+  int m_ranges = 0;
+};
+
+struct ThrowCase {
+  const char* name;
+  bool inAboutTo;
+  int throwAtRange;
+  std::vector<std::string> afterThrow;
+  std::vector<bool> marksAfterThrow;
+};
+
+void PrintTo(const ThrowCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class DeleteCheckedThrowTest : public ::testing::TestWithParam<ThrowCase> {};
+
+TEST_P(DeleteCheckedThrowTest, LeavesAWholeList) {
+  // e1..e2, e5 and e7 are checked: ranges 7..7, 5..5, 1..2.
+  FileList list;
+  list.AddPaths({"e0", "e1", "e2", "e3", "e4", "e5", "e6", "e7"});
+  for (std::int32_t checked : {1, 2, 5, 7}) {
+    list.SetChecked(checked, true);
+  }
+  {
+    ThrowingObserver observer(list, GetParam().inAboutTo, GetParam().throwAtRange);
+    list.SetObserver(&observer);
+    EXPECT_THROW(list.DeleteChecked(), std::runtime_error);
+    list.SetObserver(nullptr);
+  }
+  EXPECT_EQ(list.Paths(), GetParam().afterThrow);
+  EXPECT_EQ(Marks(list), GetParam().marksAfterThrow);
+
+  list.DeleteChecked();
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{"e0", "e3", "e4", "e6"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ObserverFailures, DeleteCheckedThrowTest,
+    ::testing::Values(
+        ThrowCase{"BeforeTheFirstRange",
+                  true,
+                  1,
+                  {"e0", "e1", "e2", "e3", "e4", "e5", "e6", "e7"},
+                  {false, true, true, false, false, true, false, true}},
+        ThrowCase{"BeforeTheSecondRange",
+                  true,
+                  2,
+                  {"e0", "e1", "e2", "e3", "e4", "e5", "e6"},
+                  {false, true, true, false, false, true, false}},
+        ThrowCase{"AfterTheSecondRange",
+                  false,
+                  2,
+                  {"e0", "e1", "e2", "e3", "e4", "e6"},
+                  {false, true, true, false, false, false}},
+        ThrowCase{
+            "AfterTheLastRange", false, 3, {"e0", "e3", "e4", "e6"}, {false, false, false, false}}),
+    [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tessor
