@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -119,6 +120,27 @@ bool CopyRecord(SafeFileWriter& file, const PreviousPackage& previous, const Cac
   return false;
 }
 
+// Waits until the clock that stamps files has moved past time, so that anything written to the
+// package from now on gets a later modification time than the one its cache records: an edit
+// that keeps the size and fell into the same tick as the build's last write could not be seen
+// otherwise. One tick is a few milliseconds; false when it takes far longer (a time stamp in the
+// future, as a remote file system with another clock can give).
+bool WaitForClockToPass(const struct timespec& time) {
+  const auto passed = [&time] {
+    struct timespec now {};
+    return ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+           (now.tv_sec > time.tv_sec || (now.tv_sec == time.tv_sec && now.tv_nsec > time.tv_nsec));
+  };
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (passed()) {
+      return true;
+    }
+    const struct timespec pause { 0, 1'000'000 };
+    ::nanosleep(&pause, nullptr);
+  }
+  return passed();
+}
+
 std::string FailureLineOf(const std::exception_ptr& error) {
   const FailureDescription failure = DescribeFailure(error);
   return FailureLine(failure.className, failure.message);
@@ -224,6 +246,10 @@ void PackageBuilder::StoreCache(const std::string& packagePath, std::uint64_t pa
     if (static_cast<std::uint64_t>(info.st_size) != packageSize) {
       throw EFOpenError("The package \"" + AbsolutePackagePath(packagePath) +
                         "\" was replaced as soon as it was written");
+    }
+    if (!WaitForClockToPass(info.st_mtim)) {
+      throw EFOpenError("The package \"" + AbsolutePackagePath(packagePath) +
+                        "\" has a modification time in the future");
     }
     cache.folder.Store(RecordCache(AbsolutePackagePath(packagePath), SourceIdentity::Of(info),
                                    std::move(cache.written)));
