@@ -6,8 +6,9 @@ cd "$root"
 bash scripts/install-deps.sh
 bash scripts/build.sh
 editor=build/ui/tessor-pak-editor
-if [ -x "$editor" ]; then
-  exec "$editor" "$@"
+# Without a display Qt aborts with a long message about platform plugins; say it in one line.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "editor.sh: no display to open the window on (DISPLAY is unset); $editor is built." >&2
+  exit 1
 fi
-echo "The editor window is not there yet: everything else is built under build/."
-echo "Until it lands, packages are built with build/cli/tessor-pak (see README.md)."
+exec "$editor" "$@"

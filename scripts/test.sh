@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the full suite (the benchmarks are
-# compiled too, so they cannot rot), then the core, project and command-line tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzer.
+# compiled too, so they cannot rot), the window's tests again on a real X server, then the core,
+# project and command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the fuzzer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -9,6 +10,15 @@ cd "$root"
 bash scripts/install-deps.sh
 bash scripts/build.sh -DTESSOR_BENCH=ON
 (cd build && ctest --output-on-failure -j "$(nproc)")
+
+# The window's tests again on a real X server, so real fonts, input and pointer enter and leave
+# events are exercised. The platform is a CTest property, so the build tree is configured for
+# xcb for this run and back to offscreen afterwards, however the run ends.
+cmake -S "$root" -B build -DTESSOR_UI_TEST_PLATFORM=xcb >/dev/null
+trap 'cmake -S "$root" -B build -DTESSOR_UI_TEST_PLATFORM=offscreen >/dev/null' EXIT
+(cd build && xvfb-run -a ctest --output-on-failure -L ui)
+cmake -S "$root" -B build -DTESSOR_UI_TEST_PLATFORM=offscreen >/dev/null
+trap - EXIT
 
 # A sanitizer report aborts the test that made it, so any report fails the run.
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1

@@ -1,0 +1,251 @@
+// The user's side of the file list: check-strip presses, Space, type-ahead and drops.
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "project/FileList.h"
+#include "tests/ui/RecordingErrorBox.h"
+#include "tests/ui/ScriptedFileDialogs.h"
+#include "ui/DroppedPaths.h"
+#include "ui/FileListModel.h"
+#include "ui/FileListView.h"
+#include "ui/TForm1.h"
+#include "ui/TypeAhead.h"
+#include "ui/widgets/ListRowDelegate.h"
+
+using tessor::FileList;
+using tessor::ui::FileListModel;
+using tessor::ui::FileListView;
+using tessor::ui::ListRowDelegate;
+using tessor::ui::TypeAhead;
+
+namespace {
+
+// One key of a type-ahead script: the text typed (or "\b" for Backspace) and when.
+struct Key {
+  QString text;
+  qint64 atMs;
+};
+using KeyScript = QList<Key>;
+
+const QStringList kRows = {"C:\\data\\Alpha.bin", "c:\\data\\beta.bin", "/home/alpha", "/home/alps",
+                           "/home/Beta"};
+
+// A view over a list of the given paths, shown with rows 13 pixels high, with a clock the test
+// moves by hand.
+struct ListFixture {
+  FileList list;
+  FileListModel model{list};
+  FileListView view;
+  qint64 now = 0;
+
+  explicit ListFixture(const QStringList& paths) {
+    std::vector<std::string> entries;
+    for (const QString& path : paths) {
+      entries.push_back(path.toStdString());
+    }
+    list.AddPaths(entries);
+    view.setItemDelegate(new ListRowDelegate(13, Qt::black, true, &view));
+    view.SetFileListModel(&model);
+    view.SetClock([this] { return now; });
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setFocus();
+  }
+
+  QPoint RowPoint(int row, int x) const { return {x, row * 13 + 6}; }
+  QList<bool> Marks() const {
+    QList<bool> marks;
+    for (int row = 0; row < list.Count(); ++row) {
+      marks << list.IsChecked(row);
+    }
+    return marks;
+  }
+};
+
+void WriteFile(const QString& path) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("x");
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(KeyScript)
+
+class FileListViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void typeAhead_data() {
+    QTest::addColumn<KeyScript>("keys");
+    QTest::addColumn<int>("expected");  // -1: no row matched
+    QTest::newRow("first letter, any case") << KeyScript{{"C", 0}} << 0;
+    QTest::newRow("case ignored further on")
+        << KeyScript{{"c", 0}, {":", 1}, {"\\", 2}, {"D", 3}, {"ATA\\B", 4}} << 1;
+    QTest::newRow("quick keys build one prefix")
+        << KeyScript{{"/", 0},   {"h", 100}, {"o", 200}, {"m", 300},
+                     {"e", 400}, {"/", 499}, {"b", 998}}
+        << 4;
+    QTest::newRow("a pause of 500 ms starts again") << KeyScript{{"c", 0}, {"/", 500}} << 2;
+    QTest::newRow("a pause of 499 ms does not") << KeyScript{{"c", 0}, {":", 499}} << 0;
+    QTest::newRow("no match") << KeyScript{{"z", 0}} << -1;
+    QTest::newRow("backspace drops the last character")
+        << KeyScript{{"/", 0},  {"h", 10}, {"o", 20}, {"m", 30}, {"e", 40},  {"/", 50},
+                     {"a", 60}, {"l", 70}, {"p", 80}, {"s", 90}, {"\b", 100}}
+        << 2;
+    QTest::newRow("empty prefix selects the first row") << KeyScript{{"/", 0}, {"\b", 10}} << 0;
+    QTest::newRow("backspace after a pause starts empty") << KeyScript{{"/", 0}, {"\b", 900}} << 0;
+  }
+
+  void typeAhead() {
+    QFETCH(KeyScript, keys);
+    QFETCH(int, expected);
+    TypeAhead typeAhead;
+    std::optional<int> row;
+    for (const Key& key : keys) {
+      row = key.text == QLatin1String("\b") ? typeAhead.Backspace(key.atMs, kRows)
+                                            : typeAhead.Type(key.text, key.atMs, kRows);
+    }
+    QCOMPARE(row.value_or(-1), expected);
+  }
+
+  void typeAheadThroughTheView() {
+    ListFixture fixture(kRows);
+    QTest::keyClicks(&fixture.view, QStringLiteral("/home/alp"));
+    QCOMPARE(fixture.view.SelectedRow(), 2);
+    fixture.now = 100;
+    QTest::keyClick(&fixture.view, Qt::Key_S);
+    QCOMPARE(fixture.view.SelectedRow(), 3);
+    fixture.now = 200;
+    QTest::keyClick(&fixture.view, Qt::Key_Backspace);
+    QCOMPARE(fixture.view.SelectedRow(), 2);
+    fixture.now = 1000;
+    QTest::keyClick(&fixture.view, Qt::Key_C);
+    QCOMPARE(fixture.view.SelectedRow(), 0);
+    QCOMPARE(fixture.Marks(), QList<bool>(kRows.size(), false));
+  }
+
+  void checkStripPress_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("inStrip");
+    QTest::addColumn<QList<bool>>("marks");
+    QTest::newRow("strip of row 1 flips it") << 1 << true << QList<bool>{false, true, false};
+    QTest::newRow("strip of row 2 flips it") << 2 << true << QList<bool>{false, false, true};
+    QTest::newRow("text of row 1 only selects") << 1 << false << QList<bool>{false, false, false};
+  }
+
+  void checkStripPress() {
+    QFETCH(int, row);
+    QFETCH(bool, inStrip);
+    QFETCH(QList<bool>, marks);
+    ListFixture fixture({"a", "b", "c"});
+    const int strip = ListRowDelegate::CheckColumnWidth(&fixture.view);
+    const int x = inStrip ? strip - 1 : strip + 5;
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(row, x));
+    QCOMPARE(fixture.view.SelectedRow(), row);
+    QCOMPARE(fixture.Marks(), marks);
+    // A second press in the strip flips it back; selection stays on the row.
+    if (inStrip) {
+      QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(row, 0));
+      QCOMPARE(fixture.Marks(), QList<bool>(3, false));
+      QCOMPARE(fixture.view.SelectedRow(), row);
+    }
+  }
+
+  void pressBelowTheRowsChangesNoMark() {
+    ListFixture fixture({"a", "b"});
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(5, 1));
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, false}));
+  }
+
+  void spaceFlipsTheSelectedRow() {
+    ListFixture fixture({"a", " b", "c"});
+    QTest::keyClick(&fixture.view, Qt::Key_Space);  // nothing selected: nothing flips
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, false, false}));
+
+    fixture.now = 1000;
+    QTest::keyClick(&fixture.view, Qt::Key_C);
+    QCOMPARE(fixture.view.SelectedRow(), 2);
+    fixture.now = 2000;
+    QTest::keyClick(&fixture.view, Qt::Key_Space);
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, false, true}));
+    // The space then took part in type-ahead: " b" begins with it.
+    QCOMPARE(fixture.view.SelectedRow(), 1);
+    fixture.now = 3000;
+    QTest::keyClick(&fixture.view, Qt::Key_Space);
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, true, true}));
+  }
+
+  void expandDroppedPaths() {
+    QTemporaryDir temp;
+    const QString root = temp.path();
+    QVERIFY(QDir(root).mkpath("folder/sub"));
+    QVERIFY(QDir(root).mkpath("folder/empty"));
+    for (const char* name :
+         {"folder/b.txt", "folder/A.txt", "folder/sub/a.txt", "folder/a b", "single.txt"}) {
+      WriteFile(root + "/" + name);
+    }
+    QVERIFY(QFile::link(root + "/single.txt", root + "/folder/link"));
+    const std::string base = root.toStdString();
+    const std::vector<std::string> expanded = tessor::ui::ExpandDroppedPaths(
+        {base + "/single.txt", base + "/folder", base + "/missing", base + "/single.txt"});
+    // Byte order: "A" before "a", " " before "." and "/".
+    const std::vector<std::string> expected = {base + "/single.txt",  base + "/folder/A.txt",
+                                               base + "/folder/a b",  base + "/folder/b.txt",
+                                               base + "/folder/link", base + "/folder/sub/a.txt",
+                                               base + "/missing",     base + "/single.txt"};
+    QCOMPARE(expanded, expected);
+  }
+
+  void dropOnTheWindowsList() {
+    QTemporaryDir temp;
+    const QString root = temp.path();
+    QVERIFY(QDir(root).mkpath("folder"));
+    WriteFile(root + "/folder/2");
+    WriteFile(root + "/folder/1");
+    WriteFile(root + "/loose");
+    tessor::ui::test::ScriptedFileDialogs dialogs;
+    tessor::ui::test::RecordingErrorBox errorBox;
+    tessor::ui::TForm1 form(
+        {&dialogs, &errorBox, std::nullopt, tessor::RandomGenerator::ClockSeed, std::string()});
+    form.Files().AddPaths({"before"});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* view = form.findChild<FileListView*>(QStringLiteral("CheckListBox1"));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(root + "/loose"), QUrl::fromLocalFile(root + "/folder"),
+                  QUrl(QStringLiteral("https://example.org/remote"))});
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+
+    const std::string base = root.toStdString();
+    QCOMPARE(form.Files().Paths(),
+             (std::vector<std::string>{"before", base + "/loose", base + "/folder/1",
+                                       base + "/folder/2"}));
+    QVERIFY(errorBox.m_texts.isEmpty());
+  }
+
+  void dropWithoutLocalFilesIsRefused() {
+    ListFixture fixture({"a"});
+    QMimeData mime;
+    mime.setText(QStringLiteral("/tmp/not-a-url"));
+    QDragEnterEvent enter({5, 5}, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(fixture.view.viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+  }
+};
+
+QTEST_MAIN(FileListViewTest)
+#include "FileListViewTest.moc"

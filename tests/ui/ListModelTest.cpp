@@ -1,0 +1,201 @@
+// The two list models follow every change of the list and the report, with the rows Qt is told
+// about matching the rows that changed, and pass Qt's own model checks throughout.
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+
+#include "core/BuildReport.h"
+#include "core/Errors.h"
+#include "project/FileList.h"
+#include "ui/BuildReportModel.h"
+#include "ui/FileListModel.h"
+
+using tessor::BuildReport;
+using tessor::FileList;
+using tessor::ui::BuildReportModel;
+using tessor::ui::FileListModel;
+
+using ListChange = std::function<void(FileList&)>;
+Q_DECLARE_METATYPE(ListChange)
+
+namespace {
+
+QStringList Texts(const QAbstractItemModel& model) {
+  QStringList texts;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    texts << model.index(row, 0).data().toString();
+  }
+  return texts;
+}
+
+QList<int> Marks(const QAbstractItemModel& model) {
+  QList<int> marks;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    marks << model.index(row, 0).data(Qt::CheckStateRole).toInt();
+  }
+  return marks;
+}
+
+// One line per signal: "insert 2-3", "remove 0-0", "reset", "data 1".
+class SignalLog : public QObject {
+ public:
+  explicit SignalLog(QAbstractItemModel& model) {
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+              m_lines << QStringLiteral("insert %1-%2").arg(first).arg(last);
+            });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+              m_lines << QStringLiteral("remove %1-%2").arg(first).arg(last);
+            });
+    connect(&model, &QAbstractItemModel::modelReset, this,
+            [this] { m_lines << QStringLiteral("reset"); });
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+              m_lines << QStringLiteral("data %1-%2").arg(topLeft.row()).arg(bottomRight.row());
+            });
+  }
+  QStringList m_lines;
+};
+
+}  // namespace
+
+class ListModelTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fileListChanges_data() {
+    QTest::addColumn<ListChange>("change");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QList<int>>("marks");
+    // Every row starts from the list a, b, c, d, e with b and d checked.
+    const int on = Qt::Checked;
+    const int off = Qt::Unchecked;
+    QTest::newRow("add appends one range") << ListChange([](FileList& list) {
+      list.AddPaths({"f", "g"});
+    }) << QStringList{"insert 5-6"} << QStringList{"a", "b", "c", "d", "e", "f", "g"}
+                                           << QList<int>{off, on, off, on, off, off, off};
+    QTest::newRow("adding nothing says nothing")
+        << ListChange([](FileList& list) { list.AddPaths({}); }) << QStringList{}
+        << QStringList{"a", "b", "c", "d", "e"} << QList<int>{off, on, off, on, off};
+    QTest::newRow("delete removes each checked run")
+        << ListChange([](FileList& list) { list.DeleteChecked(); })
+        << QStringList{"remove 3-3", "remove 1-1"} << QStringList{"a", "c", "e"}
+        << QList<int>{off, off, off};
+    QTest::newRow("neighbouring checked rows go as one range") << ListChange([](FileList& list) {
+      list.SetChecked(2, true);
+      list.DeleteChecked();
+    }) << QStringList{"data 2-2", "remove 1-3"} << QStringList{"a", "e"}
+                                                               << QList<int>{off, off};
+    QTest::newRow("check all tells only the rows that change")
+        << ListChange([](FileList& list) { list.SetAllChecked(true); })
+        << QStringList{"data 0-0", "data 2-2", "data 4-4"} << QStringList{"a", "b", "c", "d", "e"}
+        << QList<int>{on, on, on, on, on};
+    QTest::newRow("toggle flips one mark")
+        << ListChange([](FileList& list) { list.ToggleChecked(3); }) << QStringList{"data 3-3"}
+        << QStringList{"a", "b", "c", "d", "e"} << QList<int>{off, on, off, off, off};
+    QTest::newRow("replace is one reset") << ListChange([](FileList& list) {
+      list.ReplacePaths({"x", "y"});
+    }) << QStringList{"reset"} << QStringList{"x", "y"}
+                                          << QList<int>{off, off};
+    QTest::newRow("clear is one reset") << ListChange([](FileList& list) { list.Clear(); })
+                                        << QStringList{"reset"} << QStringList{} << QList<int>{};
+  }
+
+  void fileListChanges() {
+    QFETCH(ListChange, change);
+    QFETCH(QStringList, notices);
+    QFETCH(QStringList, paths);
+    QFETCH(QList<int>, marks);
+    FileList list;
+    list.AddPaths({"a", "b", "c", "d", "e"});
+    list.SetChecked(1, true);
+    list.SetChecked(3, true);
+    FileListModel model(list);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    SignalLog log(model);
+
+    change(list);
+
+    QCOMPARE(log.m_lines, notices);
+    QCOMPARE(Texts(model), paths);
+    QCOMPARE(Marks(model), marks);
+  }
+
+  // A list that runs out of room while being replaced still ends its reset, so the view shows
+  // what was added.
+  void replaceThatRunsOutOfRoomEndsItsReset() {
+    FileList list(2);
+    FileListModel model(list);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    SignalLog log(model);
+    QVERIFY_THROWS_EXCEPTION(tessor::EOutOfResources, list.ReplacePaths({"a", "b", "c"}));
+    QCOMPARE(log.m_lines, QStringList{"reset"});
+    QCOMPARE(Texts(model), (QStringList{"a", "b"}));
+  }
+
+  void checkStateThroughTheModel() {
+    FileList list;
+    list.AddPaths({"a", "b"});
+    FileListModel model(list);
+    QVERIFY(model.flags(model.index(0)) & Qt::ItemIsUserCheckable);
+    QVERIFY(model.setData(model.index(1), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(list.IsChecked(1));
+    QVERIFY(!model.setData(model.index(1), QStringLiteral("renamed"), Qt::EditRole));
+    QCOMPARE(list.PathAt(1), std::string("b"));
+    model.ToggleChecked(1);
+    QVERIFY(!list.IsChecked(1));
+    model.ToggleChecked(-1);  // no row selected: nothing happens
+    QCOMPARE(Marks(model), (QList<int>{Qt::Unchecked, Qt::Unchecked}));
+  }
+
+  // Paths are bytes; a UTF-8 path shows as its characters.
+  void pathsShowAsText() {
+    FileList list;
+    list.AddPaths({"/tmp/\xc3\xa9t\xc3\xa9.txt"});
+    FileListModel model(list);
+    QCOMPARE(model.index(0).data().toString(), QStringLiteral("/tmp/\u00e9t\u00e9.txt"));
+  }
+
+  void reportFollowsAppendsAndClears() {
+    BuildReport report;
+    BuildReportModel model(report);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    SignalLog log(model);
+
+    report.AppendLine("missing.bin");
+    report.AppendEmptyListLines();
+    QCOMPARE(Texts(model),
+             (QStringList{"missing.bin", "ERR: List of files to add to the package - clear...",
+                          "#> errors: 1 | warnings: 0"}));
+    report.ClearReport();
+    QCOMPARE(model.rowCount(), 0);
+    report.AppendLine(tessor::FailureLine("EStringListError", "List index out of bounds (1)"));
+    QCOMPARE(Texts(model), QStringList{QStringLiteral(
+                               "ERR: EStringListError \u043e\u0448\u0438\u0431\u043a\u0430 "
+                               "\u0441 \u0441\u043e\u043e\u0431\u0449\u0435\u043d\u0438\u0435\u043c"
+                               " : List index out of bounds (1)")});
+    QCOMPARE(log.m_lines,
+             (QStringList{"insert 0-0", "insert 1-1", "insert 2-2", "reset", "insert 0-0"}));
+    QVERIFY(!(model.flags(model.index(0)) & Qt::ItemIsUserCheckable));
+  }
+
+  // A model that goes first leaves its list unobserved, so later changes reach nobody.
+  void modelStopsObservingWhenDestroyed() {
+    FileList list;
+    BuildReport report;
+    {
+      FileListModel fileModel(list);
+      BuildReportModel reportModel(report);
+    }
+    list.AddPaths({"a"});
+    report.AppendLine("line");
+    QCOMPARE(list.Count(), 1);
+    QCOMPARE(report.LineCount(), std::size_t{1});
+  }
+};
+
+QTEST_MAIN(ListModelTest)
+#include "ListModelTest.moc"

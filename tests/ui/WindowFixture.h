@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <string>
+
+#include "tests/ui/RecordingErrorBox.h"
+#include "tests/ui/ScriptedFileDialogs.h"
+#include "ui/TForm1.h"
+#include "ui/widgets/TTessorText.h"
+
+namespace tessor::ui::test {
+
+// A shown window whose dialogs and error box answer from the test, with a data folder of its
+// own inside a temporary folder and a fixed random seed.
+struct WindowFixture {
+  QTemporaryDir temp;
+  ScriptedFileDialogs dialogs;
+  RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
+  std::string dataFolder = Path("data") + "/";
+  TForm1 form{{&dialogs, &errorBox, dataFolder, RandomGenerator::FixedSeed(7), "pass"}};
+
+  WindowFixture() {
+    QDir(temp.path()).mkdir(QStringLiteral("data"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+  }
+
+  std::string Path(const char* name) const { return (temp.path() + "/" + name).toStdString(); }
+
+  void Write(const char* name, const QByteArray& bytes) const {
+    QFile file(QString::fromStdString(Path(name)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+  }
+
+  QByteArray Read(const std::string& path) const {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+
+  template <typename Control = QWidget>
+  Control* Find(const char* name) {
+    return form.findChild<Control*>(QString::fromLatin1(name));
+  }
+
+  void Click(const char* name) { QTest::mouseClick(Find(name), Qt::LeftButton); }
+
+  QStringList ReportLines() const {
+    QStringList lines;
+    for (const std::string& line : const_cast<TForm1&>(form).Report().Lines()) {
+      lines << QString::fromStdString(line);
+    }
+    return lines;
+  }
+};
+
+}  // namespace tessor::ui::test

@@ -1,0 +1,66 @@
+#include "ui/ControlFactory.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QWidget>
+#include <algorithm>
+
+#include "ui/widgets/TTessor.h"
+
+namespace tessor::ui {
+
+QFont CalibriFont(int pixelSize, bool bold) {
+  QFont font(QStringLiteral("Calibri"));
+  font.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  return font;
+}
+
+QFont DefaultWindowFont() {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
+  font.setPixelSize(11);
+  return font;
+}
+
+QWidget* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QRgb colour) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  panel->setGeometry(geometry);
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, QColor(colour));
+  panel->setPalette(palette);
+  panel->setAutoFillBackground(true);
+  panel->setFocusPolicy(Qt::NoFocus);
+  return panel;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                  const QFont& font, const QColor& colour) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(geometry);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  label->setAutoFillBackground(false);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setFocusPolicy(Qt::NoFocus);
+  label->resize(std::max(geometry.width(), label->sizeHint().width()), geometry.height());
+  return label;
+}
+
+TTessor* MakePicture(QWidget* parent, const char* name, const QRect& geometry,
+                     const char* artworkFile) {
+  auto* picture = new TTessor(parent);
+  picture->setObjectName(QString::fromLatin1(name));
+  picture->setGeometry(geometry);
+  picture->SetPicture(QPixmap(QStringLiteral(":/artwork/") + QString::fromLatin1(artworkFile)));
+  return picture;
+}
+
+}  // namespace tessor::ui

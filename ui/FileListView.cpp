@@ -1,0 +1,152 @@
+#include "ui/FileListView.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include "ui/widgets/ListRowDelegate.h"
+
+namespace tessor::ui {
+namespace {
+
+QStringList LocalPaths(const QMimeData* mime) {
+  QStringList paths;
+  if (mime == nullptr || !mime->hasUrls()) {
+    return paths;
+  }
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) {
+      paths.append(url.toLocalFile());
+    }
+  }
+  return paths;
+}
+
+}  // namespace
+
+FileListView::FileListView(QWidget* parent) : QListView(parent) {
+  m_steady.start();
+  m_clock = [this] { return m_steady.elapsed(); };
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  setDropIndicatorShown(false);
+  setDragDropMode(QAbstractItemView::DropOnly);
+}
+
+void FileListView::SetFileListModel(FileListModel* model) {
+  m_model = model;
+  setModel(model);
+}
+
+int FileListView::SelectedRow() const {
+  if (selectionModel() == nullptr) {
+    return -1;
+  }
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+bool FileListView::InCheckStrip(const QPoint& viewportPoint) const {
+  const int strip = ListRowDelegate::CheckColumnWidth(this);
+  if (isRightToLeft()) {
+    return viewportPoint.x() >= viewport()->width() - strip;
+  }
+  return viewportPoint.x() < strip;
+}
+
+void FileListView::SelectRow(int row) {
+  if (m_model == nullptr || row < 0 || row >= m_model->rowCount()) {
+    return;
+  }
+  const QModelIndex index = m_model->index(row);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  scrollTo(index);
+}
+
+void FileListView::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (m_model != nullptr && event->button() == Qt::LeftButton && index.isValid() &&
+      InCheckStrip(event->position().toPoint())) {
+    SelectRow(index.row());
+    m_model->ToggleChecked(index.row());
+    event->accept();
+    return;
+  }
+  QListView::mousePressEvent(event);
+}
+
+void FileListView::keyPressEvent(QKeyEvent* event) {
+  if (m_model == nullptr) {
+    QListView::keyPressEvent(event);
+    return;
+  }
+  if (event->key() == Qt::Key_Backspace) {
+    Select(m_typeAhead.Backspace(m_clock(), RowTexts()));
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+    // The mark first; the space then takes part in type-ahead like any character.
+    m_model->ToggleChecked(SelectedRow());
+    keyboardSearch(event->text());
+    event->accept();
+    return;
+  }
+  QListView::keyPressEvent(event);
+}
+
+void FileListView::keyboardSearch(const QString& search) {
+  if (m_model == nullptr || search.isEmpty()) {
+    return;
+  }
+  Select(m_typeAhead.Type(search, m_clock(), RowTexts()));
+}
+
+QStringList FileListView::RowTexts() const {
+  QStringList texts;
+  const int rows = m_model->rowCount();
+  texts.reserve(rows);
+  for (int row = 0; row < rows; ++row) {
+    texts.append(m_model->index(row).data(Qt::DisplayRole).toString());
+  }
+  return texts;
+}
+
+void FileListView::Select(std::optional<int> row) {
+  if (row) {
+    SelectRow(*row);
+  }
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event) {
+  if (!LocalPaths(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event) {
+  if (!LocalPaths(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void FileListView::dropEvent(QDropEvent* event) {
+  const QStringList paths = LocalPaths(event->mimeData());
+  if (paths.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  emit PathsDropped(paths);
+}
+
+}  // namespace tessor::ui

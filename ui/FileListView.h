@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QListView>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+#include "ui/FileListModel.h"
+#include "ui/TypeAhead.h"
+
+namespace tessor::ui {
+
+// The file list's view: a press in a row's check strip flips that row's mark and selects it,
+// Space flips the selected row's mark, typed characters select by type-ahead, and local files
+// dropped on it are offered to the window as paths. Selection never changes a mark.
+class FileListView : public QListView {
+  Q_OBJECT
+
+ public:
+  using Clock = std::function<std::int64_t()>;
+
+  explicit FileListView(QWidget* parent = nullptr);
+
+  // The view works on this model only; it does not take ownership.
+  void SetFileListModel(FileListModel* model);
+  // Milliseconds for type-ahead's pauses; a steady clock unless a test sets its own.
+  void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+  // The selected row, or -1.
+  int SelectedRow() const;
+
+ signals:
+  // Local paths of a drop, in the drop's order, folders as they were dropped.
+  void PathsDropped(const QStringList& paths);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyboardSearch(const QString& search) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  bool InCheckStrip(const QPoint& viewportPoint) const;
+  void SelectRow(int row);
+  QStringList RowTexts() const;
+  void Select(std::optional<int> row);
+
+  FileListModel* m_model = nullptr;
+  TypeAhead m_typeAhead;
+  QElapsedTimer m_steady;
+  Clock m_clock;
+};
+
+}  // namespace tessor::ui

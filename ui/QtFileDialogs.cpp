@@ -1,0 +1,112 @@
+#include "ui/QtFileDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+#include "ui/PathText.h"
+
+namespace tessor::ui {
+namespace {
+
+QFileDialog* MakeDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode accept,
+                        QFileDialog::FileMode mode, const QString& filter) {
+  auto* dialog = new QFileDialog(parent);
+  dialog->setObjectName(QString::fromLatin1(name));
+  dialog->setAcceptMode(accept);
+  dialog->setFileMode(mode);
+  if (!filter.isEmpty()) {
+    dialog->setNameFilter(filter);
+  }
+  // Replacing a file is the point of saving here, and a link is kept as the path the user
+  // chose, not as its target.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog->setOption(QFileDialog::DontResolveSymlinks, true);
+  dialog->setOption(QFileDialog::ReadOnly, false);
+  dialog->setSizeGripEnabled(true);
+  return dialog;
+}
+
+}  // namespace
+
+QtFileDialogs::QtFileDialogs(QWidget* parent)
+    // Qt checks that every file of a multiple selection exists, so a typed missing name is
+    // refused here; everything else about the add dialog holds.
+    : m_addFiles(MakeDialog(parent, "OpenDialog1", QFileDialog::AcceptOpen,
+                            QFileDialog::ExistingFiles, QString())),
+      m_savePackage(MakeDialog(parent, "SaveDialog1", QFileDialog::AcceptSave, QFileDialog::AnyFile,
+                               QStringLiteral("tessor data file (*.tedf)"))),
+      // AnyFile: a typed name that does not exist comes back, and loading it reports that.
+      m_openProject(MakeDialog(parent, "dialog_openprj", QFileDialog::AcceptOpen,
+                               QFileDialog::AnyFile,
+                               QStringLiteral("tessor packages file (*.tpk)"))),
+      m_saveProject(MakeDialog(parent, "SaveDialog2", QFileDialog::AcceptSave, QFileDialog::AnyFile,
+                               QStringLiteral("tessor packages file (*.tpk)"))) {
+  m_savePackage->setDefaultSuffix(QStringLiteral("tessor"));
+}
+
+std::optional<QStringList> QtFileDialogs::Run(QFileDialog* dialog, const QString& lastName) {
+  if (dialog == nullptr) {
+    return std::nullopt;
+  }
+  if (!lastName.isEmpty()) {
+    dialog->selectFile(lastName);
+  }
+  if (dialog->exec() != QDialog::Accepted) {
+    return std::nullopt;
+  }
+  const QStringList chosen = dialog->selectedFiles();
+  if (chosen.isEmpty()) {
+    return std::nullopt;
+  }
+  return chosen;
+}
+
+std::optional<std::string> QtFileDialogs::ChooseProjectToOpen(const std::string& initialFolder) {
+  if (m_openProject != nullptr) {
+    m_openProject->setDirectory(PathToQString(initialFolder));
+  }
+  const std::optional<QStringList> chosen = Run(m_openProject, m_lastOpenedProject);
+  if (!chosen) {
+    return std::nullopt;
+  }
+  m_lastOpenedProject = chosen->first();
+  return QStringToPath(m_lastOpenedProject);
+}
+
+std::optional<std::string> QtFileDialogs::ChooseProjectToSave() {
+  const std::optional<QStringList> chosen = Run(m_saveProject, m_lastSavedProject);
+  if (!chosen) {
+    return std::nullopt;
+  }
+  m_lastSavedProject = chosen->first();
+  return QStringToPath(m_lastSavedProject);
+}
+
+std::optional<std::vector<std::string>> QtFileDialogs::ChooseFilesToAdd() {
+  const std::optional<QStringList> chosen = Run(m_addFiles, m_lastAdded);
+  if (!chosen) {
+    return std::nullopt;
+  }
+  m_lastAdded = chosen->first();
+  std::vector<std::string> paths;
+  paths.reserve(static_cast<std::size_t>(chosen->size()));
+  for (const QString& path : *chosen) {
+    paths.push_back(QStringToPath(path));
+  }
+  return paths;
+}
+
+std::optional<std::string> QtFileDialogs::ChoosePackagePath() {
+  const std::optional<QStringList> chosen = Run(m_savePackage, m_lastPackage);
+  if (!chosen) {
+    return std::nullopt;
+  }
+  m_lastPackage = chosen->first();
+  return QStringToPath(m_lastPackage);
+}
+
+std::string QtFileDialogs::LastPackagePath() const {
+  return QStringToPath(m_lastPackage);
+}
+
+}  // namespace tessor::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include "ui/FileDialogs.h"
+
+class QFileDialog;
+class QWidget;
+
+namespace tessor::ui {
+
+// The window's four file dialogs. Each lives as long as its parent window and offers the name
+// chosen last the next time it opens; none asks before replacing a file or resolves links.
+class QtFileDialogs : public FileDialogs {
+ public:
+  // The dialogs become children of parent, named OpenDialog1, SaveDialog1, dialog_openprj and
+  // SaveDialog2.
+  explicit QtFileDialogs(QWidget* parent);
+
+  std::optional<std::string> ChooseProjectToOpen(const std::string& initialFolder) override;
+  std::optional<std::string> ChooseProjectToSave() override;
+  std::optional<std::vector<std::string>> ChooseFilesToAdd() override;
+  std::optional<std::string> ChoosePackagePath() override;
+  std::string LastPackagePath() const override;
+
+ private:
+  // Runs dialog offering lastName; the chosen files, nullopt on cancel.
+  static std::optional<QStringList> Run(QFileDialog* dialog, const QString& lastName);
+
+  QPointer<QFileDialog> m_addFiles;
+  QPointer<QFileDialog> m_savePackage;
+  QPointer<QFileDialog> m_openProject;
+  QPointer<QFileDialog> m_saveProject;
+  QString m_lastAdded;
+  QString m_lastPackage;
+  QString m_lastOpenedProject;
+  QString m_lastSavedProject;
+};
+
+}  // namespace tessor::ui

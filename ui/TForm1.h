@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QListView>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/BuildReport.h"
+#include "core/RandomGenerator.h"
+#include "project/FileList.h"
+#include "project/ProjectSession.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace tessor::ui {
+
+class BuildReportModel;
+class ErrorBox;
+class FileDialogs;
+class FileListModel;
+class FileListView;
+class QtFileDialogs;
+class TGauge;
+class TTessor;
+class TTessorText;
+class WindowBuildHost;
+
+// What the window is given from outside. Empty members take the ordinary ones: Qt file
+// dialogs, the standard error box, the data folder beside the program, a clock seed.
+struct WindowServices {
+  FileDialogs* dialogs = nullptr;
+  ErrorBox* errorBox = nullptr;
+  std::optional<std::string> dataFolderPath;
+  RandomGenerator::SeedSource seedSource = RandomGenerator::ClockSeed;
+  std::string defaultPassword;
+};
+
+// The editor's one window. It owns the file list, the report and the options for its whole
+// life and wires each control to the operation below it; the operations themselves live in
+// project/ and core/. No command's exception leaves a handler: outside a build it goes to the
+// error box, and a build turns its own failures into report lines.
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(WindowServices services = {});
+  ~TForm1() override;
+
+  FileList& Files() noexcept { return m_list; }
+  BuildReport& Report() noexcept { return m_report; }
+  const std::string& CurrentProjectPath() const noexcept;
+  // Shows a failure in the window's error box and returns once it is closed.
+  void ShowFailure(const std::exception_ptr& error);
+  // True once the window has been asked to close; running builds stop at their next step.
+  bool Closing() const noexcept { return m_closing; }
+
+ public slots:
+  void pak_projectClick();
+  void pak_saveClick();
+  void pak_delprjClick();
+  void pak_addClick();
+  void pak_deleteClick();
+  void pak_selectClick();
+  void pak_unselectClick();
+  void pak_createClick();
+
+  void Tessor11Click();
+  void Tessor12Click();
+  void Tessor13Click();
+  void Tessor17Click();
+
+  void pak_projectMouseEnter(QObject* sender);
+  void pak_projectMouseLeave(QObject* sender);
+  void pak_saveMouseEnter(QObject* sender);
+  void pak_saveMouseLeave(QObject* sender);
+  void pak_delprjMouseEnter(QObject* sender);
+  void pak_delprjMouseLeave(QObject* sender);
+  void pak_addMouseEnter(QObject* sender);
+  void pak_addMouseLeave(QObject* sender);
+  void pak_deleteMouseEnter(QObject* sender);
+  void pak_deleteMouseLeave(QObject* sender);
+  void pak_selectMouseEnter(QObject* sender);
+  void pak_selectMouseLeave(QObject* sender);
+  void pak_unselectMouseEnter(QObject* sender);
+  void pak_unselectMouseLeave(QObject* sender);
+  void pak_createMouseEnter(QObject* sender);
+  void pak_createMouseLeave(QObject* sender);
+  void lb_pakMouseEnter(QObject* sender);
+  void lb_pakMouseLeave(QObject* sender);
+
+  // Appends dropped files, and the files below dropped folders, as " add file" would.
+  void CheckListBox1Dropped(const QStringList& paths);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout(const std::string& defaultPassword);
+  void BuildBanner();
+  void BuildSidebar(const std::string& defaultPassword);
+  QWidget* BuildSection(QWidget* sidebar, const char* panelName, int height, const char* header,
+                        const char* headerPicture, const char* title, const QString& caption,
+                        int titleWidth, const char* icon, const char* iconFile, const char* toggle,
+                        const char* body);
+  void BuildCommands(QWidget* section);
+  void BuildOptions(QWidget* section, const std::string& defaultPassword);
+  void BuildListArea(QWidget* listArea);
+  void WireCommands();
+  void SetTabOrder();
+
+  // Runs a command, showing whatever it throws in the error box.
+  template <typename Command>
+  void RunCommand(Command&& command);
+
+  FileList m_list;
+  BuildReport m_report;
+  // Declared after what they observe, so they stop observing before it goes.
+  std::unique_ptr<FileListModel> m_fileListModel;
+  std::unique_ptr<BuildReportModel> m_reportModel;
+  std::unique_ptr<QtFileDialogs> m_ownDialogs;
+  FileDialogs* m_dialogs = nullptr;
+  std::unique_ptr<ErrorBox> m_ownErrorBox;
+  ErrorBox* m_errorBox = nullptr;
+  std::unique_ptr<ProjectSession> m_session;
+  RandomGenerator m_generator;
+  std::unique_ptr<WindowBuildHost> m_host;
+  bool m_closing = false;
+
+  // Controls the handlers reach; the window owns them as its children.
+  QPointer<QWidget> pan_pakopt;
+  QPointer<QWidget> pan_pakmore;
+  QPointer<QWidget> pan_pakrun;
+  QPointer<QWidget> pan_pakerr;
+  QPointer<TTessor> Tessor4;
+  QPointer<TTessor> Tessor7;
+  QPointer<TTessor> Tessor9;
+  QPointer<TTessor> Tessor11;
+  QPointer<TTessor> Tessor12;
+  QPointer<TTessor> Tessor13;
+  QPointer<TTessor> Tessor17;
+  QPointer<TTessorText> pak_project;
+  QPointer<TTessorText> pak_save;
+  QPointer<TTessorText> pak_delprj;
+  QPointer<TTessorText> pak_add;
+  QPointer<TTessorText> pak_delete;
+  QPointer<TTessorText> pak_select;
+  QPointer<TTessorText> pak_unselect;
+  QPointer<TTessorText> pak_create;
+  QPointer<QLabel> lb_pak;
+  QPointer<QCheckBox> use_passw;
+  QPointer<QLineEdit> use_maskpasw;
+  QPointer<QCheckBox> use_crypt;
+  QPointer<QCheckBox> use_autosave;
+  QPointer<TGauge> pak_bar;
+  QPointer<FileListView> CheckListBox1;
+  QPointer<QListView> error_list;
+};
+
+}  // namespace tessor::ui

@@ -1,0 +1,35 @@
+#include "ui/TypeAhead.h"
+
+namespace tessor::ui {
+
+std::optional<int> TypeAhead::Type(const QString& text, std::int64_t nowMs,
+                                   const QStringList& rows) {
+  ForgetAfterPause(nowMs);
+  m_prefix += text;
+  return Match(rows);
+}
+
+std::optional<int> TypeAhead::Backspace(std::int64_t nowMs, const QStringList& rows) {
+  ForgetAfterPause(nowMs);
+  m_prefix.chop(1);
+  return Match(rows);
+}
+
+void TypeAhead::ForgetAfterPause(std::int64_t nowMs) {
+  if (m_lastKeyMs && nowMs - *m_lastKeyMs >= kPauseMs) {
+    m_prefix.clear();
+  }
+  m_lastKeyMs = nowMs;
+}
+
+std::optional<int> TypeAhead::Match(const QStringList& rows) const {
+  for (int row = 0; row < rows.size(); ++row) {
+    // An empty prefix begins every text, so it answers the first row.
+    if (rows[row].startsWith(m_prefix, Qt::CaseInsensitive)) {
+      return row;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tessor::ui

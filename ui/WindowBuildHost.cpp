@@ -1,0 +1,95 @@
+#include "ui/WindowBuildHost.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <utility>
+
+#include "project/AutosaveProject.h"
+#include "ui/ErrorBox.h"
+#include "ui/FileDialogs.h"
+#include "ui/widgets/TGauge.h"
+
+namespace tessor::ui {
+namespace {
+
+bool IsChecked(const QPointer<QCheckBox>& box) {
+  return box != nullptr && box->isChecked();
+}
+
+}  // namespace
+
+WindowBuildHost::WindowBuildHost(BuildControls controls, FileDialogs& dialogs, const FileList& list,
+                                 ErrorBox& errorBox, std::function<bool()> closing,
+                                 std::optional<std::string> dataFolderPath)
+    : m_controls(std::move(controls)),
+      m_dialogs(dialogs),
+      m_list(list),
+      m_errorBox(errorBox),
+      m_closing(std::move(closing)),
+      m_dataFolderPath(std::move(dataFolderPath)) {}
+
+std::optional<std::string> WindowBuildHost::ChoosePackagePath() {
+  return m_dialogs.ChoosePackagePath();
+}
+
+std::string WindowBuildHost::CurrentPackagePath() {
+  return m_dialogs.LastPackagePath();
+}
+
+bool WindowBuildHost::UsePassword() {
+  return IsChecked(m_controls.usePassword);
+}
+
+std::string WindowBuildHost::PasswordText() {
+  return m_controls.password != nullptr ? m_controls.password->text().toStdString() : std::string();
+}
+
+bool WindowBuildHost::UseCryptography() {
+  return IsChecked(m_controls.useCryptography);
+}
+
+bool WindowBuildHost::UseAutosave() {
+  return IsChecked(m_controls.useAutosave);
+}
+
+void WindowBuildHost::SetProgressMaximum(std::int32_t maximum) {
+  if (m_controls.gauge != nullptr) {
+    m_controls.gauge->SetMaxValue(maximum);
+  }
+}
+
+void WindowBuildHost::SetProgress(std::int32_t progress) {
+  if (m_controls.gauge != nullptr) {
+    m_controls.gauge->SetProgress(progress);
+  }
+}
+
+void WindowBuildHost::HandlePendingMessages() {
+  QCoreApplication::processEvents();
+}
+
+void WindowBuildHost::RepaintWhileBusy() {
+  // Commands come only from the user's input, which waits for the step between items; painting
+  // and the window system's other requests go through.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WindowBuildHost::CommandFailedDuringBuild(std::exception_ptr error) {
+  m_errorBox.ShowFailure(error);
+}
+
+bool WindowBuildHost::InterruptRequested() {
+  return m_closing && m_closing();
+}
+
+void WindowBuildHost::Autosave(const std::string& packagePath) {
+  if (m_dataFolderPath) {
+    AutosaveProject(m_list, packagePath, *m_dataFolderPath);
+  } else {
+    AutosaveProject(m_list, packagePath);
+  }
+}
+
+}  // namespace tessor::ui

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/BuildHost.h"
+#include "project/FileList.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace tessor::ui {
+
+class ErrorBox;
+class FileDialogs;
+class TGauge;
+
+// The option controls and the gauge a build reads and drives.
+struct BuildControls {
+  QPointer<QCheckBox> usePassword;
+  QPointer<QLineEdit> password;
+  QPointer<QCheckBox> useCryptography;
+  QPointer<QCheckBox> useAutosave;
+  QPointer<TGauge> gauge;
+};
+
+// The window's side of a build. Options are read from the controls at the moment the builder
+// asks, so a change made while the build lets messages run takes effect from then on. Pending
+// messages are the window's own event queue; once the window is closing every build stops at
+// its next step.
+class WindowBuildHost : public BuildHost {
+ public:
+  // dataFolderPath (with its final "/") is where autosave writes; nullopt: beside the program.
+  WindowBuildHost(BuildControls controls, FileDialogs& dialogs, const FileList& list,
+                  ErrorBox& errorBox, std::function<bool()> closing,
+                  std::optional<std::string> dataFolderPath);
+
+  std::optional<std::string> ChoosePackagePath() override;
+  std::string CurrentPackagePath() override;
+  bool UsePassword() override;
+  std::string PasswordText() override;
+  bool UseCryptography() override;
+  bool UseAutosave() override;
+  void SetProgressMaximum(std::int32_t maximum) override;
+  void SetProgress(std::int32_t progress) override;
+  void HandlePendingMessages() override;
+  void RepaintWhileBusy() override;
+  void CommandFailedDuringBuild(std::exception_ptr error) override;
+  bool InterruptRequested() override;
+  void Autosave(const std::string& packagePath) override;
+
+ private:
+  BuildControls m_controls;
+  FileDialogs& m_dialogs;
+  const FileList& m_list;
+  ErrorBox& m_errorBox;
+  std::function<bool()> m_closing;
+  std::optional<std::string> m_dataFolderPath;
+};
+
+}  // namespace tessor::ui
