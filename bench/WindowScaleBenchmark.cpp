@@ -20,6 +20,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "core/BuildHost.h"
+#include "core/CacheFolder.h"
 #include "core/PackageBuilder.h"
 #include "core/RandomGenerator.h"
 #include "tests/ui/WindowFixture.h"
@@ -372,6 +374,10 @@ class WindowScaleBenchmark : public QObject {
       window.form.Files().AddPaths(paths);
       quietList.AddPaths(paths);
       resources.workers = std::max(1u, std::thread::hardware_concurrency());
+      // The window's builds use the record cache, so this one does too: a rebuild of unchanged
+      // files copies their records either way.
+      resources.recordCacheFolder =
+          tessor::CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
       LetEventsRun();
     }
 
