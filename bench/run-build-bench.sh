@@ -238,10 +238,11 @@ if [ "$has_jobs" = 1 ]; then
     project=$corpus_dir/$corpus.tpk
     # mixed: change one of the largest files; small: change one small file.
     if [ "$corpus" = mixed ]; then
+      # awk reads to the end: under pipefail, a reader that stops early kills the writer.
       changed=$(tr -d '\r' <"$project" | xargs -d '\n' stat -c '%s %n' | sort -k1,1nr |
-        head -n 1 | cut -d' ' -f2-)
+        awk 'NR == 1 { sub(/^[0-9]+ /, ""); print }')
     else
-      changed=$(tr -d '\r' <"$project" | head -n 1)
+      changed=$(tr -d '\r' <"$project" | awk 'NR == 1')
     fi
     rebuilt=$out/$corpus-rebuild.tedf
     rm -f "$rebuilt"
