@@ -957,16 +957,15 @@ class StormTest : public QObject {
     }
 
     const QString outOfStep = Driver(window, place, plan).Run();
-    QStringList problems = Compare(model, window, place);
-    if (!outOfStep.isEmpty()) {
-      problems.prepend(outOfStep);
-    }
-    QVERIFY(window.form.Closing());
+    // Out of step, the rest of the plan was not fired and the state says little.
+    const QStringList problems = outOfStep.isEmpty() ? Compare(model, window, place)
+                                                     : QStringList{outOfStep};
     if (!problems.isEmpty()) {
       QFAIL(qPrintable(QStringLiteral("seed %1 (replay with TESSOR_STORM_SEED=%1):\n  %2")
                            .arg(seed)
                            .arg(problems.join("\n  "))));
     }
+    QVERIFY(window.form.Closing());
   }
 };
 
