@@ -126,6 +126,9 @@ cores=$(nproc)
 empty_password=$work/empty-password
 : >"$empty_password"
 pak_options=(--quiet --seed 1 --password-file "$empty_password")
+# Full builds keep no record cache; the rebuild rows below use one of their own.
+full_options=(--no-cache)
+export XDG_CACHE_HOME=$work/cache
 
 # tessor-pak gains --jobs with the parallel build; until then it rejects it as an unknown
 # option, and the rows that need it say n/a. Any other failure of the probe is a real fault.
@@ -152,13 +155,14 @@ run_tool() {
     reference) measure "$result" "$reference" "$project" "$output" ;;
     jobs1)
       if [ "$has_jobs" = 1 ]; then
-        measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}" --jobs 1
+        measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}" \
+          "${full_options[@]}" --jobs 1
       else
         measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}"
       fi ;;
     jobsN)
       measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}" \
-        --jobs "$cores" ;;
+        "${full_options[@]}" --jobs "$cores" ;;
     zip) tr -d '\r' <"$project" | measure "$result" zip -9 -q "$output" -@ ;;
   esac
 }
@@ -219,6 +223,47 @@ for corpus in mixed small; do
   done
 done
 
+# --- Rebuilds -------------------------------------------------------------------------------
+# A build with the record cache, then one source changed (its last byte flipped: the same size,
+# a new time stamp), then the rebuild that is measured; its ratio is against the full build
+# with all jobs above. The rebuild must equal a full build of the changed files.
+flip_last_byte() {
+  "$python" -c '
+import sys
+with open(sys.argv[1], "r+b") as f:
+    f.seek(-1, 2); last = f.read(1); f.seek(-1, 2); f.write(bytes([last[0] ^ 1]))' "$1"
+}
+if [ "$has_jobs" = 1 ]; then
+  for corpus in mixed small; do
+    project=$corpus_dir/$corpus.tpk
+    # mixed: change one of the largest files; small: change one small file.
+    if [ "$corpus" = mixed ]; then
+      changed=$(tr -d '\r' <"$project" | xargs -d '\n' stat -c '%s %n' | sort -k1,1nr |
+        head -n 1 | cut -d' ' -f2-)
+    else
+      changed=$(tr -d '\r' <"$project" | head -n 1)
+    fi
+    rebuilt=$out/$corpus-rebuild.tedf
+    rm -f "$rebuilt"
+    "$tessor_pak" build "$project" -o "$rebuilt" "${pak_options[@]}" --jobs "$cores" >/dev/null
+    flip_last_byte "$changed"
+    measure "$out/$corpus-rebuild.result" "$tessor_pak" build "$project" -o "$rebuilt" \
+      "${pak_options[@]}" --jobs "$cores"
+    "$tessor_pak" build "$project" -o "$out/$corpus-full-after-change.tedf" "${pak_options[@]}" \
+      "${full_options[@]}" --jobs "$cores" >/dev/null
+    flip_last_byte "$changed"  # the corpus is kept for the next run as it was made
+    cmp -s "$rebuilt" "$out/$corpus-full-after-change.tedf" ||
+      fail "$corpus: the rebuild differs from a full build of the same files"
+    read -r wall cpu rss <"$out/$corpus-rebuild.result"
+    full_wall=$(awk -F '\t' -v c="$corpus" '$1 == c && $2 == "jobsN" { print $4 }' "$results")
+    ratio=$(awk -v a="$wall" -v b="$full_wall" 'BEGIN { printf "%.3f", a / b }')
+    printf '%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\n' "$corpus" rebuild \
+      "rebuild, 1 file changed (vs full)" "$wall" "$cpu" \
+      "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$(stat -c %s "$rebuilt")" "$ratio" \
+      >>"$results"
+  done
+fi
+
 echo
 cut -f 1,3- "$results" | column -t -s $'\t'
 
@@ -236,14 +281,15 @@ if [ "$smoke" = 1 ]; then
   awk -F '\t' -v jobs="$has_jobs" -v zip="$has_zip" '
     NR == 1 { next }
     { rows++
-      optional = ($2 == "jobsN" && jobs == 0) || ($2 == "zip" && zip == 0)
+      optional = (($2 == "jobsN" || $2 == "rebuild") && jobs == 0) || ($2 == "zip" && zip == 0)
       for (i = 4; i <= 8; i++) {
         if (optional && $i == "n/a") continue
         if ($i !~ /^[0-9]+(\.[0-9]+)?$/) { printf "row %d column %d is \"%s\"\n", NR, i, $i; bad = 1 }
       }
       if (!optional && $7 + 0 <= 0) { printf "row %d has an empty output\n", NR; bad = 1 }
     }
-    END { if (rows != 8) { printf "%d rows instead of 8\n", rows; bad = 1 }; exit bad }' "$results" ||
+    END { if (rows != 8 + 2 * jobs) { printf "%d rows instead of %d\n", rows, 8 + 2 * jobs; bad = 1 }
+          exit bad }' "$results" ||
     fail "the table is incomplete"
 
   # The outputs are what each tool claims: the reference's streams inflate to the files, the

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/BuildReport.h"
+#include "core/CacheFolder.h"
 #include "core/DefaultPassword.h"
 #include "core/Errors.h"
 #include "core/PackageBuilder.h"
@@ -42,6 +44,7 @@ const char* const BuildCommand::kHelp =
     "                         the package is the same byte for byte for every N\n"
     "      --seed N           seed the random header fields with N (0 to 4294967295), so\n"
     "                         builds of the same inputs are byte-identical\n"
+    "      --no-cache         neither use nor keep the record cache (see below)\n"
     "      --quiet            no progress bar\n"
     "      --help             show this help and exit\n"
     "\n"
@@ -49,6 +52,13 @@ const char* const BuildCommand::kHelp =
     "the file tessor/default-password under $XDG_CONFIG_HOME (else ~/.config), without one\n"
     "trailing newline, cut to 32 bytes; empty when the file does not exist. The password's\n"
     "MD5 digest is stored in every package, whether or not --use-password is given.\n"
+    "\n"
+    "A completed build remembers, in tessor/ under $XDG_CACHE_HOME (else ~/.cache), where\n"
+    "each record of the package lies and a SHA-256 digest of its source. The next build to\n"
+    "the same path copies the record of every source whose bytes are unchanged from the\n"
+    "package it replaces, as long as that package is still the very file written (same\n"
+    "device, inode, size and modification time); the result is the same bytes a full build\n"
+    "makes. A cache that cannot be written gives a warning and changes nothing else.\n"
     "\n"
     "The build report goes to standard output: each missing file's path, then the summary\n"
     "line, or the failure line. A progress bar goes to standard error when it is a terminal.\n"
@@ -142,6 +152,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
                          {"autosave", 0, false},
                          {"seed", 0, true},
                          {"jobs", 'j', true},
+                         {"no-cache", 0, false},
                          {"quiet", 0, false},
                          {"help", 0, false}});
   BuildSettings settings;
@@ -170,6 +181,10 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   settings.usePassword = parser.Has("use-password");
   settings.useCryptography = parser.Has("use-crypt");
   settings.autosave = parser.Has("autosave");
+  if (!parser.Has("no-cache")) {
+    resources.recordCacheFolder =
+        CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+  }
 
   FileList list;
   try {

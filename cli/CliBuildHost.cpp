@@ -31,6 +31,15 @@ void CliBuildHost::CommandFailedDuringBuild(std::exception_ptr error) {
   m_err << "tessor-pak build: " << DescribeFailure(error).message << "\n";
 }
 
+void CliBuildHost::CacheNotWritten(const std::string& message) {
+  if (m_progress != nullptr) {
+    m_progress->Clear();  // the bar is drawn again at the next step, if there is one
+  }
+  m_err << "tessor-pak build: warning: record cache not written, the next build will compress "
+           "every file: "
+        << message << "\n";
+}
+
 void CliBuildHost::Autosave(const std::string& packagePath) {
   AutosaveProject(m_list, packagePath);
 }

@@ -38,6 +38,7 @@ class CliBuildHost : public BuildHost {
   void HandlePendingMessages() override {}
   void CommandFailedDuringBuild(std::exception_ptr error) override;
   bool InterruptRequested() override { return m_interrupted && m_interrupted(); }
+  void CacheNotWritten(const std::string& message) override;
   void Autosave(const std::string& packagePath) override;
 
  private:

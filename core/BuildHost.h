@@ -43,6 +43,11 @@ class BuildHost {
   // one. Only repainting belongs here: input and commands wait for the step between items.
   virtual void RepaintWhileBusy() {}
 
+  // The package is in place but the record cache that lets the next build copy its unchanged
+  // records could not be written (message says why). The build has not failed: the next one
+  // simply deflates everything.
+  virtual void CacheNotWritten(const std::string& message) { static_cast<void>(message); }
+
   // Writes the file list as a project file named after the package; throws on failure.
   virtual void Autosave(const std::string& packagePath) = 0;
 };

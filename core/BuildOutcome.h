@@ -17,8 +17,9 @@ struct BuildOutcome {
   };
 
   Kind kind = Kind::kNotStarted;
-  std::int32_t missingItems = 0;  // counted up to where the build ended
-  std::string failureLine;        // kFailed only
+  std::int32_t missingItems = 0;   // counted up to where the build ended
+  std::int32_t recordsCopied = 0;  // taken from the previous package instead of deflated
+  std::string failureLine;         // kFailed only
 };
 
 }  // namespace tessor

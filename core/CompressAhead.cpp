@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/EntryDeflater.h"
+#include "core/PreviousPackage.h"
 #include "core/SourceDeflation.h"
 
 namespace tessor {
@@ -22,8 +23,11 @@ std::size_t AheadBytesFor(std::uint64_t sizeBytes) noexcept {
          static_cast<std::size_t>(std::min<std::uint64_t>(sizeBytes, kSourcePieceBytes));
 }
 
-CompressAhead::CompressAhead(unsigned workers, std::size_t budgetBytes)
-    : m_budgetBytes(budgetBytes) {
+CompressAhead::CompressAhead(unsigned workers, std::size_t budgetBytes, bool digestSources,
+                             const PreviousPackage* previous)
+    : m_budgetBytes(budgetBytes),
+      m_digestSources(digestSources || previous != nullptr),
+      m_previous(previous) {
   try {
     for (unsigned i = 0; i < workers; ++i) {
       m_workers.emplace_back([this] { Work(); });
@@ -140,6 +144,47 @@ std::shared_ptr<CompressAhead::Job> CompressAhead::NextJob() {
   return best;
 }
 
+void CompressAhead::Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, AheadRecord& record) {
+  const auto checkWanted = [&] {
+    if (job.abandoned || m_stopping) {
+      throw NoLongerWanted{};
+    }
+  };
+  if (m_previous != nullptr) {
+    if (const std::optional<ReusableRecord> match = m_previous->Match(job.path, checkWanted)) {
+      record.entryData.reserve(static_cast<std::size_t>(match->record.compressedSize));
+      if (m_previous->CopyEntryData(
+              match->record, [&](const std::uint8_t* bytes, std::size_t count) {
+                record.entryData.insert(record.entryData.end(), bytes, bytes + count);
+              })) {
+        record.identity = match->source;
+        record.uncompressedSize = match->record.uncompressedSize;
+        record.sourceDigest = match->record.sourceDigest;
+        record.copied = true;
+        return;
+      }
+      record.entryData.clear();
+    }
+  }
+  if (!deflater) {
+    deflater = std::make_unique<EntryDeflater>();
+  }
+  std::optional<Sha256> digest;
+  if (m_digestSources) {
+    digest.emplace();
+  }
+  record.entryData.reserve(compressBound(static_cast<uLong>(job.sizeBytes)));
+  record.identity = DeflateSourceFile(
+      job.path, *deflater, [&](std::int32_t size) { record.uncompressedSize = size; },
+      [&](const std::uint8_t* bytes, std::size_t count) {
+        record.entryData.insert(record.entryData.end(), bytes, bytes + count);
+      },
+      checkWanted, digest ? &*digest : nullptr);
+  if (digest) {
+    record.sourceDigest = digest->Finish();
+  }
+}
+
 void CompressAhead::Work() {
   std::unique_ptr<EntryDeflater> deflater;
   std::unique_lock lock(m_mutex);
@@ -156,20 +201,7 @@ void CompressAhead::Work() {
     AheadRecord record;
     bool made = false;
     try {
-      if (!deflater) {
-        deflater = std::make_unique<EntryDeflater>();
-      }
-      record.entryData.reserve(compressBound(static_cast<uLong>(job->sizeBytes)));
-      record.identity = DeflateSourceFile(
-          job->path, *deflater, [&](std::int32_t size) { record.uncompressedSize = size; },
-          [&](const std::uint8_t* bytes, std::size_t count) {
-            record.entryData.insert(record.entryData.end(), bytes, bytes + count);
-          },
-          [&] {
-            if (job->abandoned || m_stopping) {
-              throw NoLongerWanted{};
-            }
-          });
+      Make(*job, deflater, record);
       made = true;
     } catch (...) {
       // Whatever went wrong here is not reported: the build redoes the item at its step, where

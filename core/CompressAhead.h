@@ -13,15 +13,21 @@
 #include <thread>
 #include <vector>
 
+#include "core/EntryDeflater.h"
+#include "core/Sha256.h"
 #include "core/SourceIdentity.h"
 
 namespace tessor {
+
+class PreviousPackage;
 
 // A record computed ahead of its step: the source's uncompressed size and its entry data.
 struct AheadRecord {
   SourceIdentity identity;  // of the file as it was read
   std::int32_t uncompressedSize = 0;
   std::vector<std::uint8_t> entryData;
+  Sha256Digest sourceDigest{};  // of the bytes the record holds, when asked for
+  bool copied = false;          // taken from the previous package rather than deflated
 };
 
 // Worker threads that read and deflate the items a build will reach soon, while the build
@@ -34,9 +40,13 @@ struct AheadRecord {
 // Bytes held by items in progress and by finished records not yet taken stay under the budget;
 // an item that alone would pass it is never done ahead. Among the items offered, the largest
 // that fits starts first, so a large file does not leave the other cores idle behind it.
+//
+// With digestSources each record carries the digest of its source bytes; with a previous
+// package a worker first looks there for a record of the same bytes and copies it.
 class CompressAhead {
  public:
-  CompressAhead(unsigned workers, std::size_t budgetBytes);
+  CompressAhead(unsigned workers, std::size_t budgetBytes, bool digestSources = false,
+                const PreviousPackage* previous = nullptr);
   CompressAhead(const CompressAhead&) = delete;
   CompressAhead& operator=(const CompressAhead&) = delete;
   // Stops the workers (each at its next piece) and drops every record.
@@ -65,12 +75,17 @@ class CompressAhead {
   };
 
   void Work();
+  // Copies or deflates job's source into record; throws when the source fails or the job is
+  // no longer wanted.
+  void Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, AheadRecord& record);
   // Each under m_mutex.
   std::shared_ptr<Job> NextJob();
   void Forget(std::map<std::int32_t, std::shared_ptr<Job>>::iterator job);
   void Release(Job& job);
 
   const std::size_t m_budgetBytes;
+  const bool m_digestSources;
+  const PreviousPackage* const m_previous;
   std::mutex m_mutex;
   std::condition_variable m_workAvailable;
   std::condition_variable m_jobFinished;

@@ -1,9 +1,14 @@
 #include "core/PackageBuilder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -11,6 +16,7 @@
 #include <new>
 #include <string>
 
+#include "core/CacheFolder.h"
 #include "core/CompressAhead.h"
 #include "core/EntryDeflater.h"
 #include "core/Errors.h"
@@ -18,12 +24,24 @@
 #include "core/LittleEndian.h"
 #include "core/Md5.h"
 #include "core/PackageFormat.h"
+#include "core/PreviousPackage.h"
+#include "core/RecordCache.h"
 #include "core/SafeFileWriter.h"
+#include "core/Sha256.h"
 #include "core/SourceDeflation.h"
 #include "core/SourceFile.h"
 #include "core/SourceIdentity.h"
 
 namespace tessor {
+
+// What a build with the record cache keeps: the package it may copy records from, and the place
+// and source digest of every record it writes, for the next build.
+struct BuildCacheUse {
+  CacheFolder folder;
+  std::unique_ptr<PreviousPackage> previous;
+  std::vector<CachedRecord> written;
+};
+
 namespace {
 
 void WriteByte(SafeFileWriter& file, std::uint8_t value) {
@@ -85,6 +103,54 @@ void WriteRecord(SafeFileWriter& file, const AheadRecord& record,
   }
 }
 
+// Copies a record of the previous package into the package being written. false when the copy
+// could not be made whole; the package is then as it was before the call.
+bool CopyRecord(SafeFileWriter& file, const PreviousPackage& previous, const CachedRecord& record) {
+  if (!file.CanPatch()) {
+    // A device cannot take back half a record: hold it until it is read whole.
+    AheadRecord held;
+    held.uncompressedSize = record.uncompressedSize;
+    if (!previous.CopyEntryData(record, [&](const std::uint8_t* bytes, std::size_t count) {
+          held.entryData.insert(held.entryData.end(), bytes, bytes + count);
+        })) {
+      return false;
+    }
+    WriteRecord(file, held, [] {});
+    return true;
+  }
+  const std::uint64_t start = file.Offset();
+  WriteInt32(file, record.uncompressedSize);
+  WriteInt32(file, record.compressedSize);
+  if (previous.CopyEntryData(record, [&](const std::uint8_t* bytes, std::size_t count) {
+        file.Write(bytes, count);
+      })) {
+    return true;
+  }
+  file.DropFrom(start);
+  return false;
+}
+
+// Waits until the clock that stamps files has moved past time, so that anything written to the
+// package from now on gets a later modification time than the one its cache records: an edit
+// that keeps the size and fell into the same tick as the build's last write could not be seen
+// otherwise. One tick is a few milliseconds; false when it takes far longer (a time stamp in the
+// future, as a remote file system with another clock can give).
+bool WaitForClockToPass(const struct timespec& time) {
+  const auto passed = [&time] {
+    struct timespec now {};
+    return ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+           (now.tv_sec > time.tv_sec || (now.tv_sec == time.tv_sec && now.tv_nsec > time.tv_nsec));
+  };
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (passed()) {
+      return true;
+    }
+    const struct timespec pause { 0, 1'000'000 };
+    ::nanosleep(&pause, nullptr);
+  }
+  return passed();
+}
+
 std::string FailureLineOf(const std::exception_ptr& error) {
   const FailureDescription failure = DescribeFailure(error);
   return FailureLine(failure.className, failure.message);
@@ -101,7 +167,8 @@ void PackageBuilder::LetHostHandleMessages() {
 }
 
 void PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const std::string& path,
-                                EntryDeflater& deflater, CompressAhead* ahead) {
+                                EntryDeflater& deflater, CompressAhead* ahead, BuildCacheUse* cache,
+                                BuildOutcome& outcome) {
   // Asked often, passed on to the host about every 50 ms: enough for a window to stay painted,
   // rare enough to cost nothing.
   auto lastRepaint = std::chrono::steady_clock::now();
@@ -112,14 +179,39 @@ void PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
       m_host.RepaintWhileBusy();
     }
   };
+  const std::uint64_t start = file.Offset();
+  const auto remember = [&](std::int32_t uncompressedSize, const Sha256Digest& digest) {
+    if (cache != nullptr) {
+      const std::uint64_t dataLength = file.Offset() - start - package::kRecordSizesLength;
+      cache->written.push_back(
+          {start, uncompressedSize, static_cast<std::int32_t>(dataLength), digest});
+    }
+  };
   if (ahead != nullptr) {
     std::optional<AheadRecord> record = ahead->Take(index, path, repaint);
     // Made from this path; still the same file only if nothing about it changed since.
     if (record && CurrentIdentity(path) == record->identity) {
       WriteRecord(file, *record, repaint);
+      remember(record->uncompressedSize, record->sourceDigest);
+      outcome.recordsCopied += record->copied ? 1 : 0;
       return;
     }
   }
+  if (cache != nullptr && cache->previous) {
+    // The digest is of the bytes as they are now: the copied record holds exactly those.
+    const std::optional<ReusableRecord> match = cache->previous->Match(path, repaint);
+    if (match && CopyRecord(file, *cache->previous, match->record)) {
+      remember(match->record.uncompressedSize, match->record.sourceDigest);
+      ++outcome.recordsCopied;
+      return;
+    }
+  }
+  std::optional<Sha256> digest;
+  if (cache != nullptr) {
+    digest.emplace();
+  }
+  Sha256* const digestOrNull = digest ? &*digest : nullptr;
+  std::int32_t uncompressedSize = 0;
   if (!file.CanPatch()) {
     // A device cannot go back to fill in the compressed size: hold the record until it ends.
     AheadRecord record;
@@ -129,29 +221,66 @@ void PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
           record.entryData.insert(record.entryData.end(), bytes, bytes + count);
           repaint();
         },
-        repaint);
+        repaint, digestOrNull);
     WriteRecord(file, record, repaint);
-    return;
+    uncompressedSize = record.uncompressedSize;
+  } else {
+    // The record goes out as it is produced; its compressed size is filled in at the end, so
+    // memory does not grow with the file.
+    std::uint64_t compressedSizeAt = 0;
+    DeflateSourceFile(
+        path, deflater,
+        [&](std::int32_t size) {
+          uncompressedSize = size;
+          WriteInt32(file, size);
+          compressedSizeAt = file.Offset();
+          WriteInt32(file, 0);
+        },
+        [&](const std::uint8_t* bytes, std::size_t count) {
+          file.Write(bytes, count);
+          repaint();
+        },
+        repaint, digestOrNull);
+    if (deflater.Produced() >
+        static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+      throw EStreamError(kStreamGrowthMessage);
+    }
+    file.PatchInt32(compressedSizeAt, static_cast<std::int32_t>(deflater.Produced()));
   }
-  // The record goes out as it is produced; its compressed size is filled in at the end, so
-  // memory does not grow with the file.
-  std::uint64_t compressedSizeAt = 0;
-  DeflateSourceFile(
-      path, deflater,
-      [&](std::int32_t size) {
-        WriteInt32(file, size);
-        compressedSizeAt = file.Offset();
-        WriteInt32(file, 0);
-      },
-      [&](const std::uint8_t* bytes, std::size_t count) {
-        file.Write(bytes, count);
-        repaint();
-      },
-      repaint);
-  if (deflater.Produced() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw EStreamError(kStreamGrowthMessage);
+  if (digest) {
+    remember(uncompressedSize, digest->Finish());
   }
-  file.PatchInt32(compressedSizeAt, static_cast<std::int32_t>(deflater.Produced()));
+}
+
+void PackageBuilder::StoreCache(const std::string& packagePath, std::uint64_t packageSize,
+                                BuildCacheUse& cache) {
+  const std::string cacheFile = cache.folder.FileFor(packagePath);
+  try {
+    // Taken after the rename, so the cache describes the file now in place. A file of another
+    // size is not the one just written: it was replaced at once, and nothing may be copied from
+    // it on the strength of this build's records.
+    struct stat info {};
+    if (::stat(packagePath.c_str(), &info) != 0) {
+      throw CannotOpenFile(packagePath, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+      return;  // a device keeps nothing to copy from
+    }
+    if (static_cast<std::uint64_t>(info.st_size) != packageSize) {
+      throw EFOpenError("The package \"" + AbsolutePackagePath(packagePath) +
+                        "\" was replaced as soon as it was written");
+    }
+    if (!WaitForClockToPass(info.st_mtim)) {
+      throw EFOpenError("The package \"" + AbsolutePackagePath(packagePath) +
+                        "\" has a modification time in the future");
+    }
+    cache.folder.Store(RecordCache(AbsolutePackagePath(packagePath), SourceIdentity::Of(info),
+                                   std::move(cache.written)));
+  } catch (const std::exception& failure) {
+    // The cache of the previous package no longer describes anything; best not to leave it.
+    ::unlink(cacheFile.c_str());
+    m_host.CacheNotWritten(failure.what());
+  }
 }
 
 void PackageBuilder::OfferItemsAfter(std::int32_t index, std::int32_t itemCount,
@@ -180,6 +309,13 @@ BuildOutcome PackageBuilder::Run() {
 
   try {
     m_generator.Reseed();
+    // Opened before the writer takes the path, which may empty a file it must write in place.
+    std::unique_ptr<BuildCacheUse> cache;
+    if (m_resources.recordCacheFolder) {
+      cache.reset(new BuildCacheUse{CacheFolder(*m_resources.recordCacheFolder), nullptr, {}});
+      cache->previous = PreviousPackage::Open(cache->folder, *packagePath);
+    }
+    std::uint64_t packageSize = 0;
     {
       SafeFileWriter file(*packagePath);
       const std::int32_t itemCount = WriteHeader(file, m_list, m_host, m_generator);
@@ -188,7 +324,9 @@ BuildOutcome PackageBuilder::Run() {
       std::unique_ptr<EntryDeflater> deflater;
       std::unique_ptr<CompressAhead> ahead;
       if (m_resources.workers > 1) {
-        ahead = std::make_unique<CompressAhead>(m_resources.workers, m_resources.aheadBudgetBytes);
+        ahead = std::make_unique<CompressAhead>(m_resources.workers, m_resources.aheadBudgetBytes,
+                                                cache != nullptr,
+                                                cache ? cache->previous.get() : nullptr);
         OfferItemsAfter(-1, itemCount, *ahead);
       }
       for (std::int32_t i = 0; i < itemCount; ++i) {
@@ -201,7 +339,7 @@ BuildOutcome PackageBuilder::Run() {
           if (!deflater) {
             deflater = std::make_unique<EntryDeflater>();
           }
-          WriteEntry(file, i, path, *deflater, ahead.get());
+          WriteEntry(file, i, path, *deflater, ahead.get(), cache.get(), outcome);
         } else {
           m_report.AppendLine(path);
           ++outcome.missingItems;
@@ -219,7 +357,11 @@ BuildOutcome PackageBuilder::Run() {
       }
       ahead.reset();
       deflater.reset();
+      packageSize = file.Offset();
       file.Commit();
+    }
+    if (cache) {
+      StoreCache(*packagePath, packageSize, *cache);
     }
     m_report.AppendLine(SummaryLine(outcome.missingItems));
     outcome.kind = BuildOutcome::Kind::kCompleted;

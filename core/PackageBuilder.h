@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/BuildHost.h"
 #include "core/BuildOutcome.h"
@@ -14,6 +16,7 @@ namespace tessor {
 class CompressAhead;
 class EntryDeflater;
 class SafeFileWriter;
+struct BuildCacheUse;
 
 // How much of the machine a build may use. With one worker everything happens at its step, on
 // the calling thread; with more, the other workers read and deflate later items meanwhile.
@@ -24,6 +27,10 @@ struct BuildResources {
   std::size_t aheadBudgetBytes = std::size_t{256} << 20;
   // How many items past the current one are offered to the workers.
   std::int32_t lookAheadItems = 64;
+  // The folder of record caches; unset, no cache is read or written. With it, the records of
+  // sources whose bytes are unchanged are copied from the package being replaced (still the
+  // very file the cache describes) instead of deflated: the same bytes, sooner.
+  std::optional<std::string> recordCacheFolder;
 };
 
 // The " create pak" command: builds one package file from the list, reports missing files, a
@@ -49,7 +56,9 @@ class PackageBuilder {
   void LetHostHandleMessages();
   void OfferItemsAfter(std::int32_t index, std::int32_t itemCount, CompressAhead& ahead);
   void WriteEntry(SafeFileWriter& file, std::int32_t index, const std::string& path,
-                  EntryDeflater& deflater, CompressAhead* ahead);
+                  EntryDeflater& deflater, CompressAhead* ahead, BuildCacheUse* cache,
+                  BuildOutcome& outcome);
+  void StoreCache(const std::string& packagePath, std::uint64_t packageSize, BuildCacheUse& cache);
 
   const PathList& m_list;
   BuildReport& m_report;

@@ -205,6 +205,19 @@ void SafeFileWriter::PatchInt32(std::uint64_t offset, std::int32_t value) {
   }
 }
 
+void SafeFileWriter::DropFrom(std::uint64_t offset) {
+  if (offset >= m_written) {
+    m_buffer.resize(static_cast<std::size_t>(offset - m_written));
+    return;
+  }
+  m_buffer.clear();
+  if (::ftruncate(m_dataDescriptor, static_cast<off_t>(offset)) != 0 ||
+      ::lseek(m_dataDescriptor, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    throw EWriteError(kStreamWriteMessage);
+  }
+  m_written = offset;
+}
+
 void SafeFileWriter::Write(const void* bytes, std::size_t count) {
   if (m_buffer.size() + count <= kBufferSize) {
     const auto* begin = static_cast<const unsigned char*>(bytes);

@@ -38,6 +38,9 @@ class SafeFileWriter {
   // Overwrites 4 bytes at offset with value, little-endian; only where CanPatch. Throws
   // EWriteError.
   void PatchInt32(std::uint64_t offset, std::int32_t value);
+  // Drops every byte from offset on; the next write goes there. Only where CanPatch and offset
+  // <= Offset(). Throws EWriteError.
+  void DropFrom(std::uint64_t offset);
   // Flushes, syncs and puts the file in place; throws EWriteError or EFCreateError.
   void Commit();
 

@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QShortcut>
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 #include <utility>
 
+#include "core/CacheFolder.h"
 #include "core/PackageBuilder.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BuildReportModel.h"
@@ -214,6 +216,10 @@ void TForm1::pak_createClick() {
   RunCommand([this] {
     BuildResources resources;
     resources.workers = std::max(1u, std::thread::hardware_concurrency());
+    // Rebuilds copy the records of unchanged files from the package they replace; the cache
+    // is silent here, as nothing in it can change a package.
+    resources.recordCacheFolder =
+        CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
     PackageBuilder(m_list, m_report, *m_host, m_generator, resources).Run();
   });
 }

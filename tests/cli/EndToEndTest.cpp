@@ -10,8 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/CacheFolder.h"
 #include "core/Hex.h"
 #include "core/Md5.h"
+#include "core/RecordCache.h"
+#include "core/SourceIdentity.h"
 #include "tests/cli/ProgramRun.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
@@ -205,6 +208,65 @@ TEST_F(BuiltPackage, DamagedPackageFailsVerifyNamingTheRecord) {
       EXPECT_NE(list.err.find(c.expected), std::string::npos) << list.err;
     }
   }
+}
+
+// The record cache through the binary: where it goes, that the rebuild it serves is the package
+// a build without it makes, --no-cache, and a cache folder that cannot be written.
+TEST_F(BuiltPackage, RecordCacheFolderRebuildAndNoCache) {
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> env;
+    std::string folder;  // where the cache must appear
+  } places[] = {
+      {"XdgCacheHome", {{"XDG_CACHE_HOME", m_folder / "xdg"}}, m_folder / "xdg/tessor"},
+      {"HomeWhenUnset",
+       {{"XDG_CACHE_HOME", ""}, {"HOME", m_folder / "home"}},
+       m_folder / "home/.cache/tessor"},
+      {"HomeWhenRelative",
+       {{"XDG_CACHE_HOME", "relative"}, {"HOME", m_folder / "home2"}},
+       m_folder / "home2/.cache/tessor"},
+  };
+  const std::vector<std::string> build = {"build", Project(), "-o", Package(), "--seed", "9"};
+  std::vector<std::string> noCache = build;
+  noCache.push_back("--no-cache");
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    ::unlink(Package().c_str());
+    const ProgramResult plain = RunTessorPak(noCache, "", place.env);
+    EXPECT_EQ(plain.err, "");
+    EXPECT_FALSE(PathExists(place.folder)) << "--no-cache wrote a cache";
+    const std::string full = ReadFileBytes(Package());
+    for (int run = 0; run < 2; ++run) {
+      const ProgramResult cached = RunTessorPak(build, "", place.env);
+      EXPECT_EQ(cached.status, plain.status);
+      EXPECT_EQ(cached.out, plain.out);
+      EXPECT_EQ(cached.err, "");
+      EXPECT_TRUE(ReadFileBytes(Package()) == full) << "run " << run;
+      const std::optional<RecordCache> cache = CacheFolder(place.folder).Load(Package());
+      ASSERT_TRUE(cache);
+      EXPECT_EQ(std::optional(cache->Package()), CurrentIdentity(Package()));
+      EXPECT_EQ(cache->Records().size(), m_existing.size());
+    }
+  }
+}
+
+TEST_F(BuiltPackage, ACacheFolderThatCannotBeWrittenIsOnlyAWarning) {
+  WriteFileBytes(m_folder / "not-a-folder", "");
+  const std::map<std::string, std::string> env = {{"XDG_CACHE_HOME", m_folder / "not-a-folder"}};
+  const std::vector<std::string> build = {"build", Project(), "-o", Package(), "--seed", "9"};
+  const ProgramResult cached = RunTessorPak(build, "", env);
+  const std::string package = ReadFileBytes(Package());
+  std::vector<std::string> noCache = build;
+  noCache.push_back("--no-cache");
+  const ProgramResult plain = RunTessorPak(noCache, "", env);
+  EXPECT_EQ(cached.status, plain.status);
+  EXPECT_EQ(cached.out, plain.out);
+  EXPECT_TRUE(package == ReadFileBytes(Package()));
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(cached.err,
+            "tessor-pak build: warning: record cache not written, the next build will compress "
+            "every file: Cannot create file \"" +
+                m_folder / "not-a-folder/tessor\". Not a directory\n");
 }
 
 TEST(EndToEnd, PasswordsComeFromFileStdinOrTheDefaultSetting) {

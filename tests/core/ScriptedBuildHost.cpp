@@ -62,6 +62,11 @@ bool ScriptedBuildHost::InterruptRequested() {
   return interruptAt && interruptAt(interruptChecks);
 }
 
+void ScriptedBuildHost::CacheNotWritten(const std::string& message) {
+  calls.push_back("CacheNotWritten");
+  cacheWarnings.push_back(message);
+}
+
 void ScriptedBuildHost::Autosave(const std::string& path) {
   calls.push_back("Autosave");
   if (onAutosave) {

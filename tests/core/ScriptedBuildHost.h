@@ -26,6 +26,7 @@ class ScriptedBuildHost : public BuildHost {
   std::function<bool(int)> interruptAt;
 
   std::vector<std::string> commandErrors;  // what CommandFailedDuringBuild was handed
+  std::vector<std::string> cacheWarnings;  // what CacheNotWritten was handed
   int interruptChecks = 0;
 
   std::vector<std::string> calls;
@@ -44,6 +45,7 @@ class ScriptedBuildHost : public BuildHost {
   void HandlePendingMessages() override;
   void CommandFailedDuringBuild(std::exception_ptr error) override;
   bool InterruptRequested() override;
+  void CacheNotWritten(const std::string& message) override;
   void Autosave(const std::string& path) override;
 };
 

@@ -269,6 +269,27 @@ class WindowBuildTest : public QObject {
     QVERIFY(window.ReportLines().first().contains("List index out of bounds (1)"));
   }
 
+  // A build from the window keeps a record cache, so the next build of that package copies the
+  // records of unchanged files; the package is the same either way.
+  void buildsKeepARecordCacheSilently() {
+    WindowFixture window;
+    const QByteArray cacheHome = QByteArray::fromStdString(window.Path("cache"));
+    const QByteArray previousHome = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", cacheHome);
+    window.Write("a", QByteArray(5000, 'a'));
+    window.form.Files().AddPaths({window.Path("a"), window.Path("a")});
+    window.dialogs.m_packages = {window.Path("out.tedf"), window.Path("out.tedf")};
+    window.Click("pak_create");
+    const QByteArray first = window.Read(window.Path("out.tedf"));
+    QCOMPARE(QDir(QString::fromUtf8(cacheHome) + "/tessor").entryList(QDir::Files).size(), 1);
+    window.Click("pak_create");
+    qputenv("XDG_CACHE_HOME", previousHome);
+    QCOMPARE(window.ReportLines(), QStringList{"#> errors: 0 | warnings: 0"});
+    // Same seed, same list: the rebuild, made from the cache, is the same package.
+    QCOMPARE(window.Read(window.Path("out.tedf")), first);
+    QVERIFY(window.errorBox.m_texts.isEmpty());
+  }
+
   // Closing mid-build stops it at its next step: the previous package stays as it was and no
   // temporary file is left behind.
   void closingDuringBuildInterruptsIt() {

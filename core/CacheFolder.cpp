@@ -1,0 +1,87 @@
+#include "core/CacheFolder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "core/Errors.h"
+#include "core/Hex.h"
+#include "core/ReadableFile.h"
+#include "core/SafeFileWriter.h"
+#include "core/Sha256.h"
+
+namespace tessor {
+namespace {
+
+constexpr const char* kFolderName = "/tessor";
+constexpr const char* kFileSuffix = ".records";
+// A cache of a million records is some 100 MB of text; anything longer is not ours.
+constexpr std::size_t kLargestCacheFile = std::size_t{256} << 20;
+
+bool IsAbsoluteFolder(const char* value) {
+  return value != nullptr && value[0] == '/';
+}
+
+// mkdir -p, each new folder private to the user as the base directory convention asks.
+void MakeFolders(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    MakeFolders(path.substr(0, slash));
+  }
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw CannotCreateFile(path, errno);
+  }
+}
+
+}  // namespace
+
+std::string AbsolutePackagePath(const std::string& packagePath) {
+  return FullPathForMessage(packagePath);
+}
+
+std::optional<std::string> CacheFolder::DefaultPath(const char* xdgCacheHome, const char* home) {
+  if (IsAbsoluteFolder(xdgCacheHome)) {
+    return std::string(xdgCacheHome) + kFolderName;
+  }
+  if (IsAbsoluteFolder(home)) {
+    return std::string(home) + "/.cache" + kFolderName;
+  }
+  return std::nullopt;
+}
+
+std::string CacheFolder::FileFor(const std::string& packagePath) const {
+  Sha256 digest;
+  const std::string absolute = AbsolutePackagePath(packagePath);
+  digest.Update(absolute.data(), absolute.size());
+  const Sha256Digest name = digest.Finish();
+  return m_path + "/" + HexOf({reinterpret_cast<const char*>(name.data()), name.size()}) +
+         kFileSuffix;
+}
+
+std::optional<RecordCache> CacheFolder::Load(const std::string& packagePath) const noexcept {
+  try {
+    const FileDescriptor file = OpenRegularFileForReading(FileFor(packagePath));
+    std::optional<RecordCache> cache =
+        RecordCache::Parse(ReadToEnd(file.Get(), 0, kLargestCacheFile));
+    if (!cache || cache->PackagePath() != AbsolutePackagePath(packagePath)) {
+      return std::nullopt;
+    }
+    return cache;
+  } catch (...) {
+    return std::nullopt;  // no cache: every record is deflated
+  }
+}
+
+void CacheFolder::Store(const RecordCache& cache) const {
+  MakeFolders(m_path);
+  const std::string text = cache.Text();
+  SafeFileWriter file(FileFor(cache.PackagePath()));
+  file.Write(text.data(), text.size());
+  file.Commit();
+}
+
+}  // namespace tessor

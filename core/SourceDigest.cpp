@@ -1,0 +1,18 @@
+#include "core/SourceDigest.h"
+
+#include "core/SourcePieces.h"
+
+namespace tessor {
+
+SourceDigest DigestSourceFile(const std::string& path, const std::function<void()>& betweenPieces) {
+  SourceDigest result;
+  Sha256 digest;
+  result.identity = ReadSourcePieces(
+      path, [&](std::int32_t size) { result.size = size; },
+      [&](const std::uint8_t* bytes, std::size_t count, bool) { digest.Update(bytes, count); },
+      betweenPieces);
+  result.digest = digest.Finish();
+  return result;
+}
+
+}  // namespace tessor

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/Sha256.h"
+#include "core/SourceIdentity.h"
+
+namespace tessor {
+
+// The SHA-256 digest of a source's bytes, read exactly as a build reads them to deflate.
+struct SourceDigest {
+  SourceIdentity identity;  // of the file as it was read
+  std::int32_t size = 0;    // bytes digested: the record's uncompressed size
+  Sha256Digest digest{};
+};
+
+// Throws what ReadSourcePieces throws, and whatever betweenPieces throws.
+SourceDigest DigestSourceFile(const std::string& path, const std::function<void()>& betweenPieces);
+
+}  // namespace tessor

@@ -1,0 +1,178 @@
+// The record cache's text, the folder that keeps it, and the digest it is built on.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/CacheFolder.h"
+#include "core/Errors.h"
+#include "core/Hex.h"
+#include "core/RecordCache.h"
+#include "core/Sha256.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace tessor {
+namespace {
+
+std::string HexOfDigest(const Sha256Digest& digest) {
+  return HexOf({reinterpret_cast<const char*>(digest.data()), digest.size()});
+}
+
+// The published test vectors of SHA-256, whole and fed in uneven pieces.
+TEST(Sha256, GivesThePublishedDigests) {
+  const struct {
+    std::string input;
+    const char* hex;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  Sha256 digest;  // one object for every case: Finish starts afresh
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 20));
+    digest.Update(c.input.data(), c.input.size());
+    EXPECT_EQ(HexOfDigest(digest.Finish()), c.hex);
+    for (std::size_t at = 0; at < c.input.size(); at += 7 + at / 3) {
+      digest.Update(c.input.data() + at, std::min(c.input.size() - at, 7 + at / 3));
+    }
+    EXPECT_EQ(HexOfDigest(digest.Finish()), c.hex);
+  }
+}
+
+Sha256Digest Filled(std::uint8_t value) {
+  Sha256Digest digest;
+  digest.fill(value);
+  return digest;
+}
+
+// A package of 1000 bytes with two records; the second starts well after the first ends, so
+// each row below breaks exactly one rule.
+RecordCache SampleCache() {
+  return RecordCache("/data/game.tedf", SourceIdentity{2049, 77, 1000, 1700000000, 5},
+                     {{400, 100, 60, Filled(0xaa)}, {600, 0, 8, Filled(0x0b)}});
+}
+
+struct ParseCase {
+  const char* name;
+  std::string from;
+  std::string to;
+  bool parses;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RecordCacheParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST_P(RecordCacheParseTest, AcceptsOnlyWhatItWrites) {
+  const ParseCase& c = GetParam();
+  const std::string text = Replaced(SampleCache().Text(), c.from, c.to);
+  const std::optional<RecordCache> parsed = RecordCache::Parse(text);
+  ASSERT_EQ(parsed.has_value(), c.parses) << text;
+  if (parsed) {
+    EXPECT_EQ(parsed->Text(), text);
+  }
+}
+
+const std::string kZlibMark = std::string("zlib ") + zlibVersion();
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RecordCacheParseTest,
+    ::testing::Values(
+        ParseCase{"AsWritten", "end\n", "end\n", true},
+        ParseCase{"RecordEndingAtThePackageEnd", " 1000 ", " 616 ", true},
+        ParseCase{"NoRecords",
+                  "records 2\n400 100 60 " + std::string(64, 'a') + "\n600 0 8 " +
+                      HexOfDigest(Filled(0x0b)) + "\n",
+                  "records 0\n", true},
+        ParseCase{"OtherFormatNumber", "cache 1 zlib", "cache 2 zlib", false},
+        ParseCase{"OtherZlib", kZlibMark + "\n", "zlib 0.0.1\n", false},
+        ParseCase{"UpperCaseHex", "package 2f", "package 2F", false},
+        ParseCase{"RelativePackagePath", "package 2f", "package 61", false},
+        ParseCase{"OddHexLength", "package 2f", "package 2", false},
+        ParseCase{"LeadingZero", "\n400 ", "\n0400 ", false},
+        ParseCase{"PlusSign", " 1000 ", " +1000 ", false},
+        ParseCase{"LetterInNumber", "identity 2049", "identity 20a9", false},
+        ParseCase{"NumberTooLarge", "identity 2049", "identity 99999999999999999999", false},
+        ParseCase{"NegativeUncompressedSize", "600 0 8", "600 -1 8", false},
+        ParseCase{"CompressedSizeBelowTheSmallestStream", "600 0 8", "600 0 7", false},
+        ParseCase{"CompressedSizeDeflateCannotReach", "400 100 60", "400 100 114", false},
+        ParseCase{"RecordInsideTheHeader", "400 100 60", "300 100 60", false},
+        ParseCase{"OverlappingRecords", "600 0 8", "460 0 8", false},
+        ParseCase{"RecordPastThePackageEnd", " 1000 ", " 615 ", false},
+        ParseCase{"NanosecondsOutOfRange", " 5\n", " 1000000000\n", false},
+        ParseCase{"MoreRecordsCountedThanListed", "records 2", "records 3", false},
+        ParseCase{"FewerRecordsCountedThanListed", "records 2", "records 1", false},
+        ParseCase{"HugeCount", "records 2", "records 99999999999", false},
+        ParseCase{"ShortDigest", std::string(64, 'a'), std::string(62, 'a'), false},
+        ParseCase{"NoEndLine", "end\n", "", false},
+        ParseCase{"TextAfterTheEnd", "end\n", "end\nend\n", false},
+        ParseCase{"CarriageReturns", "\nrecords", "\r\nrecords", false}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+
+TEST(RecordCache, EveryCutTextIsRefused) {
+  const std::string text = SampleCache().Text();
+  ASSERT_TRUE(RecordCache::Parse(text));
+  for (std::size_t length = 0; length < text.size(); ++length) {
+    EXPECT_FALSE(RecordCache::Parse(text.substr(0, length))) << length;
+  }
+}
+
+TEST(CacheFolder, DefaultPathFollowsTheBaseDirectoryConvention) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"/x/cache", "/home/u", "/x/cache/tessor"}, {nullptr, "/home/u", "/home/u/.cache/tessor"},
+      {"", "/home/u", "/home/u/.cache/tessor"},   {"relative", "/home/u", "/home/u/.cache/tessor"},
+      {nullptr, nullptr, std::nullopt},           {"relative", "also-relative", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(CacheFolder::DefaultPath(c.xdg, c.home), c.expected);
+  }
+}
+
+TEST(CacheFolder, StoresOneFilePerAbsolutePackagePath) {
+  testing::TemporaryFolder folder;
+  const CacheFolder cache(folder / "a/b/tessor");
+  const RecordCache sample = SampleCache();
+  cache.Store(sample);
+  struct stat info {};
+  ASSERT_EQ(::stat((folder / "a/b/tessor").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(cache.Load("/data/game.tedf"), sample);
+  EXPECT_EQ(cache.Load("/data/./x/../game.tedf"), sample);
+  EXPECT_EQ(cache.Load("/data/other.tedf"), std::nullopt);
+
+  // A cache file put under another package's name is not that package's cache.
+  testing::WriteFileBytes(cache.FileFor("/data/other.tedf"),
+                          testing::ReadFileBytes(cache.FileFor("/data/game.tedf")));
+  EXPECT_EQ(cache.Load("/data/other.tedf"), std::nullopt);
+  EXPECT_NE(cache.FileFor("/data/other.tedf"), cache.FileFor("/data/game.tedf"));
+
+  const CacheFolder blocked(folder / "a/b/tessor/" +
+                            cache.FileFor("/data/game.tedf").substr(cache.Path().size() + 1));
+  EXPECT_THROW(blocked.Store(sample), EFCreateError);
+}
+
+}  // namespace
+}  // namespace tessor

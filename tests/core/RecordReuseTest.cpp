@@ -1,0 +1,308 @@
+// Rebuilds through the record cache: whatever changed between two builds, the package equals a
+// full build of the same list and seed, and the records of unchanged sources are copied.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/CacheFolder.h"
+#include "core/PackageBuilder.h"
+#include "core/RecordCache.h"
+#include "core/Sha256.h"
+#include "core/SourceIdentity.h"
+#include "tests/core/ScriptedBuildHost.h"
+#include "tests/core/VectorPathList.h"
+#include "tests/support/PackageTestReader.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestBytes.h"
+
+namespace tessor {
+namespace {
+
+using testing::RandomBytes;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+std::string TextLike(std::size_t size, unsigned seed) {
+  static const char* const kWords[] = {"texture ", "mesh ", "sound ", "level ", "\n", "atlas "};
+  std::string text;
+  unsigned state = seed;
+  while (text.size() < size) {
+    state = state * 1103515245u + 12345u;
+    text += kWords[(state >> 16) % 6];
+  }
+  text.resize(size);
+  return text;
+}
+
+Sha256Digest DigestOf(const std::string& bytes) {
+  Sha256 digest;
+  digest.Update(bytes.data(), bytes.size());
+  return digest.Finish();
+}
+
+struct Built {
+  BuildOutcome outcome;
+  std::string package;
+  std::vector<std::string> report;
+  std::vector<std::string> calls;
+  std::vector<std::string> cacheWarnings;
+};
+
+class RecordReuseFixture {
+ public:
+  RecordReuseFixture() {
+    WriteFileBytes(m_folder / "a", TextLike(20000, 1));
+    WriteFileBytes(m_folder / "b", TextLike(5000, 2));
+    // Larger than a read piece, so a copy goes in several pieces.
+    WriteFileBytes(m_folder / "c", RandomBytes(1536 * 1024, 3));
+    WriteFileBytes(m_folder / "d", "");
+    WriteFileBytes(m_folder / "e", TextLike(70000, 5));
+    m_list.paths = {Source("a"), Source("b"), Source("gone"),
+                    Source("c"), Source("d"), Source("e")};
+  }
+
+  std::string Source(const std::string& name) const { return m_folder / name; }
+  std::string Package() const { return m_folder / "out.tedf"; }
+  std::string CacheFolderPath() const { return m_folder / "cache"; }
+  std::string CacheFile() const { return CacheFolder(CacheFolderPath()).FileFor(Package()); }
+
+  Built Build(const std::string& packagePath, bool withCache, unsigned workers,
+              const std::function<void(int)>& onPendingMessages = nullptr) {
+    BuildReport report;
+    testing::ScriptedBuildHost host;
+    host.packagePath = packagePath;
+    host.onPendingMessages = onPendingMessages;
+    RandomGenerator generator(RandomGenerator::FixedSeed(41));
+    BuildResources resources;
+    resources.workers = workers;
+    resources.lookAheadItems = 4;
+    if (withCache) {
+      resources.recordCacheFolder = CacheFolderPath();
+    }
+    Built built;
+    built.outcome = PackageBuilder(m_list, report, host, generator, resources).Run();
+    built.package = testing::PathExists(packagePath) ? ReadFileBytes(packagePath) : "";
+    built.report = report.Lines();
+    built.calls = host.calls;
+    built.cacheWarnings = host.cacheWarnings;
+    return built;
+  }
+
+  // The full build of the list as it is now, without any cache.
+  Built FullBuild() { return Build(m_folder / "full.tedf", false, 1); }
+
+  // The cache names the package now in place and each of its records, with the digest of the
+  // bytes that record inflates to.
+  void ExpectCacheDescribesPackage() {
+    const std::optional<RecordCache> cache = CacheFolder(CacheFolderPath()).Load(Package());
+    ASSERT_TRUE(cache) << "no cache after a completed build";
+    EXPECT_EQ(cache->PackagePath(), Package());
+    EXPECT_EQ(std::optional(cache->Package()), CurrentIdentity(Package()));
+    const testing::TestPackage package = testing::ReadTestPackage(ReadFileBytes(Package()));
+    ASSERT_EQ(cache->Records().size(), package.records.size());
+    std::uint64_t offset = package.headerLength;
+    for (std::size_t i = 0; i < package.records.size(); ++i) {
+      SCOPED_TRACE(i);
+      const CachedRecord& cached = cache->Records()[i];
+      EXPECT_EQ(cached.offset, offset);
+      EXPECT_EQ(cached.uncompressedSize, package.records[i].uncompressedSize);
+      EXPECT_EQ(cached.compressedSize, package.records[i].compressedSize);
+      EXPECT_EQ(cached.sourceDigest, DigestOf(package.records[i].content));
+      offset += 8 + static_cast<std::uint64_t>(package.records[i].compressedSize);
+    }
+  }
+
+  // Rebuilds with the cache and checks the package, report and host calls against a full build.
+  void ExpectRebuildEqualsFullBuild(unsigned workers, int expectedCopied) {
+    const Built rebuilt = Build(Package(), true, workers);
+    const Built full = FullBuild();
+    ASSERT_EQ(rebuilt.outcome.kind, BuildOutcome::Kind::kCompleted);
+    EXPECT_TRUE(rebuilt.package == full.package) << "the cache changed the package";
+    EXPECT_EQ(rebuilt.report, full.report);
+    EXPECT_EQ(rebuilt.calls, full.calls);
+    EXPECT_EQ(rebuilt.outcome.recordsCopied, expectedCopied);
+    ExpectCacheDescribesPackage();
+
+    // The cache just written serves the next build whole.
+    const Built again = Build(Package(), true, workers);
+    EXPECT_TRUE(again.package == full.package);
+    EXPECT_EQ(again.outcome.recordsCopied,
+              static_cast<std::int32_t>(testing::ReadTestPackage(full.package).records.size()));
+  }
+
+  testing::TemporaryFolder m_folder;
+  testing::VectorPathList m_list;
+};
+
+struct Change {
+  const char* name;
+  std::function<void(RecordReuseFixture&)> apply;
+  int copied;  // records the rebuild copies; the rest are deflated
+};
+
+void PrintTo(const Change& change, std::ostream* out) {
+  *out << change.name;
+}
+
+void SetModified(const std::string& path, const struct timespec& time) {
+  const struct timespec times[2] = {time, time};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+const Change kChanges[] = {
+    {"NothingChanged", [](RecordReuseFixture&) {}, 5},
+    {"OneFileChanged", [](RecordReuseFixture& f) { WriteFileBytes(f.Source("b"), "changed"); }, 4},
+    {"SameSizeAndTimeOtherBytes",
+     [](RecordReuseFixture& f) {
+       struct stat before {};
+       ASSERT_EQ(::stat(f.Source("a").c_str(), &before), 0);
+       WriteFileBytes(f.Source("a"), TextLike(20000, 99));
+       SetModified(f.Source("a"), before.st_mtim);
+       ASSERT_EQ(CurrentIdentity(f.Source("a")), SourceIdentity::Of(before));
+     },
+     4},
+    {"ContentsSwappedBetweenTwoFiles",
+     [](RecordReuseFixture& f) {
+       const std::string a = ReadFileBytes(f.Source("a"));
+       WriteFileBytes(f.Source("a"), ReadFileBytes(f.Source("b")));
+       WriteFileBytes(f.Source("b"), a);
+     },
+     5},
+    {"Reordered",
+     [](RecordReuseFixture& f) { std::reverse(f.m_list.paths.begin(), f.m_list.paths.end()); }, 5},
+    {"Duplicated",
+     [](RecordReuseFixture& f) {
+       f.m_list.paths.push_back(f.Source("a"));
+       f.m_list.paths.insert(f.m_list.paths.begin(), f.Source("c"));
+     },
+     7},
+    {"Removed", [](RecordReuseFixture& f) { f.m_list.paths.erase(f.m_list.paths.begin()); }, 4},
+    {"Added",
+     [](RecordReuseFixture& f) {
+       WriteFileBytes(f.Source("new"), TextLike(3000, 7));
+       f.m_list.paths.insert(f.m_list.paths.begin() + 2, f.Source("new"));
+     },
+     5},
+    {"PackageEditedInPlace",
+     [](RecordReuseFixture& f) {
+       std::string package = ReadFileBytes(f.Package());
+       package.back() = static_cast<char>(package.back() ^ 1);
+       WriteFileBytes(f.Package(), package);
+     },
+     0},
+    {"PackageReplacedByACopyOfItself",
+     [](RecordReuseFixture& f) {
+       WriteFileBytes(f.m_folder / "copy", ReadFileBytes(f.Package()));
+       ASSERT_EQ(::rename((f.m_folder / "copy").c_str(), f.Package().c_str()), 0);
+     },
+     0},
+    {"PackageCut",
+     [](RecordReuseFixture& f) { ASSERT_EQ(::truncate(f.Package().c_str(), 600), 0); }, 0},
+    {"PackageRemoved", [](RecordReuseFixture& f) { ::unlink(f.Package().c_str()); }, 0},
+    {"CacheRemoved", [](RecordReuseFixture& f) { ::unlink(f.CacheFile().c_str()); }, 0},
+    {"CacheCut",
+     [](RecordReuseFixture& f) {
+       const std::string text = ReadFileBytes(f.CacheFile());
+       WriteFileBytes(f.CacheFile(), text.substr(0, text.size() / 2));
+     },
+     0},
+    {"CacheOfAnotherFormat",
+     [](RecordReuseFixture& f) {
+       std::string text = ReadFileBytes(f.CacheFile());
+       text.replace(text.find(" cache 1 "), 9, " cache 0 ");
+       WriteFileBytes(f.CacheFile(), text);
+     },
+     0},
+    {"CacheNamingAShorterPackage",
+     [](RecordReuseFixture& f) {
+       // The identity is the package's but for its size: records would run past its end.
+       std::string text = ReadFileBytes(f.CacheFile());
+       const std::string size = " " + std::to_string(ReadFileBytes(f.Package()).size()) + " ";
+       text.replace(text.find(size), size.size(), " 700 ");
+       WriteFileBytes(f.CacheFile(), text);
+     },
+     0},
+    {"CacheGarbage",
+     [](RecordReuseFixture& f) { WriteFileBytes(f.CacheFile(), RandomBytes(5000, 11)); }, 0},
+};
+
+class RecordReuseTest : public RecordReuseFixture,
+                        public ::testing::TestWithParam<std::tuple<Change, unsigned>> {};
+
+TEST_P(RecordReuseTest, RebuildEqualsAFullBuild) {
+  const auto& [change, workers] = GetParam();
+  const Built first = Build(Package(), true, workers);
+  ASSERT_EQ(first.outcome.kind, BuildOutcome::Kind::kCompleted);
+  ASSERT_EQ(first.outcome.recordsCopied, 0);
+  ASSERT_TRUE(first.cacheWarnings.empty());
+  change.apply(*this);
+  ExpectRebuildEqualsFullBuild(workers, change.copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RecordReuseTest,
+                         ::testing::Combine(::testing::ValuesIn(kChanges),
+                                            ::testing::Values(1u, 3u)),
+                         [](const ::testing::TestParamInfo<std::tuple<Change, unsigned>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "With" +
+                                  std::to_string(std::get<1>(info.param)) + "Workers";
+                         });
+
+class RecordReuseEvents : public RecordReuseFixture, public ::testing::Test {};
+
+// Edited while the rebuild runs: records still to come are deflated, never copied from a file
+// that no longer is what the cache describes.
+TEST_F(RecordReuseEvents, APackageEditedDuringTheBuildIsNoLongerCopiedFrom) {
+  for (const unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE(workers);
+    ASSERT_EQ(Build(Package(), true, workers).outcome.kind, BuildOutcome::Kind::kCompleted);
+    const Built rebuilt = Build(Package(), true, workers, [&](int call) {
+      if (call == 1) {
+        std::string package = ReadFileBytes(Package());
+        package.back() = static_cast<char>(package.back() ^ 1);
+        WriteFileBytes(Package(), package);
+      }
+    });
+    const Built full = FullBuild();
+    EXPECT_TRUE(rebuilt.package == full.package);
+    EXPECT_EQ(rebuilt.report, full.report);
+    if (workers == 1) {
+      EXPECT_EQ(rebuilt.outcome.recordsCopied, 1);  // the first item, copied before the edit
+    }
+    ExpectCacheDescribesPackage();
+  }
+}
+
+// A build that fails leaves the previous package and its cache as they were: the next build
+// copies from them.
+TEST_F(RecordReuseEvents, AFailedBuildKeepsThePreviousPackageUsable) {
+  ASSERT_EQ(Build(Package(), true, 1).outcome.kind, BuildOutcome::Kind::kCompleted);
+  ASSERT_EQ(::mkfifo((m_folder / "fifo").c_str(), 0644), 0);
+  m_list.paths.push_back(m_folder / "fifo");
+  EXPECT_EQ(Build(Package(), true, 1).outcome.kind, BuildOutcome::Kind::kFailed);
+  m_list.paths.pop_back();
+  ExpectRebuildEqualsFullBuild(1, 5);
+}
+
+// A cache that cannot be written costs only a warning: the build, its report and its package
+// are those of a build without the cache.
+TEST_F(RecordReuseEvents, ACacheThatCannotBeWrittenIsAWarning) {
+  WriteFileBytes(CacheFolderPath(), "a file where the folder should be");
+  const Built built = Build(Package(), true, 1);
+  const Built full = FullBuild();
+  EXPECT_EQ(built.outcome.kind, BuildOutcome::Kind::kCompleted);
+  EXPECT_TRUE(built.package == full.package);
+  EXPECT_EQ(built.report, full.report);
+  ASSERT_EQ(built.cacheWarnings.size(), 1u);
+  EXPECT_NE(built.cacheWarnings[0].find(CacheFolderPath()), std::string::npos)
+      << built.cacheWarnings[0];
+}
+
+}  // namespace
+}  // namespace tessor
