@@ -912,6 +912,12 @@ class StormTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Builds keep a record cache; ours goes where it cannot touch the user's.
+  void initTestCase() {
+    QVERIFY(m_cacheHome.isValid());
+    qputenv("XDG_CACHE_HOME", m_cacheHome.path().toUtf8());
+  }
+
   void cleanupTestCase() {
     qInfo("%d commands, %d of them inside builds (%d nested builds, %d closes), %d items built",
           g_tally.commands, g_tally.insideBuilds, g_tally.nestedBuilds, g_tally.closedDuringBuild,
@@ -958,8 +964,8 @@ class StormTest : public QObject {
 
     const QString outOfStep = Driver(window, place, plan).Run();
     // Out of step, the rest of the plan was not fired and the state says little.
-    const QStringList problems = outOfStep.isEmpty() ? Compare(model, window, place)
-                                                     : QStringList{outOfStep};
+    const QStringList problems =
+        outOfStep.isEmpty() ? Compare(model, window, place) : QStringList{outOfStep};
     if (!problems.isEmpty()) {
       QFAIL(qPrintable(QStringLiteral("seed %1 (replay with TESSOR_STORM_SEED=%1):\n  %2")
                            .arg(seed)
@@ -967,6 +973,9 @@ class StormTest : public QObject {
     }
     QVERIFY(window.form.Closing());
   }
+
+ private:
+  QTemporaryDir m_cacheHome;
 };
 
 QTEST_MAIN(StormTest)
