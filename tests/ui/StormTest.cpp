@@ -525,9 +525,11 @@ QString Describe(const Action& action) {
 
 // ---------------------------------------------------------------------------------------------
 // The real window, driven from the plan. A pause is one round of the window's message handling
-// inside a build; a posted click on a hidden widget of ours marks each round. Being input, it
-// waits while a build repaints during a long item, just as the user's clicks do, and comes at
-// the step between items.
+// inside a build; a click posted to a hidden widget of ours marks each round: Qt hands an event
+// posted during one round to the next round, not to the one running. Being input, the click
+// waits while a build only repaints during a long item, as the user's clicks do, and comes at
+// the step between items. Should the window take more or fewer rounds than the rules say, the
+// plan and the window fall out of step, and the seed fails saying so.
 
 class Pacer : public QWidget {
  public:
