@@ -1,0 +1,439 @@
+// How the window copes with a list of 100,000 entries, and what following a long build costs.
+// Every command is run through the window's own handler in a shown window, and its time
+// includes the events it leaves behind (the view's layout and repaint). Each benchmark checks
+// the command's result too, so a command that quietly did nothing cannot pass for a fast one.
+//
+// Built with -DTESSOR_BENCH=ON, run by hand (bench/README.md); not part of the test suite.
+#include <QAbstractItemDelegate>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSet>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/BuildHost.h"
+#include "core/CacheFolder.h"
+#include "core/PackageBuilder.h"
+#include "core/RandomGenerator.h"
+#include "tests/ui/WindowFixture.h"
+#include "ui/FileListView.h"
+
+using tessor::ui::FileListView;
+using tessor::ui::test::WindowFixture;
+
+namespace {
+
+constexpr int kEntries = 100'000;
+constexpr int kAdded = 10'000;
+constexpr int kBuildFiles = 20'000;
+// After every kMissingEvery files the list names one that does not exist, so the build also
+// writes report lines.
+constexpr int kMissingEvery = 20;
+
+// Paths shaped like an asset tree: folders of a few hundred files, names of some length.
+std::vector<std::string> AssetPaths(int count, const char* root) {
+  std::vector<std::string> paths;
+  paths.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    paths.push_back(std::string("/home/artist/projects/") + root + "/level" +
+                    std::to_string(i / 500) + "/textures/surface_" + std::to_string(i) +
+                    "_diffuse.png");
+  }
+  return paths;
+}
+
+void LetEventsRun() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+int CheckedCount(const tessor::FileList& list) {
+  int checked = 0;
+  for (std::int32_t i = 0; i < list.Count(); ++i) {
+    checked += list.IsChecked(i) ? 1 : 0;
+  }
+  return checked;
+}
+
+// Paints as the view's own delegate does and notes which rows it painted.
+class CountingDelegate : public QAbstractItemDelegate {
+ public:
+  CountingDelegate(QAbstractItemDelegate* inner, QObject* parent)
+      : QAbstractItemDelegate(parent), m_inner(inner) {}
+
+  QSet<int> m_rowsPainted;
+  int m_paints = 0;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    auto* self = const_cast<CountingDelegate*>(this);
+    self->m_rowsPainted.insert(index.row());
+    ++self->m_paints;
+    m_inner->paint(painter, option, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return m_inner->sizeHint(option, index);
+  }
+
+ private:
+  QPointer<QAbstractItemDelegate> m_inner;
+};
+
+// Builds as the window does, with the window's options, but shows nothing: no gauge, no
+// report view, no list view. It still lets events run where the window's host does, so the
+// difference between the two builds is what the window spends on being told.
+class IgnoringHost : public tessor::BuildHost {
+ public:
+  IgnoringHost(std::string packagePath, WindowFixture& window)
+      : m_packagePath(std::move(packagePath)), m_window(window) {}
+
+  std::optional<std::string> ChoosePackagePath() override { return m_packagePath; }
+  std::string CurrentPackagePath() override { return m_packagePath; }
+  bool UsePassword() override { return Box("use_passw"); }
+  std::string PasswordText() override {
+    return m_window.Find<QLineEdit>("use_maskpasw")->text().toStdString();
+  }
+  bool UseCryptography() override { return Box("use_crypt"); }
+  bool UseAutosave() override { return false; }
+  void SetProgressMaximum(std::int32_t) override {}
+  void SetProgress(std::int32_t) override {}
+  void HandlePendingMessages() override { QCoreApplication::processEvents(); }
+  void RepaintWhileBusy() override {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  void CommandFailedDuringBuild(std::exception_ptr) override {}
+  bool InterruptRequested() override { return false; }
+  void Autosave(const std::string&) override {}
+
+ private:
+  bool Box(const char* name) { return m_window.Find<QCheckBox>(name)->isChecked(); }
+
+  std::string m_packagePath;
+  WindowFixture& m_window;
+};
+
+}  // namespace
+
+class WindowScaleBenchmark : public QObject {
+  Q_OBJECT
+
+ public:
+  // Before the application exists: offscreen unless told otherwise, so a run needs no display.
+  static void initMain() {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(m_buildFolder.isValid());
+    // Small files of 1 to 4 KiB: text with some repetition, so deflating has work to do.
+    QByteArray text;
+    for (int i = 0; text.size() < 4096; ++i) {
+      text += "line " + QByteArray::number(i * 7919 % 1000) + " of a small asset file\n";
+    }
+    for (int i = 0; i < kBuildFiles; ++i) {
+      const QString path = m_buildFolder.filePath(QStringLiteral("f%1.txt").arg(i));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      const QByteArray bytes = text.mid(i % 97, 1024 + (i * 31) % 3072);
+      QCOMPARE(file.write(bytes), bytes.size());
+      m_buildPaths.push_back(path.toStdString());
+      if (i % kMissingEvery == kMissingEvery - 1) {
+        m_buildPaths.push_back(
+            m_buildFolder.filePath(QStringLiteral("missing%1.txt").arg(i)).toStdString());
+        ++m_missing;
+      }
+    }
+  }
+
+  void addFiles() {
+    WindowFixture window;
+    Fill(window);
+    window.dialogs.m_filesToAdd.push_back(AssetPaths(kAdded, "added"));
+    QBENCHMARK_ONCE {
+      window.form.pak_addClick();
+      LetEventsRun();
+    }
+    QCOMPARE(window.form.Files().Count(), kEntries + kAdded);
+    QCOMPARE(View(window)->model()->rowCount(), kEntries + kAdded);
+    QCOMPARE(window.form.Files().PathAt(kEntries + kAdded - 1), AssetPaths(kAdded, "added").back());
+  }
+
+  void selectAll() {
+    WindowFixture window;
+    Fill(window);
+    QBENCHMARK_ONCE {
+      window.form.pak_selectClick();
+      LetEventsRun();
+    }
+    QCOMPARE(CheckedCount(window.form.Files()), kEntries);
+  }
+
+  void unselectAll() {
+    WindowFixture window;
+    Fill(window);
+    window.form.Files().SetAllChecked(true);
+    LetEventsRun();
+    QBENCHMARK_ONCE {
+      window.form.pak_unselectClick();
+      LetEventsRun();
+    }
+    QCOMPARE(CheckedCount(window.form.Files()), 0);
+  }
+
+  void deleteEverySecond() {
+    WindowFixture window;
+    Fill(window);
+    for (std::int32_t i = 0; i < kEntries; i += 2) {
+      window.form.Files().SetChecked(i, true);
+    }
+    LetEventsRun();
+    QBENCHMARK_ONCE {
+      window.form.pak_deleteClick();
+      LetEventsRun();
+    }
+    QCOMPARE(window.form.Files().Count(), kEntries / 2);
+    QCOMPARE(View(window)->model()->rowCount(), kEntries / 2);
+    QCOMPARE(window.form.Files().PathAt(0), m_listPaths[1]);
+    QCOMPARE(window.form.Files().PathAt(kEntries / 2 - 1), m_listPaths[kEntries - 1]);
+    QCOMPARE(CheckedCount(window.form.Files()), 0);
+  }
+
+  void clearAll() {
+    WindowFixture window;
+    Fill(window);
+    QBENCHMARK_ONCE {
+      window.form.pak_delprjClick();
+      LetEventsRun();
+    }
+    QCOMPARE(window.form.Files().Count(), 0);
+    QCOMPARE(View(window)->model()->rowCount(), 0);
+  }
+
+  void saveProject() {
+    WindowFixture window;
+    Fill(window);
+    const std::string project = window.Path("list.tpk");
+    window.dialogs.m_projectsToSave.push_back(project);
+    QBENCHMARK_ONCE {
+      window.form.pak_saveClick();
+      LetEventsRun();
+    }
+    QVERIFY(window.errorBox.m_texts.isEmpty());
+    const QByteArray saved = window.Read(project);
+    QCOMPARE(saved.count("\r\n"), kEntries);
+    QVERIFY(saved.endsWith(QByteArray::fromStdString(m_listPaths.back() + "\r\n")));
+  }
+
+  void loadProject() {
+    WindowFixture window;
+    QByteArray text;
+    for (const std::string& path : m_listPaths) {
+      text += QByteArray::fromStdString(path) + "\r\n";
+    }
+    window.Write("list.tpk", text);
+    window.dialogs.m_projectsToOpen.push_back(window.Path("list.tpk"));
+    QBENCHMARK_ONCE {
+      window.form.pak_projectClick();
+      LetEventsRun();
+    }
+    QVERIFY(window.errorBox.m_texts.isEmpty());
+    QCOMPARE(window.form.Files().Count(), kEntries);
+    QCOMPARE(window.form.Files().PathAt(kEntries - 1), m_listPaths.back());
+    QCOMPARE(window.form.CurrentProjectPath(), window.Path("list.tpk"));
+  }
+
+  // One keystroke whose answer is the last row, so the search walks the whole list.
+  void typeAheadKeystroke() {
+    WindowFixture window;
+    Fill(window);
+    window.form.Files().AddPaths({"/zz/last.png"});
+    FileListView* view = View(window);
+    std::int64_t now = 0;
+    view->SetClock([&now] { return now; });
+    view->setFocus();
+    LetEventsRun();
+    QBENCHMARK_ONCE {
+      QTest::keyClick(view, Qt::Key_Slash);
+      now += 10;
+      QTest::keyClick(view, Qt::Key_Z);
+      LetEventsRun();
+    }
+    QCOMPARE(view->SelectedRow(), kEntries);
+  }
+
+  // A page down in the middle of the list: the time, and which rows were painted for it.
+  void scrollStep() {
+    WindowFixture window;
+    Fill(window);
+    FileListView* view = View(window);
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    LetEventsRun();
+    auto* counting = new CountingDelegate(view->itemDelegate(), view);
+    view->setItemDelegate(counting);
+    view->viewport()->repaint();
+    const int visible = static_cast<int>(counting->m_rowsPainted.size());
+    QVERIFY(visible > 0);
+    counting->m_rowsPainted.clear();
+    counting->m_paints = 0;
+    const int before = bar->value();
+    QBENCHMARK_ONCE {
+      bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      LetEventsRun();
+    }
+    QVERIFY(bar->value() > before);
+    QVERIFY(!counting->m_rowsPainted.isEmpty());
+    const int first =
+        *std::min_element(counting->m_rowsPainted.begin(), counting->m_rowsPainted.end());
+    const int last =
+        *std::max_element(counting->m_rowsPainted.begin(), counting->m_rowsPainted.end());
+    qInfo("%d rows fit the view; the step painted %d rows (%d..%d) in %d row paints", visible,
+          static_cast<int>(counting->m_rowsPainted.size()), first, last, counting->m_paints);
+    // Only rows now in view, each once; a row cut at the bottom edge may come on top.
+    const int top = view->indexAt(QPoint(0, 0)).row();
+    QVERIFY2(first >= top && last <= top + visible, qPrintable(QString::number(top)));
+    QVERIFY(counting->m_paints <= visible + 1);
+  }
+
+  // The same build of 20,000 small files twice: through the window, with its gauge, report
+  // view and list view told of every step, and through a host that ignores all of that.
+  void buildNotifications_data() {
+    QTest::addColumn<bool>("throughWindow");
+    QTest::newRow("window") << true;
+    QTest::newRow("ignoring host") << false;
+  }
+
+  void buildNotifications() {
+    QFETCH(bool, throughWindow);
+    BuildPair builds(*this);
+    QBENCHMARK_ONCE {
+      builds.Run(throughWindow);
+    }
+    CheckBuild(builds, throughWindow);
+  }
+
+  // The machine is shared, so its load drifts within seconds: pairs of the two builds, in
+  // alternating order, each pair compared on its own, give a steadier share than two medians
+  // taken minutes apart.
+  void buildNotificationsInPairs() {
+    constexpr int kPairs = 7;
+    BuildPair builds(*this);
+    std::vector<double> shares;
+    std::vector<qint64> windowMs;
+    std::vector<qint64> ignoringMs;
+    for (int pair = 0; pair < kPairs; ++pair) {
+      qint64 ms[2] = {};
+      for (int k = 0; k < 2; ++k) {
+        const bool throughWindow = (pair + k) % 2 == 0;
+        QElapsedTimer timer;
+        timer.start();
+        builds.Run(throughWindow);
+        ms[throughWindow ? 0 : 1] = timer.elapsed();
+        CheckBuild(builds, throughWindow);
+      }
+      windowMs.push_back(ms[0]);
+      ignoringMs.push_back(ms[1]);
+      shares.push_back(100.0 * static_cast<double>(ms[0] - ms[1]) / static_cast<double>(ms[1]));
+      qInfo("pair %d: window %lld ms, ignoring host %lld ms, %+.1f %%", pair + 1, ms[0], ms[1],
+            shares.back());
+    }
+    const auto median = [](auto values) {
+      std::sort(values.begin(), values.end());
+      return values[values.size() / 2];
+    };
+    qInfo(
+        "median: window %lld ms, ignoring host %lld ms; median of the pairs' differences %+.1f %%",
+        median(windowMs), median(ignoringMs), median(shares));
+  }
+
+ private:
+  // One window holding the build's list and, beside it, the same list with nobody listening.
+  struct BuildPair {
+    explicit BuildPair(WindowScaleBenchmark& bench)
+        : quietHost(window.Path("out.pak"), window), paths(bench.m_buildPaths) {
+      window.form.Files().AddPaths(paths);
+      quietList.AddPaths(paths);
+      resources.workers = std::max(1u, std::thread::hardware_concurrency());
+      // The window's builds use the record cache, so this one does too: a rebuild of unchanged
+      // files copies their records either way.
+      resources.recordCacheFolder =
+          tessor::CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+      LetEventsRun();
+    }
+
+    void Run(bool throughWindow) {
+      if (throughWindow) {
+        window.dialogs.m_packages.push_back(window.Path("out.pak"));
+        window.form.pak_createClick();
+      } else {
+        tessor::PackageBuilder(quietList, quietReport, quietHost, generator, resources).Run();
+      }
+      LetEventsRun();
+    }
+
+    WindowFixture window;
+    tessor::FileList quietList;
+    tessor::BuildReport quietReport;
+    IgnoringHost quietHost;
+    tessor::RandomGenerator generator{tessor::RandomGenerator::FixedSeed(7)};
+    tessor::BuildResources resources;
+    const std::vector<std::string>& paths;
+  };
+
+  void CheckBuild(BuildPair& builds, bool throughWindow) {
+    const tessor::BuildReport& report =
+        throughWindow ? builds.window.form.Report() : builds.quietReport;
+    QCOMPARE(report.LineCount(), static_cast<std::size_t>(m_missing + 1));
+    QCOMPARE(report.Lines().back(), tessor::SummaryLine(m_missing));
+    const QByteArray built = builds.window.Read(builds.window.Path("out.pak"));
+    QVERIFY(built.size() > kBuildFiles * 16);
+    // Both ways give the same package: the same seed, the same options, the same files.
+    if (m_firstPackage.isEmpty()) {
+      m_firstPackage = built;
+    } else {
+      QCOMPARE(built, m_firstPackage);
+    }
+  }
+
+  void Fill(WindowFixture& window) {
+    if (m_listPaths.empty()) {
+      m_listPaths = AssetPaths(kEntries, "game");
+    }
+    window.form.Files().AddPaths(m_listPaths);
+    LetEventsRun();
+    QCOMPARE(View(window)->model()->rowCount(), kEntries);
+  }
+
+  static FileListView* View(WindowFixture& window) {
+    return window.Find<FileListView>("CheckListBox1");
+  }
+
+  QTemporaryDir m_buildFolder;
+  std::vector<std::string> m_buildPaths;
+  int m_missing = 0;
+  std::vector<std::string> m_listPaths;
+  QByteArray m_firstPackage;
+};
+
+QTEST_MAIN(WindowScaleBenchmark)
+#include "WindowScaleBenchmark.moc"
