@@ -28,6 +28,14 @@ cmake -S "$root" -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSOR_SA
 cmake --build build-sanitize -j "$(nproc)"
 (cd build-sanitize && ctest --output-on-failure -j "$(nproc)" -L 'core|project|cli')
 
+# The storm test under the sanitizers too, window and all: it fires every command from inside
+# nested builds. Only its own target is built, so the tree costs a few minutes, not a second
+# full build with the window.
+cmake -S "$root" -B build-sanitize-ui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSOR_SANITIZE=ON \
+  -DTESSOR_WITH_CLI=OFF
+cmake --build build-sanitize-ui -j "$(nproc)" --target StormTest
+(cd build-sanitize-ui && ctest --output-on-failure -R '^StormTest$')
+
 if [ -f scripts/fuzz.sh ]; then
   bash scripts/fuzz.sh "${TESSOR_FUZZ_SECONDS:-60}"
 fi

@@ -2,8 +2,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <exception>
+#include <memory>
 
 #include "core/DefaultPassword.h"
+#include "ui/StopSignalCloser.h"
 #include "ui/TForm1.h"
 
 int main(int argc, char* argv[]) {
@@ -21,9 +23,19 @@ int main(int argc, char* argv[]) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     window.move(screen->availableGeometry().center() - window.rect().center());
   }
+  // Logging out closes the window as the user would; without the closer the window still works.
+  std::unique_ptr<tessor::ui::StopSignalCloser> stopSignals;
+  std::exception_ptr signalFailure;
+  try {
+    stopSignals = std::make_unique<tessor::ui::StopSignalCloser>(window);
+  } catch (...) {
+    signalFailure = std::current_exception();
+  }
   window.show();
-  if (passwordFailure) {
-    window.ShowFailure(passwordFailure);
+  for (const std::exception_ptr& failure : {passwordFailure, signalFailure}) {
+    if (failure) {
+      window.ShowFailure(failure);
+    }
   }
   return application.exec();
 }

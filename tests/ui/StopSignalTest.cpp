@@ -1,0 +1,151 @@
+// SIGTERM and SIGHUP, as a desktop sends them when the user logs out, close the window as the
+// user would: the program exits cleanly, and a running build is interrupted, keeping the
+// previous package and leaving no temporary file.
+#include <signal.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "core/Errors.h"
+#include "tests/ui/WindowFixture.h"
+#include "ui/StopSignalCloser.h"
+
+using tessor::ui::StopSignalCloser;
+using tessor::ui::test::WindowFixture;
+
+namespace {
+
+// True once the process has a handler of its own for signal (its SigCgt mask in /proc).
+bool Catches(qint64 pid, int signal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) {
+    return false;
+  }
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("SigCgt:")) {
+      bool ok = false;
+      const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+      return ok && (mask >> (signal - 1) & 1u) != 0;
+    }
+  }
+  return false;
+}
+
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void AddSignalRows() {
+  QTest::addColumn<int>("signal");
+  QTest::newRow("SIGTERM") << SIGTERM;
+  QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+}  // namespace
+
+class StopSignalTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Builds keep a record cache; ours goes where it cannot touch the user's.
+  void initTestCase() {
+    QVERIFY(m_cacheHome.isValid());
+    qputenv("XDG_CACHE_HOME", m_cacheHome.path().toUtf8());
+  }
+
+  // The real program on the offscreen platform: the signal ends it with status 0 at once,
+  // however long it would otherwise have waited for the user.
+  void programExitsCleanly_data() { AddSignalRows(); }
+  void programExitsCleanly() {
+    QFETCH(int, signal);
+    QTemporaryDir config;
+    QProcess editor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    editor.setProcessEnvironment(environment);
+    editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    editor.start(QStringLiteral(TESSOR_EDITOR_PATH), QStringList{});
+    QVERIFY2(editor.waitForStarted(5000), qPrintable(editor.errorString()));
+    // Sent before the program has its handler, the signal would simply kill it.
+    QTRY_VERIFY_WITH_TIMEOUT(Catches(editor.processId(), signal), 10000);
+    QVERIFY(editor.state() == QProcess::Running);
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(::kill(static_cast<pid_t>(editor.processId()), signal), 0);
+    QVERIFY2(editor.waitForFinished(5000), "still running after the signal");
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString("took %1 ms").arg(clock.elapsed())));
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(editor.exitCode(), 0);
+  }
+
+  // Raised while a build waits at its first pause: the window closes there, and the build stops
+  // at its next step.
+  void signalDuringBuildInterruptsIt_data() { AddSignalRows(); }
+  void signalDuringBuildInterruptsIt() {
+    QFETCH(int, signal);
+    auto window = std::make_unique<WindowFixture>();
+    StopSignalCloser closer(window->form);
+    window->Write("out.tedf", "previous package");
+    window->Write("a", QByteArray(1000, 'a'));
+    window->Write("b", QByteArray(1000, 'b'));
+    window->Write("c", QByteArray(1000, 'c'));
+    window->form.Files().AddPaths({window->Path("a"), window->Path("b"), window->Path("c")});
+    window->dialogs.m_packages = {window->Path("out.tedf")};
+    const QStringList filesBefore = FilesIn(window->temp.path());
+    bool closingRightAfterRaise = true;
+    window->dialogs.m_afterPackageChosen = [&] {
+      QTimer::singleShot(0, [&] {
+        QCOMPARE(::raise(signal), 0);
+        // The handler only wrote a byte; the window learns of it when messages run next.
+        closingRightAfterRaise = window->form.Closing();
+      });
+    };
+
+    window->Click("pak_create");
+
+    QVERIFY(!closingRightAfterRaise);
+    QVERIFY(window->form.Closing());
+    QVERIFY(!window->form.isVisible());
+    QCOMPARE(window->Read(window->Path("out.tedf")), QByteArray("previous package"));
+    QCOMPARE(FilesIn(window->temp.path()), filesBefore);
+    QCOMPARE(window->ReportLines(), QStringList{});
+    window.reset();
+  }
+
+  // Once the closer is gone the handlers from before are back, so a signal does what it did.
+  void handlersFromBeforeComeBack() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before {};
+    QCOMPARE(::sigaction(SIGHUP, &ignore, &before), 0);
+    struct sigaction termBefore {};
+    QCOMPARE(::sigaction(SIGTERM, nullptr, &termBefore), 0);
+    {
+      WindowFixture window;
+      StopSignalCloser closer(window.form);
+      struct sigaction during {};
+      QCOMPARE(::sigaction(SIGHUP, nullptr, &during), 0);
+      QVERIFY(during.sa_handler != SIG_IGN && during.sa_handler != SIG_DFL);
+      QVERIFY_THROWS_EXCEPTION(tessor::Exception, StopSignalCloser(window.form));
+    }
+    struct sigaction after {};
+    QCOMPARE(::sigaction(SIGHUP, nullptr, &after), 0);
+    QVERIFY(after.sa_handler == SIG_IGN);
+    QCOMPARE(::sigaction(SIGTERM, nullptr, &after), 0);
+    QVERIFY(after.sa_handler == termBefore.sa_handler);
+    ::sigaction(SIGHUP, &before, nullptr);
+  }
+
+ private:
+  QTemporaryDir m_cacheHome;
+};
+
+QTEST_MAIN(StopSignalTest)
+#include "StopSignalTest.moc"
