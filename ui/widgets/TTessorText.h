@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/widgets/PointerAwareControl.h"
+
 namespace tessor::ui {
 
 // A one-line static text inside a one-pixel black border, on a background painted in its own
@@ -11,7 +13,7 @@ namespace tessor::ui {
 // top-left corner inside the border, in the widget's font and its palette's window-text colour.
 // The colour is the background alone: changing it leaves the caption, font and border as they
 // are, which is what lets command labels light up under the pointer.
-class TTessorText : public QWidget {
+class TTessorText : public PointerAwareControl {
   Q_OBJECT
 
  public:
@@ -26,30 +28,12 @@ class TTessorText : public QWidget {
 
   QSize sizeHint() const override;
 
- signals:
-  // The left button was pressed and released over the control.
-  void Clicked();
-  void OnMouseEnter(QObject* sender);
-  void OnMouseLeave(QObject* sender);
-
  protected:
-  // Raise OnMouseEnter / OnMouseLeave with this control as sender; a subclass may override them
-  // to react to the pointer itself.
-  virtual void DoMouseEnter();
-  virtual void DoMouseLeave();
-
-  // The pointer notifications end here: they become DoMouseEnter / DoMouseLeave and are not
-  // handed to QWidget, so nothing above this control reacts to them.
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QString m_caption;
   QColor m_color;
-  bool m_leftPressed = false;
 };
 
 }  // namespace tessor::ui

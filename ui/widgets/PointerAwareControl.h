@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tessor::ui {
+
+// What the window's pictures and command labels have in common: they tell their owner when the
+// pointer enters and leaves them, and when they are clicked, and they never take the keyboard
+// focus. The pointer notifications end here: they become DoMouseEnter / DoMouseLeave and are
+// not handed to QWidget, so nothing above the control reacts to them.
+class PointerAwareControl : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PointerAwareControl(QWidget* parent = nullptr);
+
+ signals:
+  // The left button was pressed and released over the control.
+  void Clicked();
+  void OnMouseEnter(QObject* sender);
+  void OnMouseLeave(QObject* sender);
+
+ protected:
+  // Raise OnMouseEnter / OnMouseLeave with this control as sender; a subclass may override them
+  // to react to the pointer itself.
+  virtual void DoMouseEnter();
+  virtual void DoMouseLeave();
+
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool m_leftPressed = false;
+};
+
+}  // namespace tessor::ui
