@@ -23,21 +23,8 @@ namespace {
 
 using testing::RandomBytes;
 using testing::ReadFileBytes;
+using testing::TextLike;
 using testing::WriteFileBytes;
-
-// Text-like bytes: compressible, but not trivially.
-std::string TextLike(std::size_t size, unsigned seed) {
-  static const char* const kWords[] = {"texture ", "mesh ", "sound ",  "level ",
-                                       "\n",       "0x1f ", "shader ", "atlas "};
-  std::string text;
-  unsigned state = seed;
-  while (text.size() < size) {
-    state = state * 1103515245u + 12345u;
-    text += kWords[(state >> 16) % 8];
-  }
-  text.resize(size);
-  return text;
-}
 
 std::string Deflated(const std::string& bytes) {
   const CompressedBuffer whole = CompressBuffer(reinterpret_cast<const std::uint8_t*>(bytes.data()),

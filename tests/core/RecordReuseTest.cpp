@@ -27,19 +27,8 @@ namespace {
 
 using testing::RandomBytes;
 using testing::ReadFileBytes;
+using testing::TextLike;
 using testing::WriteFileBytes;
-
-std::string TextLike(std::size_t size, unsigned seed) {
-  static const char* const kWords[] = {"texture ", "mesh ", "sound ", "level ", "\n", "atlas "};
-  std::string text;
-  unsigned state = seed;
-  while (text.size() < size) {
-    state = state * 1103515245u + 12345u;
-    text += kWords[(state >> 16) % 6];
-  }
-  text.resize(size);
-  return text;
-}
 
 Sha256Digest DigestOf(const std::string& bytes) {
   Sha256 digest;
