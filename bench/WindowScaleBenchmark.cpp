@@ -4,6 +4,7 @@
 // the command's result too, so a command that quietly did nothing cannot pass for a fast one.
 //
 // Built with -DTESSOR_BENCH=ON, run by hand (bench/README.md); not part of the test suite.
+#include <time.h>
 #include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -56,6 +58,14 @@ std::vector<std::string> AssetPaths(int count, const char* root) {
                     "_diffuse.png");
   }
   return paths;
+}
+
+// CPU time of the calling thread: less disturbed than wall time by whatever else the shared
+// machine runs, and the window's share of a build is spent on this thread.
+double MainThreadCpuMs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 void LetEventsRun() {
@@ -343,19 +353,24 @@ class WindowScaleBenchmark : public QObject {
     std::vector<qint64> ignoringMs;
     for (int pair = 0; pair < kPairs; ++pair) {
       qint64 ms[2] = {};
+      double cpuMs[2] = {};
       for (int k = 0; k < 2; ++k) {
         const bool throughWindow = (pair + k) % 2 == 0;
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = MainThreadCpuMs();
         builds.Run(throughWindow);
         ms[throughWindow ? 0 : 1] = timer.elapsed();
+        cpuMs[throughWindow ? 0 : 1] = MainThreadCpuMs() - cpuBefore;
         CheckBuild(builds, throughWindow);
       }
       windowMs.push_back(ms[0]);
       ignoringMs.push_back(ms[1]);
       shares.push_back(100.0 * static_cast<double>(ms[0] - ms[1]) / static_cast<double>(ms[1]));
-      qInfo("pair %d: window %lld ms, ignoring host %lld ms, %+.1f %%", pair + 1, ms[0], ms[1],
-            shares.back());
+      qInfo(
+          "pair %d: window %lld ms, ignoring host %lld ms, %+.1f %% (main thread CPU %.0f ms "
+          "against %.0f ms)",
+          pair + 1, ms[0], ms[1], shares.back(), cpuMs[0], cpuMs[1]);
     }
     const auto median = [](auto values) {
       std::sort(values.begin(), values.end());

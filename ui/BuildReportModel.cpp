@@ -5,7 +5,9 @@
 namespace tessor::ui {
 
 BuildReportModel::BuildReportModel(BuildReport& report, QObject* parent)
-    : QAbstractListModel(parent), m_report(report) {
+    : QAbstractListModel(parent), m_report(report), m_shownLines(report.LineCount()) {
+  m_showHeld.setSingleShot(true);
+  connect(&m_showHeld, &QTimer::timeout, this, &BuildReportModel::ShowHeldLines);
   m_report.SetObserver(this);
 }
 
@@ -14,7 +16,7 @@ BuildReportModel::~BuildReportModel() {
 }
 
 int BuildReportModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_report.LineCount());
+  return parent.isValid() ? 0 : static_cast<int>(m_shownLines);
 }
 
 QVariant BuildReportModel::data(const QModelIndex& index, int role) const {
@@ -33,19 +35,58 @@ Qt::ItemFlags BuildReportModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-void BuildReportModel::OnLinesAboutToBeAppended(std::size_t first, std::size_t last) {
-  beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(last));
+void BuildReportModel::BeginPacing() {
+  ++m_pacers;
 }
 
-void BuildReportModel::OnLinesAppended(std::size_t, std::size_t) {
-  endInsertRows();
+void BuildReportModel::EndPacing() {
+  if (--m_pacers == 0) {
+    m_showHeld.stop();
+    ShowHeldLines();
+  }
+}
+
+void BuildReportModel::ShowHeldLines() {
+  const std::size_t lines = m_report.LineCount();
+  if (lines > m_shownLines) {
+    beginInsertRows(QModelIndex(), static_cast<int>(m_shownLines), static_cast<int>(lines - 1));
+    m_shownLines = lines;
+    endInsertRows();
+  }
+  m_sinceShown.start();
+}
+
+void BuildReportModel::OnLinesAboutToBeAppended(std::size_t first, std::size_t last) {
+  if (m_pacers == 0) {
+    beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(last));
+  }
+}
+
+void BuildReportModel::OnLinesAppended(std::size_t, std::size_t last) {
+  if (m_pacers == 0) {
+    m_shownLines = last + 1;
+    endInsertRows();
+    return;
+  }
+  if (m_showHeld.isActive()) {
+    return;  // already due
+  }
+  const std::chrono::milliseconds waited(m_sinceShown.isValid() ? m_sinceShown.elapsed()
+                                                                : m_showInterval.count());
+  if (waited >= m_showInterval) {
+    ShowHeldLines();
+  } else {
+    m_showHeld.start(m_showInterval - waited);
+  }
 }
 
 void BuildReportModel::OnReportAboutToBeCleared() {
+  m_showHeld.stop();
   beginResetModel();
 }
 
 void BuildReportModel::OnReportCleared() {
+  m_shownLines = m_report.LineCount();
   endResetModel();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <chrono>
+#include <cstddef>
 
 #include "core/BuildReport.h"
 #include "core/BuildReportObserver.h"
@@ -9,6 +13,12 @@ namespace tessor::ui {
 
 // Shows a BuildReport to a view, one row per line, following the report's notifications so
 // lines a build appends appear while it runs.
+//
+// While paced (during a build), appended lines reach the view at most every 50 ms: a build
+// that meets thousands of missing files would otherwise relayout and repaint the report once
+// per file, which costs more than the build's own work on small files. The first line after a
+// quiet moment still shows at once, and the rest follow within 50 ms, from the event loop the
+// build keeps running.
 class BuildReportModel : public QAbstractListModel, private BuildReportObserver {
   Q_OBJECT
 
@@ -21,13 +31,40 @@ class BuildReportModel : public QAbstractListModel, private BuildReportObserver 
   QVariant data(const QModelIndex& index, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+  // Pacing nests; when the last pacer ends, every line held back is shown at once.
+  void BeginPacing();
+  void EndPacing();
+  void SetShowInterval(std::chrono::milliseconds interval) noexcept { m_showInterval = interval; }
+
  private:
+  // Announces the lines appended since the last announcement.
+  void ShowHeldLines();
+
   void OnLinesAboutToBeAppended(std::size_t first, std::size_t last) override;
   void OnLinesAppended(std::size_t first, std::size_t last) override;
   void OnReportAboutToBeCleared() override;
   void OnReportCleared() override;
 
   BuildReport& m_report;
+  // Rows the view has been told of: the report's first lines, as the report only grows
+  // between two clears.
+  std::size_t m_shownLines = 0;
+  int m_pacers = 0;
+  std::chrono::milliseconds m_showInterval{50};
+  QElapsedTimer m_sinceShown;
+  QTimer m_showHeld;
+};
+
+// Paces a model's appended lines for as long as it lives.
+class ReportPacing {
+ public:
+  explicit ReportPacing(BuildReportModel& model) : m_model(model) { m_model.BeginPacing(); }
+  ~ReportPacing() { m_model.EndPacing(); }
+  ReportPacing(const ReportPacing&) = delete;
+  ReportPacing& operator=(const ReportPacing&) = delete;
+
+ private:
+  BuildReportModel& m_model;
 };
 
 }  // namespace tessor::ui

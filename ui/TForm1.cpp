@@ -220,6 +220,7 @@ void TForm1::pak_createClick() {
     // is silent here, as nothing in it can change a package.
     resources.recordCacheFolder =
         CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+    const ReportPacing pacing(*m_reportModel);
     PackageBuilder(m_list, m_report, *m_host, m_generator, resources).Run();
   });
 }

@@ -15,6 +15,7 @@ using tessor::BuildReport;
 using tessor::FileList;
 using tessor::ui::BuildReportModel;
 using tessor::ui::FileListModel;
+using tessor::ui::ReportPacing;
 
 using ListChange = std::function<void(FileList&)>;
 Q_DECLARE_METATYPE(ListChange)
@@ -180,6 +181,48 @@ class ListModelTest : public QObject {
     QCOMPARE(log.m_lines,
              (QStringList{"insert 0-0", "insert 1-1", "insert 2-2", "reset", "insert 0-0"}));
     QVERIFY(!(model.flags(model.index(0)) & Qt::ItemIsUserCheckable));
+  }
+
+  // A build paces the report: the first line shows at once, later ones wait for the interval
+  // to pass, and all that are held show as one range when the build ends. A clear in between
+  // drops what was held, as the reset covers it.
+  void pacedReportHoldsLinesUntilPacingEnds() {
+    BuildReport report;
+    BuildReportModel model(report);
+    model.SetShowInterval(std::chrono::hours(1));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    SignalLog log(model);
+    {
+      const ReportPacing pacing(model);
+      report.AppendLine("a");
+      report.AppendLine("b");
+      report.AppendLine("c");
+      QCOMPARE(Texts(model), QStringList{"a"});
+      report.ClearReport();
+      report.AppendLine("x");
+      report.AppendLine("y");
+      { const ReportPacing nested(model); }
+      QCOMPARE(model.rowCount(), 0);
+      QCoreApplication::processEvents();
+      QCOMPARE(model.rowCount(), 0);
+    }
+    QCOMPARE(Texts(model), (QStringList{"x", "y"}));
+    QCOMPARE(log.m_lines, (QStringList{"insert 0-0", "reset", "insert 0-1"}));
+    report.AppendLine("z");  // no longer paced
+    QCOMPARE(Texts(model), (QStringList{"x", "y", "z"}));
+  }
+
+  // Held lines need no end of pacing to show: the event loop a build keeps running shows them.
+  void pacedReportShowsHeldLinesFromTheEventLoop() {
+    BuildReport report;
+    BuildReportModel model(report);
+    model.SetShowInterval(std::chrono::milliseconds(20));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const ReportPacing pacing(model);
+    for (const char* line : {"a", "b", "c"}) {
+      report.AppendLine(line);
+    }
+    QTRY_COMPARE(Texts(model), (QStringList{"a", "b", "c"}));
   }
 
   // A model that goes first leaves its list unobserved, so later changes reach nobody.
