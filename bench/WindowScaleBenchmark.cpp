@@ -344,10 +344,13 @@ class WindowScaleBenchmark : public QObject {
 
   // The machine is shared, so its load drifts within seconds: pairs of the two builds, in
   // alternating order, each pair compared on its own, give a steadier share than two medians
-  // taken minutes apart.
+  // taken minutes apart. Both write the same package, so after one unmeasured build every
+  // measured one is a rebuild that copies its records: the cheapest build, where being told
+  // of each step weighs the most.
   void buildNotificationsInPairs() {
     constexpr int kPairs = 7;
     BuildPair builds(*this);
+    builds.Run(false);
     std::vector<double> shares;
     std::vector<qint64> windowMs;
     std::vector<qint64> ignoringMs;
