@@ -107,14 +107,9 @@ void FileListView::keyboardSearch(const QString& search) {
   Select(m_typeAhead.Type(search, m_clock(), RowTexts()));
 }
 
-QStringList FileListView::RowTexts() const {
-  QStringList texts;
-  const int rows = m_model->rowCount();
-  texts.reserve(rows);
-  for (int row = 0; row < rows; ++row) {
-    texts.append(m_model->index(row).data(Qt::DisplayRole).toString());
-  }
-  return texts;
+TypeAheadRows FileListView::RowTexts() const {
+  return {m_model->rowCount(),
+          [this](int row) { return m_model->index(row).data(Qt::DisplayRole).toString(); }};
 }
 
 void FileListView::Select(std::optional<int> row) {

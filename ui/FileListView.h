@@ -45,7 +45,7 @@ class FileListView : public QListView {
  private:
   bool InCheckStrip(const QPoint& viewportPoint) const;
   void SelectRow(int row);
-  QStringList RowTexts() const;
+  TypeAheadRows RowTexts() const;
   void Select(std::optional<int> row);
 
   FileListModel* m_model = nullptr;

@@ -3,13 +3,13 @@
 namespace tessor::ui {
 
 std::optional<int> TypeAhead::Type(const QString& text, std::int64_t nowMs,
-                                   const QStringList& rows) {
+                                   const TypeAheadRows& rows) {
   ForgetAfterPause(nowMs);
   m_prefix += text;
   return Match(rows);
 }
 
-std::optional<int> TypeAhead::Backspace(std::int64_t nowMs, const QStringList& rows) {
+std::optional<int> TypeAhead::Backspace(std::int64_t nowMs, const TypeAheadRows& rows) {
   ForgetAfterPause(nowMs);
   m_prefix.chop(1);
   return Match(rows);
@@ -22,10 +22,10 @@ void TypeAhead::ForgetAfterPause(std::int64_t nowMs) {
   m_lastKeyMs = nowMs;
 }
 
-std::optional<int> TypeAhead::Match(const QStringList& rows) const {
-  for (int row = 0; row < rows.size(); ++row) {
+std::optional<int> TypeAhead::Match(const TypeAheadRows& rows) const {
+  for (int row = 0; row < rows.count; ++row) {
     // An empty prefix begins every text, so it answers the first row.
-    if (rows[row].startsWith(m_prefix, Qt::CaseInsensitive)) {
+    if (rows.textAt(row).startsWith(m_prefix, Qt::CaseInsensitive)) {
       return row;
     }
   }

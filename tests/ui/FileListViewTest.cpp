@@ -107,10 +107,12 @@ class FileListViewTest : public QObject {
     QFETCH(KeyScript, keys);
     QFETCH(int, expected);
     TypeAhead typeAhead;
+    const tessor::ui::TypeAheadRows rows{static_cast<int>(kRows.size()),
+                                         [](int row) { return kRows.at(row); }};
     std::optional<int> row;
     for (const Key& key : keys) {
-      row = key.text == QLatin1String("\b") ? typeAhead.Backspace(key.atMs, kRows)
-                                            : typeAhead.Type(key.text, key.atMs, kRows);
+      row = key.text == QLatin1String("\b") ? typeAhead.Backspace(key.atMs, rows)
+                                            : typeAhead.Type(key.text, key.atMs, rows);
     }
     QCOMPARE(row.value_or(-1), expected);
   }
