@@ -151,7 +151,8 @@ void CompressAhead::Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, Ahe
     }
   };
   if (m_previous != nullptr) {
-    if (const std::optional<ReusableRecord> match = m_previous->Match(job.path, checkWanted)) {
+    if (const std::optional<ReusableRecord> match =
+            m_previous->Match(job.path, checkWanted, job.sizeBytes)) {
       record.entryData.reserve(static_cast<std::size_t>(match->record.compressedSize));
       if (m_previous->CopyEntryData(
               match->record, [&](const std::uint8_t* bytes, std::size_t count) {
