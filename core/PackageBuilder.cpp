@@ -284,14 +284,23 @@ void PackageBuilder::StoreCache(const std::string& packagePath, std::uint64_t pa
 }
 
 void PackageBuilder::OfferItemsAfter(std::int32_t index, std::int32_t itemCount,
-                                     CompressAhead& ahead) {
+                                     CompressAhead& ahead,
+                                     std::optional<std::uint64_t>& offeredRevision) {
   // Read on this thread, as the list may change whenever messages are handled; an item whose
   // path changes by its step is simply done again there.
+  const std::optional<std::uint64_t> revision = m_list.Revision();
   const std::int32_t end =
       std::min({itemCount, m_list.Count(), index + 1 + m_resources.lookAheadItems});
-  for (std::int32_t j = index + 1; j < end; ++j) {
+  std::int32_t first = index + 1;
+  if (revision && revision == offeredRevision) {
+    // The round before, one step back, offered every item but the one now in reach with the
+    // paths the list still holds.
+    first = std::max(first, index + m_resources.lookAheadItems);
+  }
+  for (std::int32_t j = first; j < end; ++j) {
     ahead.Offer(j, m_list.PathAt(j));
   }
+  offeredRevision = revision;
 }
 
 BuildOutcome PackageBuilder::Run() {
@@ -323,11 +332,12 @@ BuildOutcome PackageBuilder::Run() {
       // Declared after the file, so the workers stop before the file is dropped.
       std::unique_ptr<EntryDeflater> deflater;
       std::unique_ptr<CompressAhead> ahead;
+      std::optional<std::uint64_t> offeredRevision;  // of the list at the last offers
       if (m_resources.workers > 1) {
         ahead = std::make_unique<CompressAhead>(m_resources.workers, m_resources.aheadBudgetBytes,
                                                 cache != nullptr,
                                                 cache ? cache->previous.get() : nullptr);
-        OfferItemsAfter(-1, itemCount, *ahead);
+        OfferItemsAfter(-1, itemCount, *ahead, offeredRevision);
       }
       for (std::int32_t i = 0; i < itemCount; ++i) {
         if (m_host.InterruptRequested()) {
@@ -348,7 +358,7 @@ BuildOutcome PackageBuilder::Run() {
         m_host.SetProgress(i);
         LetHostHandleMessages();
         if (ahead) {
-          OfferItemsAfter(i, itemCount, *ahead);
+          OfferItemsAfter(i, itemCount, *ahead, offeredRevision);
         }
       }
       if (m_host.InterruptRequested()) {

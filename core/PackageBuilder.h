@@ -54,7 +54,10 @@ class PackageBuilder {
 
  private:
   void LetHostHandleMessages();
-  void OfferItemsAfter(std::int32_t index, std::int32_t itemCount, CompressAhead& ahead);
+  // Offers the items within reach after index; offeredRevision carries the list's revision
+  // from one round to the next.
+  void OfferItemsAfter(std::int32_t index, std::int32_t itemCount, CompressAhead& ahead,
+                       std::optional<std::uint64_t>& offeredRevision);
   void WriteEntry(SafeFileWriter& file, std::int32_t index, const std::string& path,
                   EntryDeflater& deflater, CompressAhead* ahead, BuildCacheUse* cache,
                   BuildOutcome& outcome);

@@ -164,11 +164,35 @@ TEST_F(ParallelBuildTest, AListChangedDuringTheBuildGivesWhatOneWorkerGives) {
          if (call == 3)
            std::reverse(list.paths.begin(), list.paths.end());
        }},
+      {"OneItemAheadReplaced",
+       [&](int call) {
+         if (call == 4)
+           list.paths[5] = replacement[0];
+       }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectSameForEveryWorkerCount([&] { list.paths = original; }, c.onPendingMessages);
+  // A list that tells its revision is offered only the newly reachable item while it stays
+  // the same; one that cannot tell is offered the whole window at every step.
+  for (const bool tellsRevision : {true, false}) {
+    list.tellsRevision = tellsRevision;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (tellsRevision ? " with revision" : " without revision"));
+      ExpectSameForEveryWorkerCount([&] { list.paths = original; }, c.onPendingMessages);
+    }
   }
+}
+
+// While the list stays the same, a step reads its own path and the one path newly in reach,
+// not the whole window again.
+TEST_F(ParallelBuildTest, AnUnchangedListIsReadAboutTwiceAnItem) {
+  for (int i = 0; i < 40; ++i) {
+    list.paths.push_back(Source("s" + std::to_string(i), TextLike(200 + i, i)));
+  }
+  const Result alone = Build(1);
+  list.pathReads = 0;
+  const Result parallel = Build(2);
+  EXPECT_TRUE(parallel.package == alone.package);
+  const int lookAhead = 8;  // as Build sets it
+  EXPECT_LE(list.pathReads, 2 * 40 + lookAhead);
 }
 
 // A file rewritten after a worker read it, before its step, is packed as it is at its step.
