@@ -44,8 +44,10 @@ PreviousPackage::PreviousPackage(FileDescriptor file, const RecordCache& cache)
   for (const CachedRecord& record : cache.Records()) {
     // Equal sources have equal records: the first one serves them all.
     m_records.emplace(std::make_pair(record.uncompressedSize, record.sourceDigest), record);
-    m_sizes.insert(record.uncompressedSize);
+    m_sizes.push_back(record.uncompressedSize);
   }
+  std::sort(m_sizes.begin(), m_sizes.end());
+  m_sizes.erase(std::unique(m_sizes.begin(), m_sizes.end()), m_sizes.end());
 }
 
 bool PreviousPackage::Unchanged() const noexcept {
@@ -62,7 +64,7 @@ bool PreviousPackage::Unchanged() const noexcept {
 
 bool PreviousPackage::HasRecordOfSize(std::uint64_t size) const noexcept {
   return size <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) &&
-         m_sizes.count(static_cast<std::int32_t>(size)) != 0;
+         std::binary_search(m_sizes.begin(), m_sizes.end(), static_cast<std::int32_t>(size));
 }
 
 std::optional<ReusableRecord> PreviousPackage::Match(const std::string& path,

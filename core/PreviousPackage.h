@@ -7,9 +7,9 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/FileDescriptor.h"
 #include "core/RecordCache.h"
@@ -65,7 +65,7 @@ class PreviousPackage {
   FileDescriptor m_file;
   SourceIdentity m_identity;
   std::map<std::pair<std::int32_t, Sha256Digest>, CachedRecord> m_records;
-  std::set<std::int32_t> m_sizes;
+  std::vector<std::int32_t> m_sizes;  // sorted, each once: asked for every item
   mutable std::atomic<bool> m_changed{false};
 };
 
