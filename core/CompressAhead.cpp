@@ -1,5 +1,6 @@
 #include "core/CompressAhead.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -53,6 +54,9 @@ CompressAhead::~CompressAhead() {
 }
 
 void CompressAhead::Offer(std::int32_t index, const std::string& path) {
+  if (m_workers.empty()) {
+    return;
+  }
   {
     const std::lock_guard lock(m_mutex);
     const auto found = m_jobs.find(index);
@@ -62,21 +66,8 @@ void CompressAhead::Offer(std::int32_t index, const std::string& path) {
       }
       Forget(found);
     }
-  }
-  struct stat info {};
-  if (m_workers.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size < 0) {
-    return;
-  }
-  const auto sizeBytes = static_cast<std::uint64_t>(info.st_size);
-  if (AheadBytesFor(sizeBytes) > m_budgetBytes) {
-    return;  // done at its step, in pieces
-  }
-  auto job = std::make_shared<Job>();
-  job->path = path;
-  job->sizeBytes = sizeBytes;
-  {
-    const std::lock_guard lock(m_mutex);
+    auto job = std::make_shared<Job>();
+    job->path = path;
     m_jobs[index] = std::move(job);
   }
   m_workAvailable.notify_one();
@@ -90,7 +81,8 @@ std::optional<AheadRecord> CompressAhead::Take(std::int32_t index, const std::st
     return std::nullopt;
   }
   const std::shared_ptr<Job> job = found->second;
-  if (job->path != path || job->state == State::kQueued) {
+  if (job->path != path || job->state == State::kUnsized || job->state == State::kSizing ||
+      job->state == State::kQueued) {
     Forget(found);  // not started: the build is as quick doing it itself
     return std::nullopt;
   }
@@ -112,7 +104,7 @@ std::optional<AheadRecord> CompressAhead::Take(std::int32_t index, const std::st
 
 void CompressAhead::Forget(std::map<std::int32_t, std::shared_ptr<Job>>::iterator found) {
   Job& job = *found->second;
-  if (job.state == State::kRunning) {
+  if (job.state == State::kRunning || job.state == State::kSizing) {
     job.abandoned = true;  // the worker releases what it holds when it notices
   } else {
     Release(job);
@@ -130,6 +122,11 @@ void CompressAhead::Release(Job& job) {
 std::shared_ptr<CompressAhead::Job> CompressAhead::NextJob() {
   std::shared_ptr<Job> best;
   for (const auto& [index, job] : m_jobs) {
+    if (job->state == State::kUnsized) {
+      // The nearest item not yet looked at: nothing can be weighed before its size is known.
+      job->state = State::kSizing;
+      return job;
+    }
     if (job->state == State::kQueued &&
         m_heldBytes + AheadBytesFor(job->sizeBytes) <= m_budgetBytes &&
         (!best || job->sizeBytes > best->sizeBytes)) {
@@ -151,7 +148,8 @@ void CompressAhead::Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, Ahe
     }
   };
   if (m_previous != nullptr) {
-    if (const std::optional<ReusableRecord> match = m_previous->Match(job.path, checkWanted)) {
+    if (const std::optional<ReusableRecord> match =
+            m_previous->Match(job.path, checkWanted, job.sizeBytes)) {
       record.entryData.reserve(static_cast<std::size_t>(match->record.compressedSize));
       if (m_previous->CopyEntryData(
               match->record, [&](const std::uint8_t* bytes, std::size_t count) {
@@ -185,6 +183,25 @@ void CompressAhead::Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, Ahe
   }
 }
 
+void CompressAhead::Size(Job& job, std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  struct stat info {};
+  const bool regular =
+      ::stat(job.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0;
+  lock.lock();
+  if (job.abandoned) {
+    return;  // already out of the map
+  }
+  const auto sizeBytes = static_cast<std::uint64_t>(info.st_size);
+  // Too large for the budget: done at its step, in pieces.
+  if (!regular || AheadBytesFor(sizeBytes) > m_budgetBytes) {
+    job.state = State::kFailed;  // not taken up: its step does it
+    return;
+  }
+  job.sizeBytes = sizeBytes;
+  job.state = State::kQueued;
+}
+
 void CompressAhead::Work() {
   std::unique_ptr<EntryDeflater> deflater;
   std::unique_lock lock(m_mutex);
@@ -196,6 +213,10 @@ void CompressAhead::Work() {
         Release(*job);
       }
       return;
+    }
+    if (job->state == State::kSizing) {
+      Size(*job, lock);
+      continue;
     }
     lock.unlock();
     AheadRecord record;

@@ -54,7 +54,7 @@ class CompressAhead {
 
   // Offers the item at index; an offer of the same path again changes nothing, another path
   // replaces the earlier offer. A path that names no regular file, or one too large for the
-  // budget, is not taken up.
+  // budget, is not taken up. The file is looked at by a worker, not by the caller.
   void Offer(std::int32_t index, const std::string& path);
   // The record of index if it was computed from path. Waits while it is in progress, calling
   // whileWaiting about every 50 ms. nullopt when it never started, failed or came from
@@ -63,18 +63,23 @@ class CompressAhead {
                                   const std::function<void()>& whileWaiting);
 
  private:
-  enum class State { kQueued, kRunning, kDone, kFailed };
+  // kUnsized: offered, not yet looked at; kSizing: a worker is looking at its file.
+  enum class State { kUnsized, kSizing, kQueued, kRunning, kDone, kFailed };
   struct Job {
     std::string path;
     std::uint64_t sizeBytes = 0;
     std::size_t reservedBytes = 0;
-    State state = State::kQueued;
-    // Replaced or forgotten while running: the worker stops at its next piece and drops it.
+    State state = State::kUnsized;
+    // Replaced or forgotten while sizing or running: the worker stops at its next piece and drops
+    // it.
     std::atomic<bool> abandoned{false};
     AheadRecord record;
   };
 
   void Work();
+  // Looks at job's file: queued with its size when a worker may take it up, failed otherwise.
+  // Takes and gives back lock around the look.
+  void Size(Job& job, std::unique_lock<std::mutex>& lock);
   // Copies or deflates job's source into record; throws when the source fails or the job is
   // no longer wanted.
   void Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, AheadRecord& record);

@@ -29,7 +29,6 @@
 #include "core/SafeFileWriter.h"
 #include "core/Sha256.h"
 #include "core/SourceDeflation.h"
-#include "core/SourceFile.h"
 #include "core/SourceIdentity.h"
 
 namespace tessor {
@@ -166,9 +165,9 @@ void PackageBuilder::LetHostHandleMessages() {
   }
 }
 
-void PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const std::string& path,
-                                EntryDeflater& deflater, CompressAhead* ahead, BuildCacheUse* cache,
-                                BuildOutcome& outcome) {
+bool PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const std::string& path,
+                                std::unique_ptr<EntryDeflater>& deflater, CompressAhead* ahead,
+                                BuildCacheUse* cache, BuildOutcome& outcome) {
   // Asked often, passed on to the host about every 50 ms: enough for a window to stay painted,
   // rare enough to cost nothing.
   auto lastRepaint = std::chrono::steady_clock::now();
@@ -187,23 +186,33 @@ void PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
           {start, uncompressedSize, static_cast<std::int32_t>(dataLength), digest});
     }
   };
+  std::optional<AheadRecord> record;
   if (ahead != nullptr) {
-    std::optional<AheadRecord> record = ahead->Take(index, path, repaint);
-    // Made from this path; still the same file only if nothing about it changed since.
-    if (record && CurrentIdentity(path) == record->identity) {
-      WriteRecord(file, *record, repaint);
-      remember(record->uncompressedSize, record->sourceDigest);
-      outcome.recordsCopied += record->copied ? 1 : 0;
-      return;
-    }
+    record = ahead->Take(index, path, repaint);
   }
+  // One look, taken after the work ahead is over, tells both whether the item is there and
+  // whether a record made ahead from this path was made from the file it names now.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    return false;
+  }
+  if (!deflater) {
+    deflater = std::make_unique<EntryDeflater>();
+  }
+  if (record && SourceIdentity::Of(info) == record->identity) {
+    WriteRecord(file, *record, repaint);
+    remember(record->uncompressedSize, record->sourceDigest);
+    outcome.recordsCopied += record->copied ? 1 : 0;
+    return true;
+  }
+  record.reset();
   if (cache != nullptr && cache->previous) {
     // The digest is of the bytes as they are now: the copied record holds exactly those.
     const std::optional<ReusableRecord> match = cache->previous->Match(path, repaint);
     if (match && CopyRecord(file, *cache->previous, match->record)) {
       remember(match->record.uncompressedSize, match->record.sourceDigest);
       ++outcome.recordsCopied;
-      return;
+      return true;
     }
   }
   std::optional<Sha256> digest;
@@ -214,22 +223,22 @@ void PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
   std::int32_t uncompressedSize = 0;
   if (!file.CanPatch()) {
     // A device cannot go back to fill in the compressed size: hold the record until it ends.
-    AheadRecord record;
+    AheadRecord held;
     DeflateSourceFile(
-        path, deflater, [&](std::int32_t size) { record.uncompressedSize = size; },
+        path, *deflater, [&](std::int32_t size) { held.uncompressedSize = size; },
         [&](const std::uint8_t* bytes, std::size_t count) {
-          record.entryData.insert(record.entryData.end(), bytes, bytes + count);
+          held.entryData.insert(held.entryData.end(), bytes, bytes + count);
           repaint();
         },
         repaint, digestOrNull);
-    WriteRecord(file, record, repaint);
-    uncompressedSize = record.uncompressedSize;
+    WriteRecord(file, held, repaint);
+    uncompressedSize = held.uncompressedSize;
   } else {
     // The record goes out as it is produced; its compressed size is filled in at the end, so
     // memory does not grow with the file.
     std::uint64_t compressedSizeAt = 0;
     DeflateSourceFile(
-        path, deflater,
+        path, *deflater,
         [&](std::int32_t size) {
           uncompressedSize = size;
           WriteInt32(file, size);
@@ -241,15 +250,16 @@ void PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
           repaint();
         },
         repaint, digestOrNull);
-    if (deflater.Produced() >
+    if (deflater->Produced() >
         static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
       throw EStreamError(kStreamGrowthMessage);
     }
-    file.PatchInt32(compressedSizeAt, static_cast<std::int32_t>(deflater.Produced()));
+    file.PatchInt32(compressedSizeAt, static_cast<std::int32_t>(deflater->Produced()));
   }
   if (digest) {
     remember(uncompressedSize, digest->Finish());
   }
+  return true;
 }
 
 void PackageBuilder::StoreCache(const std::string& packagePath, std::uint64_t packageSize,
@@ -284,14 +294,23 @@ void PackageBuilder::StoreCache(const std::string& packagePath, std::uint64_t pa
 }
 
 void PackageBuilder::OfferItemsAfter(std::int32_t index, std::int32_t itemCount,
-                                     CompressAhead& ahead) {
+                                     CompressAhead& ahead,
+                                     std::optional<std::uint64_t>& offeredRevision) {
   // Read on this thread, as the list may change whenever messages are handled; an item whose
   // path changes by its step is simply done again there.
+  const std::optional<std::uint64_t> revision = m_list.Revision();
   const std::int32_t end =
       std::min({itemCount, m_list.Count(), index + 1 + m_resources.lookAheadItems});
-  for (std::int32_t j = index + 1; j < end; ++j) {
+  std::int32_t first = index + 1;
+  if (revision && revision == offeredRevision) {
+    // The round before, one step back, offered every item but the one now in reach with the
+    // paths the list still holds.
+    first = std::max(first, index + m_resources.lookAheadItems);
+  }
+  for (std::int32_t j = first; j < end; ++j) {
     ahead.Offer(j, m_list.PathAt(j));
   }
+  offeredRevision = revision;
 }
 
 BuildOutcome PackageBuilder::Run() {
@@ -323,11 +342,12 @@ BuildOutcome PackageBuilder::Run() {
       // Declared after the file, so the workers stop before the file is dropped.
       std::unique_ptr<EntryDeflater> deflater;
       std::unique_ptr<CompressAhead> ahead;
+      std::optional<std::uint64_t> offeredRevision;  // of the list at the last offers
       if (m_resources.workers > 1) {
         ahead = std::make_unique<CompressAhead>(m_resources.workers, m_resources.aheadBudgetBytes,
                                                 cache != nullptr,
                                                 cache ? cache->previous.get() : nullptr);
-        OfferItemsAfter(-1, itemCount, *ahead);
+        OfferItemsAfter(-1, itemCount, *ahead, offeredRevision);
       }
       for (std::int32_t i = 0; i < itemCount; ++i) {
         if (m_host.InterruptRequested()) {
@@ -335,12 +355,7 @@ BuildOutcome PackageBuilder::Run() {
           return outcome;  // the writer drops its temporary file
         }
         const std::string path = m_list.PathAt(i);
-        if (SourceFileExists(path)) {
-          if (!deflater) {
-            deflater = std::make_unique<EntryDeflater>();
-          }
-          WriteEntry(file, i, path, *deflater, ahead.get(), cache.get(), outcome);
-        } else {
+        if (!WriteEntry(file, i, path, deflater, ahead.get(), cache.get(), outcome)) {
           m_report.AppendLine(path);
           ++outcome.missingItems;
         }
@@ -348,7 +363,7 @@ BuildOutcome PackageBuilder::Run() {
         m_host.SetProgress(i);
         LetHostHandleMessages();
         if (ahead) {
-          OfferItemsAfter(i, itemCount, *ahead);
+          OfferItemsAfter(i, itemCount, *ahead, offeredRevision);
         }
       }
       if (m_host.InterruptRequested()) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -54,10 +55,15 @@ class PackageBuilder {
 
  private:
   void LetHostHandleMessages();
-  void OfferItemsAfter(std::int32_t index, std::int32_t itemCount, CompressAhead& ahead);
-  void WriteEntry(SafeFileWriter& file, std::int32_t index, const std::string& path,
-                  EntryDeflater& deflater, CompressAhead* ahead, BuildCacheUse* cache,
-                  BuildOutcome& outcome);
+  // Offers the items within reach after index; offeredRevision carries the list's revision
+  // from one round to the next.
+  void OfferItemsAfter(std::int32_t index, std::int32_t itemCount, CompressAhead& ahead,
+                       std::optional<std::uint64_t>& offeredRevision);
+  // Writes the item's record; false, writing nothing, when nothing but a folder (or nothing at
+  // all) is at path. The deflater is made at the first item that is there.
+  bool WriteEntry(SafeFileWriter& file, std::int32_t index, const std::string& path,
+                  std::unique_ptr<EntryDeflater>& deflater, CompressAhead* ahead,
+                  BuildCacheUse* cache, BuildOutcome& outcome);
   void StoreCache(const std::string& packagePath, std::uint64_t packageSize, BuildCacheUse& cache);
 
   const PathList& m_list;

@@ -44,8 +44,10 @@ PreviousPackage::PreviousPackage(FileDescriptor file, const RecordCache& cache)
   for (const CachedRecord& record : cache.Records()) {
     // Equal sources have equal records: the first one serves them all.
     m_records.emplace(std::make_pair(record.uncompressedSize, record.sourceDigest), record);
-    m_sizes.insert(record.uncompressedSize);
+    m_sizes.push_back(record.uncompressedSize);
   }
+  std::sort(m_sizes.begin(), m_sizes.end());
+  m_sizes.erase(std::unique(m_sizes.begin(), m_sizes.end()), m_sizes.end());
 }
 
 bool PreviousPackage::Unchanged() const noexcept {
@@ -60,21 +62,30 @@ bool PreviousPackage::Unchanged() const noexcept {
   return true;
 }
 
-std::optional<ReusableRecord> PreviousPackage::Match(
-    const std::string& path, const std::function<void()>& betweenPieces) const {
-  if (!Unchanged()) {
+bool PreviousPackage::HasRecordOfSize(std::uint64_t size) const noexcept {
+  return size <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) &&
+         std::binary_search(m_sizes.begin(), m_sizes.end(), static_cast<std::int32_t>(size));
+}
+
+std::optional<ReusableRecord> PreviousPackage::Match(const std::string& path,
+                                                     const std::function<void()>& betweenPieces,
+                                                     std::optional<std::uint64_t> knownSize) const {
+  // The package itself is looked at only after a copy: whatever changed before then shows there.
+  if (m_changed) {
     return std::nullopt;
   }
-  struct stat info {};
   // A file that claims no size may still have contents (/proc): only reading it tells.
-  if (::stat(path.c_str(), &info) != 0 ||
-      (info.st_size != 0 && (info.st_size > std::numeric_limits<std::int32_t>::max() ||
-                             m_sizes.count(static_cast<std::int32_t>(info.st_size)) == 0))) {
-    return std::nullopt;  // no record of that size: not worth reading the file twice
+  if (knownSize && *knownSize != 0 && !HasRecordOfSize(*knownSize)) {
+    return std::nullopt;
   }
   std::optional<SourceDigest> digest;
   try {
-    digest = DigestSourceFile(path, betweenPieces);
+    const OpenedFile source = OpenRegularFileWithInfo(path);
+    if (source.info.st_size != 0 &&
+        !HasRecordOfSize(static_cast<std::uint64_t>(source.info.st_size))) {
+      return std::nullopt;  // no record of that size: not worth reading the file twice
+    }
+    digest = DigestSourceFile(source, betweenPieces);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -105,23 +116,32 @@ bool PreviousPackage::ReadAt(std::uint64_t offset, void* buffer, std::size_t cou
 bool PreviousPackage::CopyEntryData(
     const CachedRecord& record,
     const std::function<void(const std::uint8_t*, std::size_t)>& sink) const {
-  std::array<std::uint8_t, package::kRecordSizesLength> sizes{};
-  if (!Unchanged() || !ReadAt(record.offset, sizes.data(), sizes.size()) ||
-      Int32At(sizes.data()) != record.uncompressedSize ||
-      Int32At(sizes.data() + 4) != record.compressedSize) {
+  if (m_changed) {
     return false;
   }
+  const auto dataLength = static_cast<std::size_t>(record.compressedSize);
+  // The sizes stored before the data come in the same read as its first piece: a small record
+  // is one read.
+  constexpr std::size_t kSizesLength = package::kRecordSizesLength;
   std::vector<std::uint8_t> piece;
   try {
-    piece.resize(
-        std::min<std::size_t>(static_cast<std::size_t>(record.compressedSize), kSourcePieceBytes));
+    piece.resize(kSizesLength + std::min(dataLength, kSourcePieceBytes));
   } catch (const std::bad_alloc&) {
     return false;
   }
-  std::uint64_t offset = record.offset + package::kRecordSizesLength;
-  std::size_t left = static_cast<std::size_t>(record.compressedSize);
+  if (!ReadAt(record.offset, piece.data(), piece.size()) ||
+      Int32At(piece.data()) != record.uncompressedSize ||
+      Int32At(piece.data() + 4) != record.compressedSize) {
+    return false;
+  }
+  std::size_t count = piece.size() - kSizesLength;
+  if (count > 0) {
+    sink(piece.data() + kSizesLength, count);
+  }
+  std::uint64_t offset = record.offset + kSizesLength + count;
+  std::size_t left = dataLength - count;
   while (left > 0) {
-    const std::size_t count = std::min(left, piece.size());
+    count = std::min(left, kSourcePieceBytes);
     if (!ReadAt(offset, piece.data(), count)) {
       return false;
     }
@@ -129,7 +149,8 @@ bool PreviousPackage::CopyEntryData(
     offset += count;
     left -= count;
   }
-  // A change while the bytes were read shows in the modification time or size.
+  // Any change to the package before the last byte was read shows in its modification time or
+  // size; bytes read before a later change are still the ones the cache describes.
   return Unchanged();
 }
 

@@ -28,27 +28,31 @@ void RequireRegularFile(const std::string& path, const struct stat& info) {
 
 }  // namespace
 
-FileDescriptor OpenRegularFileForReading(const std::string& path, ReadLock lock) {
+OpenedFile OpenRegularFileWithInfo(const std::string& path, ReadLock lock) {
   // Looked at before opening too: opening a device can have effects of its own (a tape
   // rewinds, a terminal becomes ours).
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
+  OpenedFile opened;
+  if (::stat(path.c_str(), &opened.info) != 0) {
     throw CannotOpenFile(path, errno);
   }
-  RequireRegularFile(path, info);
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!file.IsOpen()) {
+  RequireRegularFile(path, opened.info);
+  opened.file = FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!opened.file.IsOpen()) {
     throw CannotOpenFile(path, errno);
   }
   // The name may have been pointed elsewhere between the two looks.
-  if (::fstat(file.Get(), &info) != 0) {
+  if (::fstat(opened.file.Get(), &opened.info) != 0) {
     throw CannotOpenFile(path, errno);
   }
-  RequireRegularFile(path, info);
-  if (lock == ReadLock::kShared && ::flock(file.Get(), LOCK_SH | LOCK_NB) != 0) {
+  RequireRegularFile(path, opened.info);
+  if (lock == ReadLock::kShared && ::flock(opened.file.Get(), LOCK_SH | LOCK_NB) != 0) {
     throw CannotOpenFile(path, errno);
   }
-  return file;
+  return opened;
+}
+
+FileDescriptor OpenRegularFileForReading(const std::string& path, ReadLock lock) {
+  return OpenRegularFileWithInfo(path, lock).file;
 }
 
 std::size_t ReadFully(int descriptor, void* buffer, std::size_t count) {

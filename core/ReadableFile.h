@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 
@@ -19,6 +21,16 @@ enum class ReadLock {
 // "Not a regular file". Throws EFOpenError naming the full path.
 FileDescriptor OpenRegularFileForReading(const std::string& path,
                                          ReadLock lock = ReadLock::kShared);
+
+// An open regular file and what the system said of it once it was open: a reader that needs
+// the size or identity takes them from here instead of asking again.
+struct OpenedFile {
+  FileDescriptor file;
+  struct stat info {};
+};
+
+// Opens as OpenRegularFileForReading does, and throws the same.
+OpenedFile OpenRegularFileWithInfo(const std::string& path, ReadLock lock = ReadLock::kShared);
 
 // Reads until count bytes are in or the file ends, going on after interruptions; returns how
 // many were read. Throws EReadError "Stream read error" when the system reports a read error.

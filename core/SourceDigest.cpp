@@ -4,11 +4,12 @@
 
 namespace tessor {
 
-SourceDigest DigestSourceFile(const std::string& path, const std::function<void()>& betweenPieces) {
+SourceDigest DigestSourceFile(const OpenedFile& source,
+                              const std::function<void()>& betweenPieces) {
   SourceDigest result;
   Sha256 digest;
   result.identity = ReadSourcePieces(
-      path, [&](std::int32_t size) { result.size = size; },
+      source, [&](std::int32_t size) { result.size = size; },
       [&](const std::uint8_t* bytes, std::size_t count, bool) { digest.Update(bytes, count); },
       betweenPieces);
   result.digest = digest.Finish();

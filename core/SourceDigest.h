@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/ReadableFile.h"
 #include "core/Sha256.h"
 #include "core/SourceIdentity.h"
 
@@ -16,7 +17,8 @@ struct SourceDigest {
   Sha256Digest digest{};
 };
 
-// Throws what ReadSourcePieces throws, and whatever betweenPieces throws.
-SourceDigest DigestSourceFile(const std::string& path, const std::function<void()>& betweenPieces);
+// Digests a source opened with OpenRegularFileWithInfo. Throws what ReadSourcePieces throws, and
+// whatever betweenPieces throws.
+SourceDigest DigestSourceFile(const OpenedFile& source, const std::function<void()>& betweenPieces);
 
 }  // namespace tessor

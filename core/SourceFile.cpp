@@ -18,11 +18,9 @@ bool SourceFileExists(const std::string& path) {
 }
 
 void ReadSourceFile(const std::string& path, MemoryStream& stream) {
-  const FileDescriptor file = OpenRegularFileForReading(path);
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) {
-    throw CannotOpenFile(path, errno);
-  }
+  const OpenedFile opened = OpenRegularFileWithInfo(path);
+  const FileDescriptor& file = opened.file;
+  const struct stat& info = opened.info;
   // The package stores sizes as signed 32-bit fields: a larger source cannot be held.
   constexpr std::size_t kLargestSource = std::numeric_limits<std::int32_t>::max();
   if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kLargestSource) {

@@ -16,11 +16,15 @@ SourceIdentity ReadSourcePieces(
     const std::string& path, const std::function<void(std::int32_t)>& onSize,
     const std::function<void(const std::uint8_t* bytes, std::size_t count, bool last)>& onPiece,
     const std::function<void()>& betweenPieces) {
-  const FileDescriptor file = OpenRegularFileForReading(path);
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) {
-    throw CannotOpenFile(path, errno);
-  }
+  return ReadSourcePieces(OpenRegularFileWithInfo(path), onSize, onPiece, betweenPieces);
+}
+
+SourceIdentity ReadSourcePieces(
+    const OpenedFile& source, const std::function<void(std::int32_t)>& onSize,
+    const std::function<void(const std::uint8_t* bytes, std::size_t count, bool last)>& onPiece,
+    const std::function<void()>& betweenPieces) {
+  const FileDescriptor& file = source.file;
+  const struct stat& info = source.info;
   const SourceIdentity identity = SourceIdentity::Of(info);
   // The package stores sizes as signed 32-bit fields: a larger source cannot be held.
   constexpr std::size_t kLargestSource = std::numeric_limits<std::int32_t>::max();

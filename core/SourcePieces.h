@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/ReadableFile.h"
 #include "core/SourceIdentity.h"
 
 namespace tessor {
@@ -23,6 +24,13 @@ inline constexpr std::size_t kSourcePieceBytes = 1u << 20;
 // Returns the identity of the file as it was opened.
 SourceIdentity ReadSourcePieces(
     const std::string& path, const std::function<void(std::int32_t)>& onSize,
+    const std::function<void(const std::uint8_t* bytes, std::size_t count, bool last)>& onPiece,
+    const std::function<void()>& betweenPieces);
+
+// The same, for a source already opened with OpenRegularFileWithInfo; reading starts at the
+// file's current position.
+SourceIdentity ReadSourcePieces(
+    const OpenedFile& source, const std::function<void(std::int32_t)>& onSize,
     const std::function<void(const std::uint8_t* bytes, std::size_t count, bool last)>& onPiece,
     const std::function<void()>& betweenPieces);
 

@@ -70,6 +70,7 @@ std::vector<FileList::Entry> FileList::CopyFitting(const std::vector<std::string
 }
 
 void FileList::AddPaths(const std::vector<std::string>& paths) {
+  ++m_revision;
   const std::int32_t first = Count();
   std::vector<Entry> added = CopyFitting(paths);
   if (!added.empty()) {
@@ -91,6 +92,7 @@ void FileList::DeleteChecked() {
   // widening the gap over it, so the list changes at once by the whole run, at the positions
   // it held before the call, and Count() and PathAt() agree with every range told so far.
   // Closing the gap at the end moves each kept entry once more.
+  ++m_revision;
   struct CloseGapOnExit {
     FileList& list;
     ~CloseGapOnExit() { list.CloseGap(); }
@@ -139,6 +141,7 @@ void FileList::SetAllChecked(bool checked) {
 }
 
 void FileList::Clear() {
+  ++m_revision;
   Notify(&FileListObserver::OnListAboutToBeReset);
   m_entries.clear();
   Notify(&FileListObserver::OnListReset);
@@ -154,6 +157,7 @@ std::vector<std::string> FileList::Paths() const {
 }
 
 void FileList::ReplacePaths(const std::vector<std::string>& paths) {
+  ++m_revision;
   Notify(&FileListObserver::OnListAboutToBeReset);
   // The view repaints once, also when the list runs out of room part-way.
   struct ResetOnExit {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class FileList : public PathList {
   std::int32_t Count() const override;
   // Throws EStringListError "List index out of bounds (<index>)".
   std::string PathAt(std::int32_t index) const override;
+  // Moves with every call that may add, remove or reorder paths; marks do not move it.
+  std::optional<std::uint64_t> Revision() const override { return m_revision; }
   // Both throw EListError "List index out of bounds (<index>)".
   bool IsChecked(std::int32_t index) const;
   void SetChecked(std::int32_t index, bool checked);
@@ -79,6 +82,7 @@ class FileList : public PathList {
   std::size_t m_gapBegin = 0;
   std::size_t m_gapEnd = 0;
   std::int32_t m_maxEntries;
+  std::uint64_t m_revision = 0;
   FileListObserver* m_observer = nullptr;
 };
 

@@ -164,31 +164,80 @@ TEST_F(ParallelBuildTest, AListChangedDuringTheBuildGivesWhatOneWorkerGives) {
          if (call == 3)
            std::reverse(list.paths.begin(), list.paths.end());
        }},
+      {"OneItemAheadReplaced",
+       [&](int call) {
+         if (call == 4)
+           list.paths[5] = replacement[0];
+       }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectSameForEveryWorkerCount([&] { list.paths = original; }, c.onPendingMessages);
+  // A list that tells its revision is offered only the newly reachable item while it stays
+  // the same; one that cannot tell is offered the whole window at every step.
+  for (const bool tellsRevision : {true, false}) {
+    list.tellsRevision = tellsRevision;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (tellsRevision ? " with revision" : " without revision"));
+      ExpectSameForEveryWorkerCount([&] { list.paths = original; }, c.onPendingMessages);
+    }
   }
 }
 
-// A file rewritten after a worker read it, before its step, is packed as it is at its step.
-TEST_F(ParallelBuildTest, AFileChangedAfterTheWorkAheadIsPackedAsItIsAtItsStep) {
-  std::vector<std::string> paths;
-  for (int i = 0; i < 10; ++i) {
-    paths.push_back(Source("f" + std::to_string(i), TextLike(20000, i)));
+// While the list stays the same, a step reads its own path and the one path newly in reach,
+// not the whole window again.
+TEST_F(ParallelBuildTest, AnUnchangedListIsReadAboutTwiceAnItem) {
+  for (int i = 0; i < 40; ++i) {
+    list.paths.push_back(Source("s" + std::to_string(i), TextLike(200 + i, i)));
   }
-  list.paths = paths;
+  const Result alone = Build(1);
+  list.pathReads = 0;
+  const Result parallel = Build(2);
+  EXPECT_TRUE(parallel.package == alone.package);
+  const int lookAhead = 8;  // as Build sets it
+  EXPECT_LE(list.pathReads, 2 * 40 + lookAhead);
+}
+
+// A file rewritten, removed or replaced by a folder after a worker read it, before its step, is
+// packed or reported as it is at its step.
+TEST_F(ParallelBuildTest, AFileChangedAfterTheWorkAheadIsPackedAsItIsAtItsStep) {
   const std::string changed = TextLike(20001, 77);  // another size, so the change is seen
-  const Result result = Build(4, [&](int call) {
-    if (call == 2) {
-      // Give the workers time to have read the last file already.
-      ::usleep(200000);
-      WriteFileBytes(paths.back(), changed);
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> change;
+    bool missing;
+  } cases[] = {
+      {"Rewritten", [&](const std::string& path) { WriteFileBytes(path, changed); }, false},
+      {"Removed", [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }, true},
+      {"ReplacedByAFolder",
+       [](const std::string& path) {
+         ASSERT_EQ(::unlink(path.c_str()), 0);
+         ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 10; ++i) {
+      paths.push_back(Source(std::string(c.name) + std::to_string(i), TextLike(20000, i)));
     }
-  });
-  const testing::TestPackage package = testing::ReadTestPackage(result.package);
-  ASSERT_EQ(package.records.size(), 10u);
-  EXPECT_EQ(package.records.back().content, changed);
+    list.paths = paths;
+    const Result result = Build(4, [&](int call) {
+      // Two calls a step, each step offering the next item: by the fifth call the last item
+      // was offered a step ago, and the workers get time to read it.
+      if (call == 5) {
+        ::usleep(200000);
+        c.change(paths.back());
+      }
+    });
+    const testing::TestPackage package = testing::ReadTestPackage(result.package);
+    if (c.missing) {
+      EXPECT_EQ(package.records.size(), 9u);
+      EXPECT_EQ(result.report,
+                (std::vector<std::string>{paths.back(), "#> errors: 1 | warnings: 0"}));
+    } else {
+      ASSERT_EQ(package.records.size(), 10u);
+      EXPECT_EQ(package.records.back().content, changed);
+    }
+  }
 }
 
 // A source that fails ahead (here: unreadable, then made readable before its step, and one

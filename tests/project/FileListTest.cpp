@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -181,6 +183,54 @@ TEST(FileList, RunningOutOfRoomKeepsWhatWasAdded) {
 
   EXPECT_THROW(list.ReplacePaths({"p", "q", "r", "s"}), EOutOfResources);
   EXPECT_EQ(list.Paths(), (std::vector<std::string>{"p", "q", "r"}));
+}
+
+// A reader that saw a revision keeps what it read then while the revision stays: every call
+// that can change a path or the count must move it, and marks need not.
+TEST(FileList, RevisionMovesWithEveryChangeOfThePaths) {
+  const struct {
+    const char* name;
+    std::function<void(FileList&)> change;
+    bool moves;
+  } cases[] = {
+      {"AddPaths", [](FileList& list) { list.AddPaths({"d"}); }, true},
+      {"AddPathsPastTheLimit",
+       [](FileList& list) {
+         EXPECT_THROW(list.AddPaths({"d", "e"}), EOutOfResources);
+       },
+       true},
+      {"DeleteChecked", [](FileList& list) { list.DeleteChecked(); }, true},
+      {"Clear", [](FileList& list) { list.Clear(); }, true},
+      {"ReplacePathsWithTheSame",
+       [](FileList& list) {
+         list.ReplacePaths({"a", "b", "c"});
+       },
+       true},
+      {"ReplacePathsPastTheLimit",
+       [](FileList& list) {
+         EXPECT_THROW(list.ReplacePaths({"c", "b", "a", "z", "y"}), EOutOfResources);
+       },
+       true},
+      {"SetChecked", [](FileList& list) { list.SetChecked(0, true); }, false},
+      {"ToggleChecked", [](FileList& list) { list.ToggleChecked(2); }, false},
+      {"SetAllChecked", [](FileList& list) { list.SetAllChecked(true); }, false},
+      {"Reads",
+       [](FileList& list) {
+         EXPECT_EQ(list.PathAt(1), "b");
+         EXPECT_EQ(list.Paths().size(), 3u);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileList list(4);
+    list.AddPaths({"a", "b", "c"});
+    list.SetChecked(1, true);
+    const std::optional<std::uint64_t> before = list.Revision();
+    ASSERT_TRUE(before);
+    c.change(list);
+    EXPECT_EQ(list.Revision() != before, c.moves);
+  }
 }
 
 TEST(FileList, TellsItsObserverBeforeAndAfterEachChangeInRanges) {
