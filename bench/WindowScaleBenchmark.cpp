@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -34,7 +36,10 @@
 #include "core/PackageBuilder.h"
 #include "core/RandomGenerator.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/BuildReportModel.h"
 #include "ui/FileListView.h"
+#include "ui/WindowBuildHost.h"
+#include "ui/widgets/TGauge.h"
 
 using tessor::ui::FileListView;
 using tessor::ui::test::WindowFixture;
@@ -327,6 +332,58 @@ class WindowScaleBenchmark : public QObject {
 
   // The same build of 20,000 small files twice: through the window, with its gauge, report
   // view and list view told of every step, and through a host that ignores all of that.
+  // What a build of 20,000 items asks of its host, without the build: after each item the
+  // interrupt check, messages, the gauge and messages again, and a report line every 20 items;
+  // through the window's own host, with the window's report paced as during its builds, and
+  // through the ignoring host. The difference is the cost of being told, free of the noise of
+  // the build's file work and threads.
+  void notificationSteps_data() {
+    QTest::addColumn<bool>("throughWindow");
+    QTest::newRow("window") << true;
+    QTest::newRow("ignoring host") << false;
+  }
+
+  void notificationSteps() {
+    QFETCH(bool, throughWindow);
+    WindowFixture window;
+    window.form.Files().AddPaths(m_buildPaths);
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    LetEventsRun();
+    auto* gauge = window.Find<tessor::ui::TGauge>("pak_bar");
+    tessor::ui::WindowBuildHost windowHost(
+        {nullptr, nullptr, nullptr, nullptr, gauge}, window.dialogs, window.form.Files(),
+        window.errorBox, [] { return false; }, std::nullopt);
+    IgnoringHost quietHost(window.Path("out.pak"), window);
+    tessor::BuildHost& host = throughWindow ? static_cast<tessor::BuildHost&>(windowHost)
+                                            : static_cast<tessor::BuildHost&>(quietHost);
+    tessor::BuildReport quietReport;
+    tessor::BuildReport& report = throughWindow ? window.form.Report() : quietReport;
+    auto* reportModel =
+        qobject_cast<tessor::ui::BuildReportModel*>(window.Find<QListView>("error_list")->model());
+    QVERIFY(reportModel != nullptr);
+    QBENCHMARK {
+      const tessor::ui::ReportPacing pacing(*reportModel);
+      report.ClearReport();
+      host.SetProgressMaximum(kBuildFiles - 1);
+      for (int item = 0; item < kBuildFiles; ++item) {
+        QVERIFY(!host.InterruptRequested());
+        if (item % kMissingEvery == 0) {
+          report.AppendLine(m_buildPaths[static_cast<std::size_t>(item)]);
+        }
+        host.HandlePendingMessages();
+        host.SetProgress(item);
+        host.HandlePendingMessages();
+      }
+    }
+    LetEventsRun();
+    QCOMPARE(report.LineCount(), static_cast<std::size_t>(kBuildFiles / kMissingEvery));
+    if (throughWindow) {
+      QCOMPARE(gauge->Percent(), 100);
+      QCOMPARE(reportModel->rowCount(), kBuildFiles / kMissingEvery);
+    }
+  }
+
   void buildNotifications_data() {
     QTest::addColumn<bool>("throughWindow");
     QTest::newRow("window") << true;
@@ -344,21 +401,35 @@ class WindowScaleBenchmark : public QObject {
 
   // The machine is shared, so its load drifts within seconds: pairs of the two builds, in
   // alternating order, each pair compared on its own, give a steadier share than two medians
-  // taken minutes apart. Both write the same package, so after one unmeasured build every
-  // measured one is a rebuild that copies its records: the cheapest build, where being told
-  // of each step weighs the most.
+  // taken minutes apart. Rebuilds copy every record from the package before (after one
+  // unmeasured build), the cheapest build, where being told of each step weighs the most;
+  // full builds find no package to copy from and deflate every file.
+  void buildNotificationsInPairs_data() {
+    QTest::addColumn<bool>("rebuild");
+    QTest::addColumn<int>("pairs");
+    QTest::newRow("rebuilds") << true << 15;
+    QTest::newRow("full builds") << false << 9;
+  }
+
   void buildNotificationsInPairs() {
-    constexpr int kPairs = 7;
+    QFETCH(bool, rebuild);
+    QFETCH(int, pairs);
     BuildPair builds(*this);
-    builds.Run(false);
+    if (rebuild) {
+      builds.Run(false);
+    }
     std::vector<double> shares;
+    std::vector<double> cpuShares;
     std::vector<qint64> windowMs;
     std::vector<qint64> ignoringMs;
-    for (int pair = 0; pair < kPairs; ++pair) {
+    for (int pair = 0; pair < pairs; ++pair) {
       qint64 ms[2] = {};
       double cpuMs[2] = {};
       for (int k = 0; k < 2; ++k) {
         const bool throughWindow = (pair + k) % 2 == 0;
+        if (!rebuild) {
+          std::remove(builds.window.Path("out.pak").c_str());
+        }
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = MainThreadCpuMs();
@@ -370,6 +441,7 @@ class WindowScaleBenchmark : public QObject {
       windowMs.push_back(ms[0]);
       ignoringMs.push_back(ms[1]);
       shares.push_back(100.0 * static_cast<double>(ms[0] - ms[1]) / static_cast<double>(ms[1]));
+      cpuShares.push_back(100.0 * (cpuMs[0] - cpuMs[1]) / cpuMs[1]);
       qInfo(
           "pair %d: window %lld ms, ignoring host %lld ms, %+.1f %% (main thread CPU %.0f ms "
           "against %.0f ms)",
@@ -380,8 +452,9 @@ class WindowScaleBenchmark : public QObject {
       return values[values.size() / 2];
     };
     qInfo(
-        "median: window %lld ms, ignoring host %lld ms; median of the pairs' differences %+.1f %%",
-        median(windowMs), median(ignoringMs), median(shares));
+        "median: window %lld ms, ignoring host %lld ms; median of the pairs' differences %+.1f %% "
+        "(main thread CPU %+.1f %%)",
+        median(windowMs), median(ignoringMs), median(shares), median(cpuShares));
   }
 
  private:
