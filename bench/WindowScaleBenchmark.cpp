@@ -406,13 +406,17 @@ class WindowScaleBenchmark : public QObject {
   // full builds find no package to copy from and deflate every file.
   void buildNotificationsInPairs_data() {
     QTest::addColumn<bool>("rebuild");
+    QTest::addColumn<bool>("windowSide");
     QTest::addColumn<int>("pairs");
-    QTest::newRow("rebuilds") << true << 15;
-    QTest::newRow("full builds") << false << 9;
+    QTest::newRow("rebuilds") << true << true << 15;
+    QTest::newRow("full builds") << false << true << 9;
+    // The ignoring host on both sides: what the pairs read when there is nothing to find.
+    QTest::newRow("rebuilds, ignoring host both sides") << true << false << 15;
   }
 
   void buildNotificationsInPairs() {
     QFETCH(bool, rebuild);
+    QFETCH(bool, windowSide);
     QFETCH(int, pairs);
     BuildPair builds(*this);
     if (rebuild) {
@@ -426,7 +430,10 @@ class WindowScaleBenchmark : public QObject {
       qint64 ms[2] = {};
       double cpuMs[2] = {};
       for (int k = 0; k < 2; ++k) {
-        const bool throughWindow = (pair + k) % 2 == 0;
+        // Side 0 is the window's (the ignoring host's too in the control row), side 1 the
+        // ignoring host's; which goes first alternates from pair to pair.
+        const int side = (pair + k) % 2;
+        const bool throughWindow = side == 0 && windowSide;
         if (!rebuild) {
           std::remove(builds.window.Path("out.pak").c_str());
         }
@@ -434,8 +441,8 @@ class WindowScaleBenchmark : public QObject {
         timer.start();
         const double cpuBefore = MainThreadCpuMs();
         builds.Run(throughWindow);
-        ms[throughWindow ? 0 : 1] = timer.elapsed();
-        cpuMs[throughWindow ? 0 : 1] = MainThreadCpuMs() - cpuBefore;
+        ms[side] = timer.elapsed();
+        cpuMs[side] = MainThreadCpuMs() - cpuBefore;
         CheckBuild(builds, throughWindow);
       }
       windowMs.push_back(ms[0]);
@@ -443,7 +450,7 @@ class WindowScaleBenchmark : public QObject {
       shares.push_back(100.0 * static_cast<double>(ms[0] - ms[1]) / static_cast<double>(ms[1]));
       cpuShares.push_back(100.0 * (cpuMs[0] - cpuMs[1]) / cpuMs[1]);
       qInfo(
-          "pair %d: window %lld ms, ignoring host %lld ms, %+.1f %% (main thread CPU %.0f ms "
+          "pair %d: side 0 %lld ms, ignoring host %lld ms, %+.1f %% (main thread CPU %.0f ms "
           "against %.0f ms)",
           pair + 1, ms[0], ms[1], shares.back(), cpuMs[0], cpuMs[1]);
     }
@@ -452,9 +459,10 @@ class WindowScaleBenchmark : public QObject {
       return values[values.size() / 2];
     };
     qInfo(
-        "median: window %lld ms, ignoring host %lld ms; median of the pairs' differences %+.1f %% "
-        "(main thread CPU %+.1f %%)",
-        median(windowMs), median(ignoringMs), median(shares), median(cpuShares));
+        "median: side 0 (%s) %lld ms, ignoring host %lld ms; median of the pairs' differences "
+        "%+.1f %% (main thread CPU %+.1f %%)",
+        windowSide ? "window" : "ignoring host", median(windowMs), median(ignoringMs),
+        median(shares), median(cpuShares));
   }
 
  private:
