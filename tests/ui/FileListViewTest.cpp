@@ -160,6 +160,35 @@ class FileListViewTest : public QObject {
     }
   }
 
+  // The press flips the mark; the release and a double-click's second press must not undo or
+  // redo it behind the user's back, whatever row was current before.
+  void stripOfTheCurrentRow_data() {
+    QTest::addColumn<int>("x");
+    for (const int x : {1, 5, 10, 14}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1 px into the strip").arg(x))) << x;
+    }
+  }
+
+  void stripOfTheCurrentRow() {
+    QFETCH(int, x);
+    ListFixture fixture({"a", "b", "c"});
+    QVERIFY(x < ListRowDelegate::CheckColumnWidth(&fixture.view));
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(1, 60));
+    QCOMPARE(fixture.view.SelectedRow(), 1);
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, false, false}));
+
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(1, x));
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, true, false}));
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(1, x));
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, false, false}));
+    // A double-click is two clicks: the mark flips twice and ends where it began.
+    QTest::mouseDClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(1, x));
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, false, false}));
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(1, x));
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, true, false}));
+    QCOMPARE(fixture.view.SelectedRow(), 1);
+  }
+
   void pressBelowTheRowsChangesNoMark() {
     ListFixture fixture({"a", "b"});
     QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(5, 1));

@@ -148,6 +148,8 @@ class ListRowDelegateTest : public QObject {
   void paintsRowColours();
   void checkBoxTicksOnlyWhenChecked_data();
   void checkBoxTicksOnlyWhenChecked();
+  void checkBoxFitsTheRow_data();
+  void checkBoxFitsTheRow();
   void textHangsFromTheRowTop_data();
   void textHangsFromTheRowTop();
   void oneFocusRectangleFollowsTheFocus_data();
@@ -246,6 +248,49 @@ void ListRowDelegateTest::checkBoxTicksOnlyWhenChecked() {
   QCOMPARE(column(1), unchecked);
   QVERIFY(column(2) != unchecked);
   QCOMPARE(InkBounds(column(2), unchecked.rect(), kFileListBackground), box);
+}
+
+void ListRowDelegateTest::checkBoxFitsTheRow_data() {
+  QTest::addColumn<qreal>("scale");
+  QTest::newRow("96 dpi") << 1.0;
+  QTest::newRow("scale 1.5") << 1.5;
+  QTest::newRow("scale 2") << 2.0;
+}
+
+// Every edge of the box shows in the 13-pixel row: a box cut at the bottom is not symmetric,
+// and boxes of successive rows would form a ladder.
+void ListRowDelegateTest::checkBoxFitsTheRow() {
+  QFETCH(qreal, scale);
+  ListFixture f(List::Files, {"a", "b", "c"}, QSize(200, 60));
+  QVERIFY(f.Show());
+  QImage image((QSizeF(f.m_view->viewport()->size()) * scale).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::magenta);
+  f.m_view->viewport()->render(&image);
+  image.setDevicePixelRatio(1.0);
+
+  const int width = qRound(f.TextLeft() * scale);
+  QImage firstBox;
+  for (int row = 0; row < 3; ++row) {
+    // The whole device pixels every row has; a fraction left over may fall to either row.
+    const QRect rowRect(0, qRound(f.Row(row).top() * scale), width, qFloor(13 * scale));
+    const QImage column = image.copy(rowRect);
+    const QRect box = InkBounds(column, column.rect(), kFileListBackground);
+    QVERIFY(!box.isEmpty());
+    QVERIFY2(qAbs(box.top() - (column.height() - 1 - box.bottom())) <= 1,
+             qPrintable(QStringLiteral("box rows %1..%2 in %3")
+                            .arg(box.top())
+                            .arg(box.bottom())
+                            .arg(column.height())));
+    QVERIFY(qAbs(box.left() - (column.width() - 1 - box.right())) <= 1);
+    const QImage boxImage = column.copy(box);
+    QCOMPARE(boxImage.mirrored(false, true), boxImage);
+    if (row == 0) {
+      firstBox = boxImage;
+    } else {
+      QCOMPARE(boxImage, firstBox);
+    }
+  }
 }
 
 void ListRowDelegateTest::textHangsFromTheRowTop_data() {
