@@ -24,6 +24,7 @@ class ErrorBox;
 class FileDialogs;
 class FileListModel;
 class FileListView;
+class PasswordBox;
 class QtFileDialogs;
 class TGauge;
 class TTessor;
@@ -154,7 +155,7 @@ class TForm1 : public QWidget {
   QPointer<TTessorText> pak_create;
   QPointer<QLabel> lb_pak;
   QPointer<QCheckBox> use_passw;
-  QPointer<QLineEdit> use_maskpasw;
+  QPointer<PasswordBox> use_maskpasw;
   QPointer<QCheckBox> use_crypt;
   QPointer<QCheckBox> use_autosave;
   QPointer<TGauge> pak_bar;

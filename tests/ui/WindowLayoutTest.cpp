@@ -9,10 +9,12 @@
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
 #include "ui/TForm1.h"
+#include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/TGauge.h"
 #include "ui/widgets/TTessor.h"
 #include "ui/widgets/TTessorText.h"
 
+using tessor::ui::PasswordBox;
 using tessor::ui::TForm1;
 using tessor::ui::TGauge;
 using tessor::ui::TTessor;
@@ -222,10 +224,10 @@ class WindowLayoutTest : public QObject {
       QVERIFY(!box->isChecked());
       QVERIFY(box->text().isEmpty());
     }
-    auto* password = window.form.findChild<QLineEdit*>(QStringLiteral("use_maskpasw"));
-    QCOMPARE(password->text(), QStringLiteral("secret"));
-    QCOMPARE(password->echoMode(), QLineEdit::Password);
-    QCOMPARE(password->maxLength(), 32);
+    auto* password = window.form.findChild<PasswordBox*>(QStringLiteral("use_maskpasw"));
+    QCOMPARE(password->Password(), QStringLiteral("secret"));
+    QCOMPARE(password->displayText(), QStringLiteral("oooooo"));
+    QCOMPARE(password->MaxCharacters(), 32);
     auto* gauge = window.form.findChild<TGauge*>(QStringLiteral("pak_bar"));
     QCOMPARE(gauge->MinValue(), 0);
     QCOMPARE(gauge->MaxValue(), 100);
@@ -235,13 +237,12 @@ class WindowLayoutTest : public QObject {
   // The box shows "o" for every character and takes no more than 32 of them.
   void passwordBoxMasksAndLimits() {
     Window window;
-    auto* password = window.form.findChild<QLineEdit*>(QStringLiteral("use_maskpasw"));
-    password->clear();
+    auto* password = window.form.findChild<PasswordBox*>(QStringLiteral("use_maskpasw"));
+    password->SetPassword(QString());
     password->setFocus();
     QTest::keyClicks(password, QString(40, QLatin1Char('x')));
-    QCOMPARE(password->text(), QString(32, QLatin1Char('x')));
-    QCOMPARE(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password),
-             int('o'));
+    QCOMPARE(password->Password(), QString(32, QLatin1Char('x')));
+    QCOMPARE(password->displayText(), QString(32, QLatin1Char('o')));
   }
 
   void foldToggles_data() {
