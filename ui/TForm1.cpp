@@ -15,16 +15,16 @@
 #include <utility>
 
 #include "core/CacheFolder.h"
+#include "core/Errors.h"
 #include "core/PackageBuilder.h"
+#include "project/DroppedPaths.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BuildReportModel.h"
 #include "ui/ControlFactory.h"
 #include "ui/Docker.h"
-#include "ui/DroppedPaths.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileListModel.h"
 #include "ui/FileListView.h"
-#include "ui/PathText.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/WindowBuildHost.h"
 #include "ui/widgets/TGauge.h"
@@ -225,14 +225,13 @@ void TForm1::pak_createClick() {
   });
 }
 
-void TForm1::CheckListBox1Dropped(const QStringList& paths) {
+void TForm1::CheckListBox1Dropped(const std::vector<std::string>& paths) {
   RunCommand([this, &paths] {
-    std::vector<std::string> dropped;
-    dropped.reserve(static_cast<std::size_t>(paths.size()));
-    for (const QString& path : paths) {
-      dropped.push_back(QStringToPath(path));
+    const DroppedPaths dropped = ExpandDroppedPaths(paths);
+    m_list.AddPaths(dropped.paths);
+    if (!dropped.skipped.empty()) {
+      throw EFOpenError(SkippedDropsMessage(dropped.skipped));
     }
-    m_list.AddPaths(ExpandDroppedPaths(dropped));
   });
 }
 

@@ -95,7 +95,9 @@ class TForm1 : public QWidget {
   void lb_pakMouseLeave(QObject* sender);
 
   // Appends dropped files, and the files below dropped folders, as " add file" would.
-  void CheckListBox1Dropped(const QStringList& paths);
+  // What cannot be added (a link that loops, a folder that cannot be read) is named in one error
+  // box afterwards.
+  void CheckListBox1Dropped(const std::vector<std::string>& paths);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
