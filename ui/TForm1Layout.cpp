@@ -11,6 +11,7 @@
 #include "ui/FileListView.h"
 #include "ui/TForm1.h"
 #include "ui/widgets/ListRowDelegate.h"
+#include "ui/widgets/OptionCheckBox.h"
 #include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/TGauge.h"
 #include "ui/widgets/TTessor.h"
@@ -25,7 +26,7 @@ constexpr int kSidebarWidth = 185;
 constexpr int kHeaderHeight = 21;
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QRect& geometry) {
-  auto* box = new QCheckBox(parent);
+  auto* box = new OptionCheckBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(geometry);
   box->setFocusPolicy(Qt::StrongFocus);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "tests/ui/RecordingErrorBox.h"
@@ -392,6 +393,50 @@ class WindowLayoutTest : public QObject {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
     }
+  }
+
+  // An option reached with Tab shows a focus rectangle around itself, and is drawn as before
+  // once the focus moves on.
+  void optionsShowTheKeyboardFocus_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("use_passw") << "use_passw"
+                               << "error_list";
+    QTest::newRow("use_crypt") << "use_crypt"
+                               << "use_passw";
+    QTest::newRow("use_autosave") << "use_autosave"
+                                  << "use_maskpasw";
+  }
+
+  void optionsShowTheKeyboardFocus() {
+    QFETCH(QString, option);
+    QFETCH(QString, before);
+    Window window;
+    window.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QWidget* box = window.Control(option);
+    window.Control(before)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), window.Control(before));
+    const QImage resting = box->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    const QImage focused = box->grab().toImage();
+    // A rectangle around the box: pixels outside the style's box change, not only the box.
+    QStyleOptionButton button;
+    button.initFrom(box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &button, box);
+    bool outsideChanged = false;
+    for (int y = 0; y < box->height(); ++y) {
+      for (int x = 0; x < box->width(); ++x) {
+        if (!indicator.contains(x, y) && focused.pixel(x, y) != resting.pixel(x, y)) {
+          outsideChanged = true;
+        }
+      }
+    }
+    QVERIFY(outsideChanged);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(box->grab().toImage(), resting);
   }
 
   // Commands, pictures, panels and labels never take the focus from the options and lists.
