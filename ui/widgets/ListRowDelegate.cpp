@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPen>
 #include <QStyle>
+#include <QToolTip>
 
 namespace tessor::ui {
 
@@ -100,6 +103,23 @@ QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& option,
 bool ListRowDelegate::editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
                                   const QModelIndex&) {
   return false;
+}
+
+bool ListRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip) {
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  }
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const int textLeft =
+      option.rect.left() + (m_hasCheckColumn ? CheckColumnWidth(option.widget) : 0) + kTextIndent;
+  const int textRight = textLeft + QFontMetrics(option.font).horizontalAdvance(text);
+  if (textRight > view->viewport()->width()) {
+    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
 }
 
 void ListRowDelegate::PaintCheckBox(QPainter* painter, const QStyleOptionViewItem& option,

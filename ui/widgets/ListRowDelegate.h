@@ -39,6 +39,10 @@ class ListRowDelegate : public QStyledItemDelegate {
   // standard delegate would flip it again on the release and on its own keys.
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+  // A row whose text the view's edge cuts shows its whole text in a tool tip, so a long path or
+  // failure line can still be read; a row that fits shows none.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
 
  private:
   void PaintCheckBox(QPainter* painter, const QStyleOptionViewItem& option, const QRect& column,

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 #include <set>
 
@@ -159,6 +160,8 @@ class ListRowDelegateTest : public QObject {
   void longTextIsCutAtTheViewsEdge_data();
   void longTextIsCutAtTheViewsEdge();
   void paintingReadsOnlyVisibleRows();
+  void cutRowsShowTheirTextInAToolTip_data();
+  void cutRowsShowTheirTextInAToolTip();
 };
 
 namespace {
@@ -447,6 +450,27 @@ void ListRowDelegateTest::paintingReadsOnlyVisibleRows() {
   // And what was read is what shows.
   QCOMPARE(f.m_view->indexAt(QPoint(50, 1)).row(), 50000);
   QVERIFY(!InkBounds(image, QRect(f.TextLeft(), 0, 100, 13), kRestFill).isEmpty());
+}
+
+void ListRowDelegateTest::cutRowsShowTheirTextInAToolTip_data() {
+  AddLists();
+}
+
+void ListRowDelegateTest::cutRowsShowTheirTextInAToolTip() {
+  QFETCH(List, list);
+  const QString longText = QStringLiteral("ERR: EFOpenError: ") + QString(60, QLatin1Char('x'));
+  ListFixture f(list, {QStringLiteral("short"), longText}, QSize(200, 60));
+  QVERIFY(f.Show());
+  auto askAt = [&](int row) {
+    const QPoint at = f.Row(row).center();
+    QHelpEvent help(QEvent::ToolTip, at, f.m_view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(f.m_view->viewport(), &help);
+  };
+  askAt(1);
+  QTRY_VERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), longText);
+  askAt(0);
+  QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(ListRowDelegateTest)
