@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/BuildReport.h"
 #include "project/AutosaveProject.h"
@@ -36,6 +37,9 @@ class ProjectSession {
   void ClearAll();
 
   const std::string& CurrentProjectPath() const noexcept { return m_currentProjectPath; }
+  // Undo and redo of a load or a clear bring back the project the list belonged to, so that a
+  // save goes where it went then.
+  void RestoreCurrentProjectPath(std::string path) { m_currentProjectPath = std::move(path); }
 
  private:
   std::string InitialOpenFolder() const;
