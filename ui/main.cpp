@@ -1,17 +1,48 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <system_error>
 
 #include "core/DefaultPassword.h"
+#include "project/DataFolder.h"
+#include "ui/DisplayGuard.h"
+#include "ui/EditorArguments.h"
 #include "ui/StopSignalCloser.h"
 #include "ui/TForm1.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  std::error_code noWorkingFolder;
+  const tessor::ui::EditorArguments arguments = tessor::ui::ParseEditorArguments(
+      {argv + 1, argv + argc}, std::filesystem::current_path(noWorkingFolder).string());
+  if (const std::optional<int> status =
+          tessor::ui::AnswerWithoutWindow(arguments, std::cout, std::cerr)) {
+    return *status;
+  }
+  if (const auto missing = tessor::ui::NoDisplayMessage(
+          std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+    std::cerr << *missing << "\n";
+    return tessor::ui::DisplayGuard::kExitNoDisplay;
+  }
+  // Qt sees the program's name alone, so none of the user's arguments is taken as one of Qt's
+  // own options (-platform, -reverse, ...).
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  std::optional<QApplication> application;
+  {
+    const tessor::ui::DisplayGuard guard;
+    application.emplace(qtArgc, qtArgv);
+  }
+  // Ties the window to the desktop entry, for its icon and name in task bars.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tessor-pak-editor"));
 
   tessor::ui::WindowServices services;
+  services.dataFolderPath = tessor::ResolveDataFolder();
   std::exception_ptr passwordFailure;
   try {
     services.defaultPassword = tessor::ReadDefaultPassword();
@@ -37,5 +68,8 @@ int main(int argc, char* argv[]) {
       window.ShowFailure(failure);
     }
   }
-  return application.exec();
+  if (arguments.projectPath) {
+    window.LoadProjectFile(*arguments.projectPath);
+  }
+  return application->exec();
 }
