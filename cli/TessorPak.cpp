@@ -46,7 +46,9 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
     return kExitOk;
   }
   if (name == "--version") {
-    out << "tessor-pak " << TESSOR_VERSION << "\n";
+    out << "tessor-pak " << TESSOR_VERSION << "\n"
+        << "Copyright (c) The Tessor Pak Editor developers\n"
+        << "License: MIT (see the file LICENSE); there is no warranty.\n";
     return kExitOk;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
