@@ -1,5 +1,5 @@
 # Removes every file that the last install put down, as listed in its manifest (with the prefix
-# and DESTDIR that install had). Folders are left, except the documentation folder that is ours
+# that install had; give the same DESTDIR as well, which the manifest leaves out). Folders are left, except the documentation folder that is ours
 # alone; nothing else is touched: the per-user data folders belong to their users.
 # Expects TESSOR_MANIFEST, the install_manifest.txt of that install.
 if(NOT EXISTS "${TESSOR_MANIFEST}")
@@ -8,7 +8,8 @@ endif()
 file(STRINGS "${TESSOR_MANIFEST}" installed)
 set(doc_dir)
 set(TESSOR_DATA_DIR)
-foreach(path IN LISTS installed)
+foreach(listed IN LISTS installed)
+  set(path "$ENV{DESTDIR}${listed}")
   if(path MATCHES "^(.*)/mime/packages/tessor-pak-editor\\.xml$")
     set(TESSOR_DATA_DIR "${CMAKE_MATCH_1}")
   elseif(path MATCHES "^(.*/doc/tessor-pak-editor)/LICENSE$")

@@ -83,34 +83,35 @@ class EditorProgramTest : public QObject {
   }
 
   // No display, or one that cannot be opened: one line on standard error and status 1, never
-  // Qt's abort with its advice on plugins.
+  // Qt's abort with its advice on plugins. Where Qt found the fault, the line passes on what Qt
+  // said about it, in Qt's words.
   void saysInOneLineThatThereIsNoDisplay_data() {
     QTest::addColumn<QStringList>("variables");
-    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("naming");
     QTest::newRow("none named") << QStringList{}
                                 << QByteArray(
                                        "tessor-pak-editor: no display to open the window "
-                                       "on (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+                                       "on (DISPLAY and WAYLAND_DISPLAY are unset)\n")
+                                << QByteArray("DISPLAY");
     // Display numbers this high are never served here; nothing listens there.
     QTest::newRow("X server not answering")
         << QStringList{"DISPLAY=:4711", "QT_QPA_PLATFORM=xcb"}
-        << QByteArray(
-               "tessor-pak-editor: cannot open the window: could not connect to display "
-               ":4711\n");
-    QTest::newRow("platform not there")
-        << QStringList{"QT_QPA_PLATFORM=no-such-platform"}
-        << QByteArray(
-               "tessor-pak-editor: cannot open the window: Could not find the Qt platform "
-               "plugin \"no-such-platform\" in \"\"\n");
+        << QByteArray("tessor-pak-editor: cannot open the window: ") << QByteArray(":4711");
+    QTest::newRow("platform not there") << QStringList{"QT_QPA_PLATFORM=no-such-platform"}
+                                        << QByteArray("tessor-pak-editor: cannot open the window: ")
+                                        << QByteArray("no-such-platform");
   }
   void saysInOneLineThatThereIsNoDisplay() {
     QFETCH(QStringList, variables);
-    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, naming);
     const Run run = RunEditor({QStringLiteral("game.tpk")}, variables);
     QVERIFY(!run.crashed);
     QCOMPARE(run.status, 1);
-    QVERIFY(IsOneLine(run.err));
-    QCOMPARE(run.err, err);
+    QVERIFY2(IsOneLine(run.err), run.err.constData());
+    QVERIFY2(run.err.startsWith(start), run.err.constData());
+    QVERIFY2(run.err.contains(naming), run.err.constData());
     QCOMPARE(run.out, QByteArray());
   }
 };
