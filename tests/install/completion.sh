@@ -1,7 +1,8 @@
 # Bash completion of the installed tessor-pak: typed at an interactive bash in tmux, where
 # bash-completion finds the script by itself under the prefix, then a table of cases run
 # through the completion function.
-source "$(dirname "$0")/common.sh"
+set -euo pipefail
+source "${BASH_SOURCE[0]%/*}/common.sh"
 need bash
 need tmux
 script=$prefix/share/bash-completion/completions/tessor-pak

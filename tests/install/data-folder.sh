@@ -1,6 +1,7 @@
 # Where the installed programs keep their data: with no folder "data" beside them, the
 # per-user folder, made on the first autosave; in a portable copy with one, that one.
-source "$(dirname "$0")/common.sh"
+set -euo pipefail
+source "${BASH_SOURCE[0]%/*}/common.sh"
 printf 'bytes' >"$scratch/a"
 printf '%s\r\n' "$scratch/a" >"$scratch/list.tpk"
 

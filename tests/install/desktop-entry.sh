@@ -1,5 +1,6 @@
 # The installed desktop entry passes desktop-file-validate and opens projects by their path.
-source "$(dirname "$0")/common.sh"
+set -euo pipefail
+source "${BASH_SOURCE[0]%/*}/common.sh"
 need desktop-file-validate desktop-file-utils
 entry=$prefix/share/applications/tessor-pak-editor.desktop
 desktop-file-validate "$entry"

@@ -3,7 +3,8 @@
 # The list is read back the way a user would see it kept: Ctrl+S saves the current project
 # without asking, and the file written is the window's list (CR LF after each path, where the
 # project given had bare LFs).
-source "$(dirname "$0")/common.sh"
+set -euo pipefail
+source "${BASH_SOURCE[0]%/*}/common.sh"
 need xvfb-run xvfb
 need xdotool
 

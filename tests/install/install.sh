@@ -1,7 +1,8 @@
 # Installs the build into a scratch prefix, as a user would (the other checks need it), and
 # checks what was put down: every file in its place, no data folder beside the programs, the
 # programs stripped.
-source "$(dirname "$0")/common.sh"
+set -euo pipefail
+source "${BASH_SOURCE[0]%/*}/common.sh"
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix"
 

@@ -1,6 +1,7 @@
 # Both installed manual pages render with man -l, without a warning, and man finds them by name
 # under the prefix.
-source "$(dirname "$0")/common.sh"
+set -euo pipefail
+source "${BASH_SOURCE[0]%/*}/common.sh"
 need man man-db
 for page in tessor-pak tessor-pak-editor; do
   file=$prefix/share/man/man1/$page.1

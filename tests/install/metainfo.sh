@@ -1,5 +1,6 @@
 # The installed AppStream metainfo passes appstreamcli's validation without the network.
-source "$(dirname "$0")/common.sh"
+set -euo pipefail
+source "${BASH_SOURCE[0]%/*}/common.sh"
 need appstreamcli appstream
 metainfo=$prefix/share/metainfo/tessor-pak-editor.metainfo.xml
 appstreamcli validate --no-net "$metainfo"

@@ -1,7 +1,8 @@
 # The installed file types, as a desktop looks them up: a project, a package by its name, a
 # package by its bytes alone, and a text that starts with the package's signature letter but
 # is no package. Also the program that opens a project.
-source "$(dirname "$0")/common.sh"
+set -euo pipefail
+source "${BASH_SOURCE[0]%/*}/common.sh"
 need gio libglib2.0-bin
 need update-mime-database shared-mime-info
 [ -f "$prefix/share/mime/mime.cache" ] || fail "the install did not refresh $prefix/share/mime"

@@ -1,7 +1,8 @@
 # An install staged for a package (DESTDIR set, prefix /usr) lands under DESTDIR alone, leaves
 # the desktop caches to the packaging system, and the uninstall target given the same DESTDIR
 # removes it there, never under /usr itself.
-source "$(dirname "$0")/common.sh"
+set -euo pipefail
+source "${BASH_SOURCE[0]%/*}/common.sh"
 stage=$scratch/stage
 manifest=$build/install_manifest.txt
 # The other checks' install stays the one the uninstall target knows.

@@ -1,5 +1,6 @@
 # The uninstall target removes every file the install put down and nothing of the user's.
-source "$(dirname "$0")/common.sh"
+set -euo pipefail
+source "${BASH_SOURCE[0]%/*}/common.sh"
 [ -f "$build/install_manifest.txt" ] || fail "no install to remove"
 cp "$build/install_manifest.txt" "$scratch/manifest"
 grep -q "^$prefix/" "$scratch/manifest" || skip "the last install was not the checks' own"
