@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -11,7 +10,7 @@
 
 #include "core/DefaultPassword.h"
 #include "project/DataFolder.h"
-#include "ui/DisplayGuard.h"
+#include "ui/EditorApplication.h"
 #include "ui/EditorArguments.h"
 #include "ui/StopSignalCloser.h"
 #include "ui/TForm1.h"
@@ -24,22 +23,10 @@ int main(int argc, char* argv[]) {
           tessor::ui::AnswerWithoutWindow(arguments, std::cout, std::cerr)) {
     return *status;
   }
-  if (const auto missing = tessor::ui::NoDisplayMessage(
-          std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
-    std::cerr << *missing << "\n";
-    return tessor::ui::DisplayGuard::kExitNoDisplay;
+  const std::unique_ptr<QApplication> application = tessor::ui::OpenEditorApplication(argv[0]);
+  if (!application) {
+    return tessor::ui::kExitNoDisplay;
   }
-  // Qt sees the program's name alone, so none of the user's arguments is taken as one of Qt's
-  // own options (-platform, -reverse, ...).
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  std::optional<QApplication> application;
-  {
-    const tessor::ui::DisplayGuard guard;
-    application.emplace(qtArgc, qtArgv);
-  }
-  // Ties the window to the desktop entry, for its icon and name in task bars.
-  QGuiApplication::setDesktopFileName(QStringLiteral("tessor-pak-editor"));
 
   tessor::ui::WindowServices services;
   services.dataFolderPath = tessor::ResolveDataFolder();

@@ -1,5 +1,6 @@
-#include "ui/DisplayGuard.h"
+#include "ui/EditorApplication.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
@@ -9,8 +10,7 @@
 namespace tessor::ui {
 namespace {
 
-QtMessageHandler g_qtHandler = nullptr;
-// Filled only while a guard lives, which is on the main thread before any other thread runs.
+// Filled only while the application is made, on the main thread before any other thread runs.
 std::vector<QString> g_held;
 QString g_firstWarning;
 
@@ -26,7 +26,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::fprintf(stderr, "tessor-pak-editor: cannot open the window: %s\n",
                  qPrintable(reason.section(QLatin1Char('\n'), 0, 0)));
     std::fflush(stderr);
-    std::_Exit(DisplayGuard::kExitNoDisplay);
+    std::_Exit(kExitNoDisplay);
   }
   if (type != QtDebugMsg && g_firstWarning.isEmpty()) {
     g_firstWarning = message;
@@ -45,17 +45,26 @@ std::optional<std::string> NoDisplayMessage(const char* display, const char* way
          "unset)";
 }
 
-DisplayGuard::DisplayGuard() {
-  g_qtHandler = qInstallMessageHandler(HoldMessage);
-}
-
-DisplayGuard::~DisplayGuard() {
-  qInstallMessageHandler(g_qtHandler);
+std::unique_ptr<QApplication> OpenEditorApplication(char* programName) {
+  if (const std::optional<std::string> missing = NoDisplayMessage(
+          std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+    std::fprintf(stderr, "%s\n", missing->c_str());
+    return nullptr;
+  }
+  // QApplication keeps these for its whole life.
+  static int argc = 1;
+  static char* argv[] = {programName, nullptr};
+  const QtMessageHandler qtHandler = qInstallMessageHandler(HoldMessage);
+  auto application = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(qtHandler);
   for (const QString& line : g_held) {
     std::fprintf(stderr, "%s\n", qPrintable(line));
   }
   g_held.clear();
   g_firstWarning.clear();
+  // Ties the window to the desktop entry, for its icon and name in task bars.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tessor-pak-editor"));
+  return application;
 }
 
 }  // namespace tessor::ui
