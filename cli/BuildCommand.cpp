@@ -38,8 +38,8 @@ const char* const BuildCommand::kHelp =
     "      --use-crypt        record the cryptography option as on\n"
     "      --password-file F  the password is F's bytes without one trailing LF or CR LF\n"
     "      --password-stdin   the password is the first line of standard input\n"
-    "      --autosave         afterwards, save the project into the data folder beside\n"
-    "                         tessor-pak, named after the package\n"
+    "      --autosave         afterwards, save the project into the data folder, named\n"
+    "                         after the package (see below)\n"
     "  -j, --jobs N           compress on N threads (1 to 256; default: one per core);\n"
     "                         the package is the same byte for byte for every N\n"
     "      --seed N           seed the random header fields with N (0 to 4294967295), so\n"
@@ -59,6 +59,10 @@ const char* const BuildCommand::kHelp =
     "package it replaces, as long as that package is still the very file written (same\n"
     "device, inode, size and modification time); the result is the same bytes a full build\n"
     "makes. A cache that cannot be written gives a warning and changes nothing else.\n"
+    "\n"
+    "The data folder is the folder data beside tessor-pak when there is one (a build\n"
+    "tree, a portable copy); otherwise tessor-pak-editor/data under $XDG_DATA_HOME (else\n"
+    "~/.local/share), made when --autosave first needs it. The editor uses the same.\n"
     "\n"
     "The build report goes to standard output: each missing file's path, then the summary\n"
     "line, or the failure line. A progress bar goes to standard error when it is a terminal.\n"
@@ -135,9 +139,10 @@ int StatusOf(const BuildOutcome& outcome) {
 
 }  // namespace
 
-BuildCommand::BuildCommand(std::istream& in, bool errIsTerminal, std::function<int()> stopSignal,
-                           bool outIsTerminal)
+BuildCommand::BuildCommand(std::istream& in, DataFolder dataFolder, bool errIsTerminal,
+                           std::function<int()> stopSignal, bool outIsTerminal)
     : m_in(in),
+      m_dataFolder(std::move(dataFolder)),
       m_errIsTerminal(errIsTerminal),
       m_outIsTerminal(outIsTerminal),
       m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignals::Received) {}
@@ -208,7 +213,8 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     progress.emplace(err, list);
   }
   const auto interrupted = [this] { return m_stopSignal() != 0; };
-  CliBuildHost host(settings, list, progress ? &*progress : nullptr, interrupted, err);
+  CliBuildHost host(settings, m_dataFolder, list, progress ? &*progress : nullptr, interrupted,
+                    err);
   const BuildOutcome outcome = PackageBuilder(list, report, host, generator, resources).Run();
   progress.reset();
   if (outcome.kind == BuildOutcome::Kind::kInterrupted) {

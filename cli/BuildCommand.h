@@ -4,6 +4,7 @@
 #include <istream>
 
 #include "cli/Command.h"
+#include "project/DataFolder.h"
 
 namespace tessor::cli {
 
@@ -11,12 +12,12 @@ namespace tessor::cli {
 // command line and prints the build report.
 class BuildCommand : public Command {
  public:
-  // in is where --password-stdin reads. The progress bar is drawn on err only when
-  // errIsTerminal. stopSignal tells which stop signal arrived (0: none); unset, it is
-  // StopSignals::Received. The report's lines are escaped when outIsTerminal (see
+  // in is where --password-stdin reads; --autosave writes into dataFolder. The progress bar is
+  // drawn on err only when errIsTerminal. stopSignal tells which stop signal arrived (0: none);
+  // unset, it is StopSignals::Received. The report's lines are escaped when outIsTerminal (see
   // EscapeForTerminal).
-  BuildCommand(std::istream& in, bool errIsTerminal, std::function<int()> stopSignal = {},
-               bool outIsTerminal = false);
+  BuildCommand(std::istream& in, DataFolder dataFolder, bool errIsTerminal,
+               std::function<int()> stopSignal = {}, bool outIsTerminal = false);
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
 
@@ -24,6 +25,7 @@ class BuildCommand : public Command {
 
  private:
   std::istream& m_in;
+  DataFolder m_dataFolder;
   bool m_errIsTerminal;
   bool m_outIsTerminal;
   std::function<int()> m_stopSignal;

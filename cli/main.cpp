@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "cli/StopSignals.h"
-#include "core/FailureDescription.h"
 #include "cli/TessorPak.h"
+#include "core/FailureDescription.h"
+#include "project/DataFolder.h"
 
 int main(int argc, char** argv) {
   const tessor::cli::StopSignals stopSignals;
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
   const tessor::cli::Terminals terminals{::isatty(1) == 1, ::isatty(2) == 1};
   int status = 2;
   try {
-    status = tessor::cli::RunTessorPak(args, std::cin, std::cout, std::cerr, terminals);
+    status = tessor::cli::RunTessorPak(args, std::cin, std::cout, std::cerr, terminals,
+                                       tessor::ResolveDataFolder());
   } catch (...) {
     // Commands report their own failures; this only keeps anything unforeseen (memory running
     // out while printing, say) from ending the program without a word.

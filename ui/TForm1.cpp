@@ -139,6 +139,10 @@ void TForm1::ShowFailure(const std::exception_ptr& error) {
   m_errorBox->ShowFailure(error);
 }
 
+void TForm1::LoadProjectFile(const std::string& path) {
+  RunCommand([&] { m_session->LoadProjectFile(path); });
+}
+
 void TForm1::WireCommands() {
   struct Wiring {
     TTessorText* control;

@@ -11,6 +11,7 @@
 
 #include "core/BuildReport.h"
 #include "core/RandomGenerator.h"
+#include "project/DataFolder.h"
 #include "project/FileList.h"
 #include "project/ListSnapshot.h"
 #include "project/ProjectSession.h"
@@ -34,11 +35,11 @@ class TTessorText;
 class WindowBuildHost;
 
 // What the window is given from outside. Empty members take the ordinary ones: Qt file
-// dialogs, the standard error box, the data folder beside the program, a clock seed.
+// dialogs, the standard error box, the running program's data folder, a clock seed.
 struct WindowServices {
   FileDialogs* dialogs = nullptr;
   ErrorBox* errorBox = nullptr;
-  std::optional<std::string> dataFolderPath;
+  std::optional<DataFolder> dataFolderPath;
   RandomGenerator::SeedSource seedSource = RandomGenerator::ClockSeed;
   std::string defaultPassword;
 };
@@ -61,6 +62,9 @@ class TForm1 : public QWidget {
   void ShowFailure(const std::exception_ptr& error);
   // True once the window has been asked to close; running builds stop at their next step.
   bool Closing() const noexcept { return m_closing; }
+  // Loads the project file at path as " load project" does with a chosen file; a failure shows
+  // in the error box and leaves the list as it was.
+  void LoadProjectFile(const std::string& path);
 
  public slots:
   void pak_projectClick();

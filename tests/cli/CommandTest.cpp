@@ -17,6 +17,7 @@
 #include "core/Hex.h"
 #include "core/Md5.h"
 #include "core/Utf8.h"
+#include "project/DataFolder.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -51,7 +52,8 @@ class BuildCommandTest : public ::testing::Test {
     std::ostringstream out;
     std::ostringstream err;
     CommandRun run;
-    run.status = BuildCommand(in, terminal, std::move(stopSignal)).Execute(args, out, err);
+    run.status = BuildCommand(in, m_folder / "data/", terminal, std::move(stopSignal))
+                     .Execute(args, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -128,6 +130,41 @@ TEST_F(BuildCommandTest, PasswordStdinTakesTheFirstLineWithoutItsEnd) {
   EXPECT_EQ(package.digest, Md5Of("line one"));
   EXPECT_EQ(package.passwordFlag, 0);
   EXPECT_EQ(package.cryptographyFlag, 0);
+}
+
+// --autosave writes where main() says: into a folder it was given, which must be there, or into
+// a per-user folder, made with its parents on the first autosave.
+TEST_F(BuildCommandTest, AutosaveWritesIntoTheDataFolderItIsGiven) {
+  std::filesystem::create_directory(m_folder / "data");
+  const std::string perUser = m_folder / "share/tessor-pak-editor/data/";
+  const struct {
+    const char* name;
+    DataFolder folder;
+    std::string written;  // empty: the autosave fails
+  } cases[] = {
+      {"existing folder", DataFolder(m_folder / "data/"), m_folder / "data/p.tpk"},
+      {"per-user folder, made", DataFolder::MadeOnNeed(perUser), perUser + "p.tpk"},
+      {"missing folder, never made", DataFolder(m_folder / "gone/"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = BuildCommand(in, c.folder, false, [] {
+                         return 0;
+                       }).Execute({Project(), "-o", Package(), "--autosave"}, out, err);
+    if (c.written.empty()) {
+      EXPECT_EQ(status, 2);
+      EXPECT_NE(out.str().find("EFCreateError"), std::string::npos) << out.str();
+      EXPECT_FALSE(tessor::testing::PathExists(m_folder / "gone"));
+    } else {
+      EXPECT_EQ(status, 0) << out.str() << err.str();
+      EXPECT_EQ(ReadFileBytes(c.written), ReadFileBytes(Project()));
+    }
+  }
+  EXPECT_EQ(std::filesystem::status(m_folder / "share/tessor-pak-editor").permissions(),
+            std::filesystem::perms::owner_all);
 }
 
 TEST(ArgumentParserTest, ParsesTheUsualForms) {
@@ -227,7 +264,8 @@ class ControlCharacterPaths : public ::testing::Test {
     std::ostringstream out;
     std::ostringstream err;
     CommandRun run;
-    run.status = RunTessorPak(args, in, out, err, Terminals{outIsTerminal, false});
+    run.status =
+        RunTessorPak(args, in, out, err, Terminals{outIsTerminal, false}, m_folder / "data/");
     run.out = out.str();
     run.err = err.str();
     return run;
