@@ -103,11 +103,13 @@ SafeFileWriter::SafeFileWriter(const std::string& targetPath)
     OpenSpecialFile();
     return;
   }
-  m_lockDescriptor = ::open(m_resolvedPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (m_lockDescriptor >= 0) {
-    m_createdTarget = true;
-  } else if (errno == EEXIST) {
-    m_lockDescriptor = ::open(m_resolvedPath.c_str(), O_RDWR | O_CLOEXEC);
+  m_lockDescriptor = ::open(m_resolvedPath.c_str(), O_RDWR | O_CLOEXEC);
+  if (m_lockDescriptor < 0 && errno == ENOENT) {
+    // A new file is not created before the commit, so an interrupted save (even a kill) leaves
+    // no empty or partial file under the target's name; a lock file beside it keeps a second
+    // writer of the same new file out meanwhile.
+    LockNewTarget();
+    return;
   }
   if (m_lockDescriptor < 0) {
     throw CannotCreateFile(m_targetPath, errno);
@@ -121,7 +123,7 @@ SafeFileWriter::SafeFileWriter(const std::string& targetPath)
     m_canPatch = false;
   } else {
     m_dataDescriptor = CreateTemporaryBeside(m_resolvedPath, m_temporaryPath);
-    if (m_dataDescriptor < 0 && !m_createdTarget && IsNoRightToCreate(errno)) {
+    if (m_dataDescriptor < 0 && IsNoRightToCreate(errno)) {
       // A writable file in a folder where nothing new may be made (a read-only data folder, a
       // shared folder): it can only be written in place, so a failure leaves it part-written.
       if (::ftruncate(m_lockDescriptor, 0) != 0) {
@@ -129,10 +131,38 @@ SafeFileWriter::SafeFileWriter(const std::string& targetPath)
       }
       m_dataDescriptor = m_lockDescriptor;
       m_syncOnCommit = true;
-    } else if (m_dataDescriptor < 0 ||
-               (!m_createdTarget && ::fchmod(m_dataDescriptor, existing.st_mode & 07777) != 0)) {
+    } else if (m_dataDescriptor < 0 || ::fchmod(m_dataDescriptor, existing.st_mode & 07777) != 0) {
       FailCreating(errno);
     }
+  }
+  m_buffer.reserve(kBufferSize);
+}
+
+void SafeFileWriter::LockNewTarget() {
+  const std::string lockPath = FolderOf(m_resolvedPath) + "/." + NameOf(m_resolvedPath) + ".lock";
+  // A lock file left by a writer that was killed is taken over; one removed by a writer that
+  // just finished is made again, so every writer locks the file the name shows.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    m_lockDescriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_lockDescriptor < 0) {
+      throw CannotCreateFile(m_targetPath, errno);
+    }
+    if (::flock(m_lockDescriptor, LOCK_EX | LOCK_NB) != 0) {
+      FailCreating(errno);
+    }
+    if (SameFile(m_lockDescriptor, lockPath)) {
+      m_lockFilePath = lockPath;
+      break;
+    }
+    ::close(m_lockDescriptor);
+    m_lockDescriptor = -1;
+  }
+  if (m_lockDescriptor < 0) {
+    throw CannotCreateFile(m_targetPath, EAGAIN);
+  }
+  m_dataDescriptor = CreateTemporaryBeside(m_resolvedPath, m_temporaryPath);
+  if (m_dataDescriptor < 0) {
+    FailCreating(errno);
   }
   m_buffer.reserve(kBufferSize);
 }
@@ -175,11 +205,16 @@ void SafeFileWriter::Abandon() noexcept {
     ::unlink(m_temporaryPath.c_str());
     m_temporaryPath.clear();
   }
+  ReleaseLock();
+}
+
+void SafeFileWriter::ReleaseLock() noexcept {
   if (m_lockDescriptor >= 0) {
-    // Only remove the placeholder we made, and only while the path still names it.
-    if (m_createdTarget && SameFile(m_lockDescriptor, m_resolvedPath)) {
-      ::unlink(m_resolvedPath.c_str());
+    // Only our own lock file, and only while the name still shows it.
+    if (!m_lockFilePath.empty() && SameFile(m_lockDescriptor, m_lockFilePath)) {
+      ::unlink(m_lockFilePath.c_str());
     }
+    m_lockFilePath.clear();
     ::close(m_lockDescriptor);
     m_lockDescriptor = -1;
   }
@@ -256,10 +291,8 @@ void SafeFileWriter::Commit() {
     throw CannotCreateFile(m_targetPath, errno);
   }
   m_temporaryPath.clear();
-  m_createdTarget = false;  // the path now names the finished file, not our placeholder
   m_committed = true;
-  ::close(m_lockDescriptor);
-  m_lockDescriptor = -1;
+  ReleaseLock();
   // The rename lives in the folder: sync it too, so that a power cut after a reported success
   // cannot bring the previous file back.
   SyncFolder(FolderOf(m_resolvedPath));

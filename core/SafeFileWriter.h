@@ -13,8 +13,11 @@ namespace tessor {
 // which replaces the target only on Commit. A writer dropped without Commit (any failure)
 // removes the temporary file, so the previous file, or no file, stays.
 //
-// The target is locked exclusively (flock) from construction on, so a second writer of the
-// same file, or a reader that takes a shared lock, is refused while this one writes. A
+// An existing target is locked exclusively (flock) from construction on, so a second writer of
+// the same file, or a reader that takes a shared lock, is refused while this one writes. A new
+// target does not exist before Commit, whatever happens to the process; meanwhile a hidden lock
+// file beside it (".<name>.lock", removed again on every path but a kill) refuses a second
+// writer of the same new file. A
 // symlinked target is followed to the file it names; the existing file's permission bits are
 // kept; a target that exists but is not a regular file (a device, a FIFO with a reader) is
 // written directly. A writable file in a folder where no new file can be made is written in
@@ -45,7 +48,9 @@ class SafeFileWriter {
   void Commit();
 
  private:
+  void LockNewTarget();
   void OpenSpecialFile();
+  void ReleaseLock() noexcept;
   [[noreturn]] void FailCreating(int error);
   void Flush();
   void Abandon() noexcept;
@@ -53,14 +58,13 @@ class SafeFileWriter {
   std::string m_targetPath;     // as given, for messages
   std::string m_resolvedPath;   // symlinks followed
   std::string m_temporaryPath;  // empty when writing directly
+  std::string m_lockFilePath;   // set while a lock file stands for a new target
   int m_lockDescriptor = -1;
   int m_dataDescriptor = -1;  // the temporary file, or the target itself when direct
-  bool m_createdTarget = false;
   bool m_committed = false;
-  bool m_syncOnCommit = false;
+  bool m_syncOnCommit = false;  // written in place: sync before reporting success
   bool m_canPatch = true;
-  std::uint64_t m_written =
-      0;  // bytes that reached the file  // written in place: sync before reporting success
+  std::uint64_t m_written = 0;  // bytes that reached the file
   std::vector<unsigned char> m_buffer;
 };
 
