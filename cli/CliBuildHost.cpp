@@ -4,6 +4,7 @@
 
 #include "core/FailureDescription.h"
 #include "project/AutosaveProject.h"
+#include "project/ProjectEntries.h"
 
 namespace tessor::cli {
 
@@ -27,6 +28,12 @@ void CliBuildHost::SetProgress(std::int32_t progress) {
   }
 }
 
+void CliBuildHost::ItemBytesRead(std::uint64_t bytes) {
+  if (m_progress != nullptr) {
+    m_progress->SetItemBytes(bytes);
+  }
+}
+
 void CliBuildHost::CommandFailedDuringBuild(std::exception_ptr error) {
   m_err << "tessor-pak build: " << DescribeFailure(error).message << "\n";
 }
@@ -41,7 +48,9 @@ void CliBuildHost::CacheNotWritten(const std::string& message) {
 }
 
 void CliBuildHost::Autosave(const std::string& packagePath) {
-  AutosaveProject(m_list, packagePath);
+  FileList saved;
+  saved.ReplacePaths(AbsoluteEntries(m_list.Paths(), m_settings.sourceFolder));
+  AutosaveProject(saved, packagePath);
 }
 
 }  // namespace tessor::cli

@@ -51,7 +51,9 @@ class BuildCommandTest : public ::testing::Test {
     std::ostringstream out;
     std::ostringstream err;
     CommandRun run;
-    run.status = BuildCommand(in, terminal, std::move(stopSignal)).Execute(args, out, err);
+    Terminals terminals;
+    terminals.err = terminal;
+    run.status = BuildCommand(in, terminals, std::move(stopSignal)).Execute(args, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -227,7 +229,9 @@ class ControlCharacterPaths : public ::testing::Test {
     std::ostringstream out;
     std::ostringstream err;
     CommandRun run;
-    run.status = RunTessorPak(args, in, out, err, Terminals{outIsTerminal, false});
+    Terminals terminals;
+    terminals.out = outIsTerminal;
+    run.status = RunTessorPak(args, in, out, err, terminals);
     run.out = out.str();
     run.err = err.str();
     return run;

@@ -76,7 +76,8 @@ TEST_F(BuiltPackage, BuildReportsMissingItemsAndPacksTheRest) {
   EXPECT_EQ(build.status, 1);
   EXPECT_EQ(build.out,
             m_folder / "missing.txt\n" + m_folder / "folder\n" + "#> errors: 2 | warnings: 0\n");
-  EXPECT_EQ(build.err, "");  // no progress bar when standard error is not a terminal
+  // No progress bar when standard error is not a terminal; the outcome in one sentence.
+  EXPECT_EQ(build.err, "tessor-pak build: 2 of 6 files missing; package written\n");
 
   const TestPackage package = ReadTestPackage(ReadFileBytes(Package()));
   EXPECT_EQ(package.itemCount, 6);
