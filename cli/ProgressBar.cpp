@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
-#include <vector>
 
 #include "core/SourcePath.h"
 
 namespace tessor::cli {
 namespace {
 
-// Redrawing on every small file would cost more than the files on a slow terminal.
-constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr std::size_t kDefaultColumns = 80;
+// Understood by every terminal since the VT100.
+constexpr const char* kEraseToEndOfLine = "\x1b[K";
 
 std::string Duration(double seconds) {
   const auto whole = static_cast<long long>(seconds + 0.5);
@@ -68,11 +67,13 @@ std::string ProgressText(const ProgressFigures& figures, std::size_t columns) {
 }
 
 ProgressBar::ProgressBar(std::ostream& out, const PathList& list, std::string sourceFolder,
-                         std::function<std::size_t()> columns)
+                         std::function<std::size_t()> columns,
+                         std::chrono::milliseconds redrawInterval)
     : m_out(out),
       m_list(list),
       m_sourceFolder(std::move(sourceFolder)),
       m_columns(std::move(columns)),
+      m_redrawInterval(redrawInterval),
       m_start(Clock::now()),
       m_lastDraw(m_start) {}
 
@@ -115,7 +116,7 @@ void ProgressBar::SetProgress(std::int32_t progress) {
   m_itemBytes = 0;
   m_done = progress + 1;
   const Clock::time_point now = Clock::now();
-  if (m_done >= m_items || now - m_lastDraw >= kRedrawInterval) {
+  if (m_done >= m_items || now - m_lastDraw >= m_redrawInterval) {
     Draw(now);
   }
 }
@@ -123,7 +124,7 @@ void ProgressBar::SetProgress(std::int32_t progress) {
 void ProgressBar::SetItemBytes(std::uint64_t bytes) {
   m_itemBytes = bytes;
   const Clock::time_point now = Clock::now();
-  if (now - m_lastDraw >= kRedrawInterval) {
+  if (now - m_lastDraw >= m_redrawInterval) {
     Draw(now);
   }
 }
@@ -137,27 +138,18 @@ void ProgressBar::Draw(Clock::time_point now) {
   figures.bytesDone = std::min(m_doneBytes + m_itemBytes, std::max(m_totalBytes, m_doneBytes));
   figures.bytes = m_totalBytes;
   figures.seconds = std::chrono::duration<double>(now - m_start).count();
-  const std::size_t columns = Columns();
-  const std::string line = ProgressText(figures, columns);
-  // Blanks over what is left of a longer line drawn before, but never past the terminal's
-  // width now: after a resize the old line may be wider than the terminal.
-  std::string padded = line;
-  const std::size_t cover = std::min(m_drawnWidth, columns > 1 ? columns - 1 : 1);
-  if (padded.size() < cover) {
-    padded.append(cover - padded.size(), ' ');
-  }
-  m_out << '\r' << padded << std::flush;
-  m_drawnWidth = line.size();
+  // Erased to the end of the line after the text, rather than covered with blanks: after the
+  // terminal was made narrower, blanks as wide as the old line would wrap.
+  m_out << '\r' << ProgressText(figures, Columns()) << kEraseToEndOfLine << std::flush;
+  m_drawn = true;
 }
 
 void ProgressBar::Clear() {
-  if (m_drawnWidth == 0) {
+  if (!m_drawn) {
     return;
   }
-  const std::size_t columns = Columns();
-  m_out << '\r' << std::string(std::min(m_drawnWidth, columns > 1 ? columns - 1 : 1), ' ') << '\r'
-        << std::flush;
-  m_drawnWidth = 0;
+  m_out << '\r' << kEraseToEndOfLine << std::flush;
+  m_drawn = false;
 }
 
 }  // namespace tessor::cli

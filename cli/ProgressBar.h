@@ -32,10 +32,15 @@ class ProgressBar {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // Redrawing on every small file would cost more than the files on a slow terminal.
+  static constexpr std::chrono::milliseconds kRedrawInterval{100};
+
   // Relative entries of the list are found below sourceFolder, as the build finds them.
-  // columns gives the terminal's width now; it is asked before each draw.
+  // columns gives the terminal's width now; it is asked before each draw. Between two draws
+  // at least redrawInterval passes, except for the first and the last.
   ProgressBar(std::ostream& out, const PathList& list, std::string sourceFolder,
-              std::function<std::size_t()> columns);
+              std::function<std::size_t()> columns,
+              std::chrono::milliseconds redrawInterval = kRedrawInterval);
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
   // Clears the line if anything was drawn.
@@ -57,6 +62,7 @@ class ProgressBar {
   const PathList& m_list;
   std::string m_sourceFolder;
   std::function<std::size_t()> m_columns;
+  std::chrono::milliseconds m_redrawInterval;
   std::int32_t m_items = 0;
   std::int32_t m_done = 0;
   std::uint64_t m_totalBytes = 0;
@@ -64,7 +70,7 @@ class ProgressBar {
   std::uint64_t m_itemBytes = 0;
   Clock::time_point m_start;
   Clock::time_point m_lastDraw;
-  std::size_t m_drawnWidth = 0;
+  bool m_drawn = false;
 };
 
 // "12.3 MiB" and the like, for a byte count.

@@ -17,6 +17,7 @@
 #include "core/Hex.h"
 #include "core/Md5.h"
 #include "core/Utf8.h"
+#include "tests/cli/TerminalLine.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -112,9 +113,12 @@ TEST_F(BuildCommandTest, ProgressBarOnlyOnATerminalAndWithoutQuiet) {
   // The last drawing shows every file and the sum of their sizes, then the line is cleared.
   const std::size_t last = terminal.err.rfind("files 3/3  60 B of 60 B");
   ASSERT_NE(last, std::string::npos) << terminal.err;
-  EXPECT_EQ(terminal.err.back(), '\r');
-  EXPECT_EQ(terminal.err.find_first_not_of(" \r", terminal.err.find('\r', last + 1)),
-            std::string::npos);
+  tessor::testing::TerminalLine line(80);
+  line.Feed(terminal.err);
+  EXPECT_EQ(line.Draws().back().rfind("files 3/3  60 B of 60 B", 0), 0u);
+  EXPECT_EQ(line.Shown(), "");
+  EXPECT_EQ(line.NewLines(), 0u);
+  EXPECT_EQ(line.Problems(), std::vector<std::string>{});
   EXPECT_EQ(terminal.out, "#> errors: 0 | warnings: 0\n");
 
   EXPECT_EQ(Build({"--quiet"}, true).err, "");
