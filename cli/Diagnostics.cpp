@@ -1,7 +1,7 @@
 #include "cli/Diagnostics.h"
 
-#include "cli/ExitStatus.h"
 #include "core/Exception.h"
+#include "cli/ExitStatus.h"
 #include "core/PackageFormatError.h"
 
 namespace tessor::cli {
