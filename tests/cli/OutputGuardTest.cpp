@@ -21,7 +21,7 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    files[name] = entry.is_symlink()   ? "-> " + std::filesystem::read_symlink(entry).string()
+    files[name] = entry.is_symlink()        ? "-> " + std::filesystem::read_symlink(entry).string()
                   : entry.is_regular_file() ? ReadFileBytes(entry.path().string())
                                             : "?";
   }
@@ -64,9 +64,9 @@ TEST_F(OutputGuardTest, AnInputIsNeverOverwritten) {
        "tessor-pak build: cannot write the package to " + At("ok.tpk") +
            ": it is the project file; nothing written\n"},
       {"TheProjectByAnotherPath",
-       {"build", At("ok.tpk"), "-o", m_folder.Path() + "/./../" +
-                                         std::filesystem::path(m_folder.Path()).filename().string() +
-                                         "/ok.tpk"},
+       {"build", At("ok.tpk"), "-o",
+        m_folder.Path() + "/./../" + std::filesystem::path(m_folder.Path()).filename().string() +
+            "/ok.tpk"},
        "",
        "tessor-pak build: cannot write the package to " + m_folder.Path() + "/./../" +
            std::filesystem::path(m_folder.Path()).filename().string() +

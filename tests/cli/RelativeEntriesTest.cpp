@@ -77,29 +77,30 @@ TEST_F(RelativeEntriesTest, BuildFindsThemBelowTheProjectFromAnyFolder) {
 
 TEST_F(RelativeEntriesTest, ListAndVerifyReadThemThere) {
   ASSERT_EQ(RunElsewhere({"build", "../proj/complete.tpk", "-o", "p.tedf"}).status, 0);
-  const ProgramResult verify = RunElsewhere({"verify", "p.tedf", "--project", "../proj/complete.tpk"});
+  const ProgramResult verify =
+      RunElsewhere({"verify", "p.tedf", "--project", "../proj/complete.tpk"});
   EXPECT_EQ(verify.status, 0) << verify.out;
   EXPECT_NE(verify.out.find("same as the project's files"), std::string::npos) << verify.out;
   // The names shown are the files' paths from the working folder.
   const ProgramResult list = RunElsewhere({"list", "p.tedf", "--project", "../proj/complete.tpk"});
   EXPECT_EQ(list.status, 0) << list.err;
-  for (const std::string& shown : {std::string("../proj/assets/a.png"), std::string("../proj/b.bin"),
-                                   std::string("../proj/../outside.bin"), m_folder / "absolute.bin"}) {
+  for (const std::string& shown :
+       {std::string("../proj/assets/a.png"), std::string("../proj/b.bin"),
+        std::string("../proj/../outside.bin"), m_folder / "absolute.bin"}) {
     EXPECT_NE(list.out.find("  " + shown + "\n"), std::string::npos) << shown << "\n" << list.out;
   }
   // From the project's own folder nothing changes: the entries read as written.
-  const ProgramResult here = RunTessorPak(
-      {"list", m_folder / "elsewhere/p.tedf", "--project", "complete.tpk", "--json"}, "", {},
-      m_folder / "proj");
+  const ProgramResult here =
+      RunTessorPak({"list", m_folder / "elsewhere/p.tedf", "--project", "complete.tpk", "--json"},
+                   "", {}, m_folder / "proj");
   EXPECT_NE(here.out.find("\"path\": \"assets/a.png\""), std::string::npos) << here.out;
 }
 
 // A project piped in has no folder of its own: its relative entries are taken from the working
 // folder, as the shell's own paths are.
 TEST_F(RelativeEntriesTest, AProjectOnStandardInputUsesTheWorkingFolder) {
-  const ProgramResult build =
-      RunTessorPak({"build", "-", "-o", m_folder / "p.tedf"}, "assets/a.png\r\nb.bin\n", {},
-                   m_folder / "proj");
+  const ProgramResult build = RunTessorPak({"build", "-", "-o", m_folder / "p.tedf"},
+                                           "assets/a.png\r\nb.bin\n", {}, m_folder / "proj");
   EXPECT_EQ(build.status, 0) << build.err;
   const TestPackage read = ReadTestPackage(ReadFileBytes(m_folder / "p.tedf"));
   ASSERT_EQ(read.records.size(), 2u);
@@ -117,10 +118,9 @@ TEST_F(RelativeEntriesTest, AutosaveKeepsTheFilesTheBuildUsed) {
       {"build", "../proj/complete.tpk", "-o", m_folder / (name + ".tedf"), "--autosave"});
   EXPECT_EQ(build.status, 0) << build.err;
   const std::string elsewhere = m_folder / "elsewhere";
-  EXPECT_EQ(ReadFileBytes(saved), elsewhere + "/../proj/assets/a.png\r\n" + elsewhere +
-                                      "/../proj/b.bin\r\n" + elsewhere +
-                                      "/../proj/../outside.bin\r\n" + m_folder /
-                                      "absolute.bin\r\n");
+  EXPECT_EQ(ReadFileBytes(saved),
+            elsewhere + "/../proj/assets/a.png\r\n" + elsewhere + "/../proj/b.bin\r\n" + elsewhere +
+                "/../proj/../outside.bin\r\n" + m_folder / "absolute.bin\r\n");
   ::unlink(saved.c_str());
 }
 
