@@ -1,5 +1,6 @@
 // The commands run in-process, where the test can stand in for the terminal and for Ctrl-C.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -336,6 +337,28 @@ TEST(ExtractPathTest, OneSeparatorBetweenFolderAndName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     EXPECT_EQ(PathInFolder(c.folder, "00000.bin"), c.path);
+  }
+}
+
+// The sentence a failed build says on standard error names files too: on a terminal their
+// control characters are escaped as on standard output.
+TEST_F(ControlCharacterPaths, TheSentenceOnStandardErrorIsEscapedOnATerminal) {
+  const std::string fifo = m_folder / "fifo\x1b[31m";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  WriteFileBytes(m_folder / "fifo.tpk", fifo + "\r\n");
+  const std::vector<std::string> args = {"build", m_folder / "fifo.tpk", "-o", m_folder / "q.tedf",
+                                         "--quiet"};
+  for (const bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal);
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    Terminals terminals;
+    terminals.err = terminal;
+    EXPECT_EQ(RunTessorPak(args, in, out, err, terminals), 2);
+    const std::string shown = terminal ? m_folder / "fifo\\033[31m" : fifo;
+    EXPECT_EQ(err.str(), "tessor-pak build: failed: Cannot open file \"" + shown +
+                             "\". Not a regular file; nothing written\n");
   }
 }
 
