@@ -39,6 +39,7 @@
 #include "ui/BuildReportModel.h"
 #include "ui/FileListView.h"
 #include "ui/WindowBuildHost.h"
+#include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/TGauge.h"
 
 using tessor::ui::FileListView;
@@ -123,7 +124,7 @@ class IgnoringHost : public tessor::BuildHost {
   std::string CurrentPackagePath() override { return m_packagePath; }
   bool UsePassword() override { return Box("use_passw"); }
   std::string PasswordText() override {
-    return m_window.Find<QLineEdit>("use_maskpasw")->text().toStdString();
+    return m_window.Find<tessor::ui::PasswordBox>("use_maskpasw")->Password().toStdString();
   }
   bool UseCryptography() override { return Box("use_crypt"); }
   bool UseAutosave() override { return false; }

@@ -37,8 +37,11 @@ std::string SystemErrorText(int errorNumber) {
 }
 
 EFCreateError CannotCreateFile(const std::string& path, int errorNumber) {
-  return EFCreateError("Cannot create file \"" + FullPathForMessage(path) + "\". " +
-                       SystemErrorText(errorNumber));
+  return CannotCreateFile(path, SystemErrorText(errorNumber));
+}
+
+EFCreateError CannotCreateFile(const std::string& path, const std::string& reason) {
+  return EFCreateError("Cannot create file \"" + FullPathForMessage(path) + "\". " + reason);
 }
 
 EFOpenError CannotOpenFile(const std::string& path, int errorNumber) {

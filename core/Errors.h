@@ -35,6 +35,8 @@ inline constexpr const char* kInsertLineMessage = "Unable to insert a line";
 
 // "Cannot create file "<full path>". <system text>" for the errno that the create reported.
 EFCreateError CannotCreateFile(const std::string& path, int errorNumber);
+// "Cannot create file "<full path>". <reason>", for a refusal that is ours, not the system's.
+EFCreateError CannotCreateFile(const std::string& path, const std::string& reason);
 // "Cannot open file "<full path>". <system text>" for the errno that the open reported.
 EFOpenError CannotOpenFile(const std::string& path, int errorNumber);
 // "List index out of bounds (<index>)".

@@ -172,9 +172,8 @@ void RefuseSourcesThatAreThePackage(const PathList& list, const std::string& pac
   for (std::int32_t i = 0; i < count; ++i) {
     const std::string entry = list.PathAt(i);
     if (target.IsReadBy(SourcePathOf(entry, sourceFolder))) {
-      throw EFCreateError("Cannot create file \"" + FullPathForMessage(packagePath) + "\". Entry " +
-                          std::to_string(i + 1) + " of the list, \"" + entry +
-                          "\", is the package being built");
+      throw CannotCreateFile(packagePath, "Entry " + std::to_string(i + 1) + " of the list, \"" +
+                                              entry + "\", is the package being built");
     }
   }
 }

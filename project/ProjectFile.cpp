@@ -5,16 +5,36 @@
 #include <cerrno>
 #include <cstddef>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "core/Errors.h"
 #include "core/OutOfMemoryBoundary.h"
 #include "core/ReadableFile.h"
 #include "core/SafeFileWriter.h"
 #include "project/ProjectText.h"
+#include "project/VisiblePath.h"
 
 namespace tessor {
+namespace {
+
+// Refused before the target is touched: such a list would save without error and load back as
+// different, more entries, which is worse than no save at all.
+void RefuseUnstorablePaths(const std::string& target, const std::vector<std::string>& paths) {
+  const std::optional<std::size_t> unstorable = FirstUnstorablePath(paths);
+  if (!unstorable) {
+    return;
+  }
+  throw CannotCreateFile(target, "Entry " + std::to_string(*unstorable + 1) +
+                                     " has a line break in its path, which a project file "
+                                     "cannot hold: \"" +
+                                     VisiblePath(paths[*unstorable]) + "\"");
+}
+
+}  // namespace
 
 void WriteProjectFile(const std::string& path, const std::vector<std::string>& paths) {
+  RefuseUnstorablePaths(path, paths);
   SafeFileWriter file(path);
   const std::string text = WithOutOfMemoryAsFailure([&] { return EncodeProjectText(paths); });
   file.Write(text.data(), text.size());

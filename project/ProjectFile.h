@@ -8,8 +8,10 @@ namespace tessor {
 
 // Creates or replaces the file with EncodeProjectText(paths). The previous file stays as it was
 // unless the new text was written in full. Throws EFCreateError naming the full path (missing
-// folder, no right to write, a folder as target, the file locked by another writer or reader)
-// or EWriteError "Stream write error" (the text was not stored in full).
+// folder, no right to write, a folder as target, the file locked by another writer or reader,
+// or a path holding CR or LF, named as "Entry <position from 1>" with its line breaks shown as
+// \r and \n, refused before the file is touched) or EWriteError "Stream write error" (the text
+// was not stored in full).
 void WriteProjectFile(const std::string& path, const std::vector<std::string>& paths);
 
 // Reads the whole file under a shared lock (a file being written is refused) and returns

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "project/AutosaveProject.h"
 #include "core/BuildReport.h"
+#include "project/AutosaveProject.h"
 #include "project/FileList.h"
 #include "project/ProjectDialogs.h"
 
@@ -29,7 +29,8 @@ class ProjectSession {
   void LoadProject();
   // An empty list adds the two empty-list lines to the report and writes nothing. Otherwise
   // writes the current project without asking, or, with none, the file the user picks.
-  // Throws EFCreateError, EWriteError.
+  // Throws EFCreateError (also for a path holding CR or LF, before any file is touched),
+  // EWriteError.
   void SaveProject();
   // Forgets the current project, then empties the list; the report stays.
   void ClearAll();

@@ -8,6 +8,8 @@ namespace {
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::string_view kLineEnd = "\r\n";
+// Every byte that ends a line when the text is read back.
+constexpr const char* kLineEndBytes = "\r\n";
 
 }  // namespace
 
@@ -26,6 +28,15 @@ std::string EncodeProjectText(const std::vector<std::string>& paths) {
   return text;
 }
 
+std::optional<std::size_t> FirstUnstorablePath(const std::vector<std::string>& paths) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (paths[i].find_first_of(kLineEndBytes) != std::string::npos) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> DecodeProjectText(std::string_view bytes) {
   const std::size_t zero = bytes.find('\0');
   if (zero != std::string_view::npos) {
@@ -35,7 +46,7 @@ std::vector<std::string> DecodeProjectText(std::string_view bytes) {
   std::vector<std::string> paths;
   std::size_t cursor = 0;
   while (cursor < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", cursor);
+    std::size_t end = bytes.find_first_of(kLineEndBytes, cursor);
     if (end == std::string_view::npos) {
       end = bytes.size();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,8 +9,13 @@
 namespace tessor {
 
 // A project file is the list's paths in order, each followed by CR LF, with no header, no
-// trailer and no conversion of the path bytes; an empty list is an empty text.
+// trailer and no conversion of the path bytes; an empty list is an empty text. A path holding
+// CR or LF would come back as more than one path: WriteProjectFile refuses such a list.
 std::string EncodeProjectText(const std::vector<std::string>& paths);
+
+// The position (from 0) of the first path that a project file cannot keep, because a CR or an
+// LF in it would end its line early; nullopt when the text would decode back to these paths.
+std::optional<std::size_t> FirstUnstorablePath(const std::vector<std::string>& paths);
 
 // Splits a project text into paths. A zero byte ends the text; CR LF, a lone CR and a lone LF
 // each end one line (so LF CR ends two); nothing is trimmed, and a byte-order mark stays part of

@@ -5,24 +5,20 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 
+#include "project/UriList.h"
 #include "ui/widgets/ListRowDelegate.h"
 
 namespace tessor::ui {
 namespace {
 
-QStringList LocalPaths(const QMimeData* mime) {
-  QStringList paths;
-  if (mime == nullptr || !mime->hasUrls()) {
-    return paths;
+// Taken from the URI list's own bytes: through QUrl a name that is not valid UTF-8 would come
+// back as another name.
+std::vector<std::string> LocalPaths(const QMimeData* mime) {
+  if (mime == nullptr) {
+    return {};
   }
-  for (const QUrl& url : mime->urls()) {
-    if (url.isLocalFile()) {
-      paths.append(url.toLocalFile());
-    }
-  }
-  return paths;
+  return LocalPathsFromUriList(mime->data(QStringLiteral("text/uri-list")).toStdString());
 }
 
 }  // namespace
@@ -119,7 +115,7 @@ void FileListView::Select(std::optional<int> row) {
 }
 
 void FileListView::dragEnterEvent(QDragEnterEvent* event) {
-  if (!LocalPaths(event->mimeData()).isEmpty()) {
+  if (!LocalPaths(event->mimeData()).empty()) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -127,7 +123,7 @@ void FileListView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void FileListView::dragMoveEvent(QDragMoveEvent* event) {
-  if (!LocalPaths(event->mimeData()).isEmpty()) {
+  if (!LocalPaths(event->mimeData()).empty()) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -135,8 +131,8 @@ void FileListView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void FileListView::dropEvent(QDropEvent* event) {
-  const QStringList paths = LocalPaths(event->mimeData());
-  if (paths.isEmpty()) {
+  const std::vector<std::string> paths = LocalPaths(event->mimeData());
+  if (paths.empty()) {
     event->ignore();
     return;
   }

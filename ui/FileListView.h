@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ui/FileListModel.h"
 #include "ui/TypeAhead.h"
@@ -31,8 +33,9 @@ class FileListView : public QListView {
   int SelectedRow() const;
 
  signals:
-  // Local paths of a drop, in the drop's order, folders as they were dropped.
-  void PathsDropped(const QStringList& paths);
+  // Local paths of a drop as the file system names them (exact bytes), in the drop's order,
+  // folders as they were dropped.
+  void PathsDropped(const std::vector<std::string>& paths);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

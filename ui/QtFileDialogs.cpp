@@ -1,7 +1,11 @@
 #include "ui/QtFileDialogs.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "ui/PathText.h"
 
@@ -24,6 +28,25 @@ QFileDialog* MakeDialog(QWidget* parent, const char* name, QFileDialog::AcceptMo
   dialog->setOption(QFileDialog::ReadOnly, false);
   dialog->setSizeGripEnabled(true);
   return dialog;
+}
+
+// A path typed and confirmed with Enter while the dialog's name completion shows closes the
+// dialog but not the completion popup, which would keep the pointer and keyboard grabbed over
+// the main window. Nothing of a dialog may outlive it.
+void CloseLeftoverPopups(QFileDialog* dialog) {
+  for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+    if (QAbstractItemView* popup = completer->popup(); popup != nullptr && popup->isVisible()) {
+      popup->hide();
+    }
+  }
+  // While a dialog was modal nothing else could open a popup, so any still up is its own.
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    if (QApplication::activePopupWidget() == popup) {
+      popup->hide();
+      break;
+    }
+  }
 }
 
 }  // namespace
@@ -51,7 +74,9 @@ std::optional<QStringList> QtFileDialogs::Run(QFileDialog* dialog, const QString
   if (!lastName.isEmpty()) {
     dialog->selectFile(lastName);
   }
-  if (dialog->exec() != QDialog::Accepted) {
+  const int result = dialog->exec();
+  CloseLeftoverPopups(dialog);
+  if (result != QDialog::Accepted) {
     return std::nullopt;
   }
   const QStringList chosen = dialog->selectedFiles();
@@ -65,7 +90,10 @@ std::optional<std::string> QtFileDialogs::ChooseProjectToOpen(const std::string&
   if (m_openProject != nullptr) {
     m_openProject->setDirectory(PathToQString(initialFolder));
   }
-  const std::optional<QStringList> chosen = Run(m_openProject, m_lastOpenedProject);
+  // The last name is offered again, but in the folder given: a full path would move the dialog
+  // to the last project's folder.
+  const std::optional<QStringList> chosen =
+      Run(m_openProject, QFileInfo(m_lastOpenedProject).fileName());
   if (!chosen) {
     return std::nullopt;
   }

@@ -15,16 +15,16 @@
 #include <utility>
 
 #include "core/CacheFolder.h"
+#include "core/Errors.h"
 #include "core/PackageBuilder.h"
+#include "project/DroppedPaths.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BuildReportModel.h"
 #include "ui/ControlFactory.h"
 #include "ui/Docker.h"
-#include "ui/DroppedPaths.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileListModel.h"
 #include "ui/FileListView.h"
-#include "ui/PathText.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/WindowBuildHost.h"
 #include "ui/widgets/TGauge.h"
@@ -130,29 +130,15 @@ void TForm1::WireCommands() {
        &TForm1::pak_delprjMouseLeave,
        {},
        "Empty the list and forget the project file"},
-      {pak_add,
-       &TForm1::pak_addClick,
-       &TForm1::pak_addMouseEnter,
-       &TForm1::pak_addMouseLeave,
-       {},
-       "Add files to the list"},
-      {pak_delete,
-       &TForm1::pak_deleteClick,
-       &TForm1::pak_deleteMouseEnter,
-       &TForm1::pak_deleteMouseLeave,
-       {},
+      {pak_add, &TForm1::pak_addClick, &TForm1::pak_addMouseEnter, &TForm1::pak_addMouseLeave,
+       QKeySequence(Qt::Key_Insert), "Add files to the list"},
+      {pak_delete, &TForm1::pak_deleteClick, &TForm1::pak_deleteMouseEnter,
+       &TForm1::pak_deleteMouseLeave, QKeySequence(Qt::Key_Delete),
        "Remove the checked files from the list"},
-      {pak_select,
-       &TForm1::pak_selectClick,
-       &TForm1::pak_selectMouseEnter,
-       &TForm1::pak_selectMouseLeave,
-       {},
-       "Check every file"},
-      {pak_unselect,
-       &TForm1::pak_unselectClick,
-       &TForm1::pak_unselectMouseEnter,
-       &TForm1::pak_unselectMouseLeave,
-       {},
+      {pak_select, &TForm1::pak_selectClick, &TForm1::pak_selectMouseEnter,
+       &TForm1::pak_selectMouseLeave, QKeySequence(Qt::CTRL | Qt::Key_A), "Check every file"},
+      {pak_unselect, &TForm1::pak_unselectClick, &TForm1::pak_unselectMouseEnter,
+       &TForm1::pak_unselectMouseLeave, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
        "Uncheck every file"},
       {pak_create, &TForm1::pak_createClick, &TForm1::pak_createMouseEnter,
        &TForm1::pak_createMouseLeave, QKeySequence(Qt::CTRL | Qt::Key_B),
@@ -164,6 +150,8 @@ void TForm1::WireCommands() {
     connect(wiring.control, &TTessorText::OnMouseLeave, this, wiring.leave);
     QString tip = QString::fromLatin1(wiring.tip);
     if (!wiring.shortcut.isEmpty()) {
+      // A window shortcut: a text box that uses the same key for editing (Delete, Ctrl+A in the
+      // password box) takes it first.
       auto* shortcut = new QShortcut(wiring.shortcut, this);
       shortcut->setContext(Qt::WindowShortcut);
       connect(shortcut, &QShortcut::activated, this, wiring.click);
@@ -225,14 +213,13 @@ void TForm1::pak_createClick() {
   });
 }
 
-void TForm1::CheckListBox1Dropped(const QStringList& paths) {
+void TForm1::CheckListBox1Dropped(const std::vector<std::string>& paths) {
   RunCommand([this, &paths] {
-    std::vector<std::string> dropped;
-    dropped.reserve(static_cast<std::size_t>(paths.size()));
-    for (const QString& path : paths) {
-      dropped.push_back(QStringToPath(path));
+    const DroppedPaths dropped = ExpandDroppedPaths(paths);
+    m_list.AddPaths(dropped.paths);
+    if (!dropped.skipped.empty()) {
+      throw EFOpenError(SkippedDropsMessage(dropped.skipped));
     }
-    m_list.AddPaths(ExpandDroppedPaths(dropped));
   });
 }
 

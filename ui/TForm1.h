@@ -24,6 +24,7 @@ class ErrorBox;
 class FileDialogs;
 class FileListModel;
 class FileListView;
+class PasswordBox;
 class QtFileDialogs;
 class TGauge;
 class TTessor;
@@ -94,7 +95,9 @@ class TForm1 : public QWidget {
   void lb_pakMouseLeave(QObject* sender);
 
   // Appends dropped files, and the files below dropped folders, as " add file" would.
-  void CheckListBox1Dropped(const QStringList& paths);
+  // What cannot be added (a link that loops, a folder that cannot be read) is named in one error
+  // box afterwards.
+  void CheckListBox1Dropped(const std::vector<std::string>& paths);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -154,7 +157,7 @@ class TForm1 : public QWidget {
   QPointer<TTessorText> pak_create;
   QPointer<QLabel> lb_pak;
   QPointer<QCheckBox> use_passw;
-  QPointer<QLineEdit> use_maskpasw;
+  QPointer<PasswordBox> use_maskpasw;
   QPointer<QCheckBox> use_crypt;
   QPointer<QCheckBox> use_autosave;
   QPointer<TGauge> pak_bar;

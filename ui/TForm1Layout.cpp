@@ -11,6 +11,8 @@
 #include "ui/FileListView.h"
 #include "ui/TForm1.h"
 #include "ui/widgets/ListRowDelegate.h"
+#include "ui/widgets/OptionCheckBox.h"
+#include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/TGauge.h"
 #include "ui/widgets/TTessor.h"
 #include "ui/widgets/TTessorText.h"
@@ -24,7 +26,7 @@ constexpr int kSidebarWidth = 185;
 constexpr int kHeaderHeight = 21;
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QRect& geometry) {
-  auto* box = new QCheckBox(parent);
+  auto* box = new OptionCheckBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(geometry);
   box->setFocusPolicy(Qt::StrongFocus);
@@ -194,17 +196,16 @@ void TForm1::BuildOptions(QWidget* section, const std::string& defaultPassword) 
   MakeLabel(section, "Label5", QStringLiteral("use password."), {26, 25, 64, 13}, labelFont,
             Qt::black);
 
-  use_maskpasw = new QLineEdit(section);
+  // Every character shows as "o" (code 111); the limit counts characters, as the command line
+  // does.
+  use_maskpasw = new PasswordBox(32, QLatin1Char('o'), section);
   use_maskpasw->setObjectName(QStringLiteral("use_maskpasw"));
   use_maskpasw->setGeometry(8, 43, 169, 17);
   use_maskpasw->setFont(CalibriFont(11, false));
-  use_maskpasw->setEchoMode(QLineEdit::Password);
-  use_maskpasw->setMaxLength(32);
-  // Flat, one-pixel frame; every character shows as "o" (code 111).
-  use_maskpasw->setStyleSheet(
-      QStringLiteral("QLineEdit { border: 1px solid #7A7A7A; background: palette(base);"
-                     " padding: 0px; lineedit-password-character: 111; }"));
-  use_maskpasw->setText(QString::fromStdString(defaultPassword));
+  // Flat, one-pixel frame.
+  use_maskpasw->setStyleSheet(QStringLiteral(
+      "QLineEdit { border: 1px solid #7A7A7A; background: palette(base); padding: 0px; }"));
+  use_maskpasw->SetPassword(QString::fromStdString(defaultPassword));
   use_maskpasw->setFocusPolicy(Qt::StrongFocus);
 
   use_crypt = MakeCheckBox(section, "use_crypt", {8, 61, 17, 17});

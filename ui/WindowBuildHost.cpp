@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <utility>
 
 #include "project/AutosaveProject.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
+#include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/TGauge.h"
 
 namespace tessor::ui {
@@ -43,7 +43,8 @@ bool WindowBuildHost::UsePassword() {
 }
 
 std::string WindowBuildHost::PasswordText() {
-  return m_controls.password != nullptr ? m_controls.password->text().toStdString() : std::string();
+  return m_controls.password != nullptr ? m_controls.password->Password().toStdString()
+                                        : std::string();
 }
 
 bool WindowBuildHost::UseCryptography() {

@@ -8,9 +8,9 @@
 #include "core/BuildHost.h"
 #include "project/FileList.h"
 #include "ui/HeldInput.h"
+#include "ui/widgets/PasswordBox.h"
 
 class QCheckBox;
-class QLineEdit;
 
 namespace tessor::ui {
 
@@ -21,7 +21,7 @@ class TGauge;
 // The option controls and the gauge a build reads and drives.
 struct BuildControls {
   QPointer<QCheckBox> usePassword;
-  QPointer<QLineEdit> password;
+  QPointer<PasswordBox> password;
   QPointer<QCheckBox> useCryptography;
   QPointer<QCheckBox> useAutosave;
   QPointer<TGauge> gauge;

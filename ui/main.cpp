@@ -7,6 +7,7 @@
 #include "core/DefaultPassword.h"
 #include "ui/StopSignalCloser.h"
 #include "ui/TForm1.h"
+#include "ui/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
 
   tessor::ui::TForm1 window(std::move(services));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    window.move(screen->availableGeometry().center() - window.rect().center());
+    window.move(tessor::ui::CentredTopLeft(screen->availableGeometry(), window.size()));
   }
   // Logging out closes the window as the user would; without the closer the window still works.
   std::unique_ptr<tessor::ui::StopSignalCloser> stopSignals;

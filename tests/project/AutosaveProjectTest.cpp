@@ -138,5 +138,25 @@ TEST_F(BuildWithAutosaveTest, PresentDataFolderReceivesProjectNamedAfterPackage)
             m_folder / "present.txt" + "\r\n" + m_folder / "absent.txt" + "\r\n");
 }
 
+TEST_F(BuildWithAutosaveTest, NameWithALineBreakFailsAfterSummaryAndKeepsTheOldProject) {
+  std::filesystem::create_directory(m_folder / "data");
+  WriteFileBytes(m_folder / "data/level1.tpk", "earlier\r\n");
+  m_list.AddPaths({m_folder / "cut\r\nname"});
+
+  const BuildReport report = Build();
+
+  const std::string message = "Cannot create file \"" + (m_folder / "data/level1.tpk") +
+                              "\". Entry 3 has a line break in its path, which a project file "
+                              "cannot hold: \"" +
+                              m_folder.Path() + "/cut\\r\\nname\"";
+  EXPECT_EQ(report.Lines(),
+            (std::vector<std::string>{m_folder / "absent.txt", m_folder / "cut\r\nname",
+                                      SummaryLine(2), FailureLine("EFCreateError", message)}));
+  EXPECT_EQ(ReadFileBytes(m_folder / "data/level1.tpk"), "earlier\r\n");
+  EXPECT_EQ(std::vector<std::filesystem::path>(
+                std::filesystem::directory_iterator(m_folder / "data"), {}),
+            std::vector<std::filesystem::path>{m_folder / "data/level1.tpk"});
+}
+
 }  // namespace
 }  // namespace tessor

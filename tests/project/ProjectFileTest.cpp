@@ -139,6 +139,68 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// A path holding CR or LF would be written without complaint and load back as more entries
+// than were saved, so the save is refused with the entry named, and the old file stays.
+struct LineBreakCase {
+  const char* name;
+  std::vector<std::string> paths;
+  // The reason after the file's name; empty when the list saves.
+  std::string reason;
+};
+
+void PrintTo(const LineBreakCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class ProjectFileLineBreakTest : public ::testing::TestWithParam<LineBreakCase> {};
+
+TEST_P(ProjectFileLineBreakTest, SaveRefusedBeforeTheFileIsTouched) {
+  TemporaryFolder folder;
+  const std::string target = folder / "list.tpk";
+  WriteFileBytes(target, kPreviousBytes);
+  const LineBreakCase& row = GetParam();
+
+  if (row.reason.empty()) {
+    WriteProjectFile(target, row.paths);
+    EXPECT_EQ(ReadProjectFile(target), row.paths);
+    return;
+  }
+  try {
+    WriteProjectFile(target, row.paths);
+    FAIL() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_STREQ(error.ClassName(), "EFCreateError");
+    EXPECT_EQ(error.Message(), CreateMessage(target, row.reason));
+  }
+  EXPECT_EQ(ReadFileBytes(target), kPreviousBytes);
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"list.tpk"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProjectFileLineBreakTest,
+    ::testing::Values(
+        LineBreakCase{"CrAlone",
+                      {"/src/ok", "/src/a\rb"},
+                      "Entry 2 has a line break in its path, which a project file cannot hold: "
+                      "\"/src/a\\rb\""},
+        LineBreakCase{"LfAlone",
+                      {"/src/a\nb", "/src/ok"},
+                      "Entry 1 has a line break in its path, which a project file cannot hold: "
+                      "\"/src/a\\nb\""},
+        LineBreakCase{"CrLfInsideAName",
+                      {"/a", "/b", "/c\r\nd\ne", "/f"},
+                      "Entry 3 has a line break in its path, which a project file cannot hold: "
+                      "\"/c\\r\\nd\\ne\""},
+        // Only the first is named; a backslash is doubled so "\n" in a name is not read as LF.
+        LineBreakCase{"FirstOfSeveralNamedWithBackslashesShown",
+                      {"", "C:\\new\\dir\r", "/x\n"},
+                      "Entry 2 has a line break in its path, which a project file cannot hold: "
+                      "\"C:\\\\new\\\\dir\\r\""},
+        LineBreakCase{"CleanListStillSaves", {"/a b", "C:\\new", "\t", "", "\xFF\x01"}, ""}),
+    [](const ::testing::TestParamInfo<LineBreakCase>& info) {
+      return std::string(info.param.name);
+    });
+
 // Puts the working folder back however the test ends.
 class WorkingFolder {
  public:

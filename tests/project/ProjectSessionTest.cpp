@@ -231,5 +231,22 @@ TEST_F(ProjectSessionTest, FailedSaveToCurrentProjectKeepsItCurrent) {
   EXPECT_FALSE(PathExists(m_folder / "sub"));
 }
 
+TEST_F(ProjectSessionTest, SaveOfANameWithALineBreakKeepsTheLoadedFile) {
+  WriteFileBytes(m_folder / "p.tpk", "x\r\n");
+  Load(m_folder / "p.tpk");
+  m_list.AddPaths({"two\nlines"});
+  try {
+    m_session.SaveProject();
+    FAIL() << "no error";
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(error.Message(), "Cannot create file \"" + (m_folder / "p.tpk") +
+                                   "\". Entry 2 has a line break in its path, which a project "
+                                   "file cannot hold: \"two\\nlines\"");
+  }
+  EXPECT_EQ(ReadFileBytes(m_folder / "p.tpk"), "x\r\n");
+  EXPECT_EQ(m_session.CurrentProjectPath(), m_folder / "p.tpk");
+  EXPECT_EQ(m_list.Paths(), (Paths{"x", "two\nlines"}));
+}
+
 }  // namespace
 }  // namespace tessor

@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <cstdio>
 
 #include "project/FileList.h"
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
-#include "ui/DroppedPaths.h"
 #include "ui/FileListModel.h"
 #include "ui/FileListView.h"
 #include "ui/TForm1.h"
@@ -160,6 +160,35 @@ class FileListViewTest : public QObject {
     }
   }
 
+  // The press flips the mark; the release and a double-click's second press must not undo or
+  // redo it behind the user's back, whatever row was current before.
+  void stripOfTheCurrentRow_data() {
+    QTest::addColumn<int>("x");
+    for (const int x : {1, 5, 10, 14}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1 px into the strip").arg(x))) << x;
+    }
+  }
+
+  void stripOfTheCurrentRow() {
+    QFETCH(int, x);
+    ListFixture fixture({"a", "b", "c"});
+    QVERIFY(x < ListRowDelegate::CheckColumnWidth(&fixture.view));
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(1, 60));
+    QCOMPARE(fixture.view.SelectedRow(), 1);
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, false, false}));
+
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(1, x));
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, true, false}));
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(1, x));
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, false, false}));
+    // A double-click is two clicks: the mark flips twice and ends where it began.
+    QTest::mouseDClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(1, x));
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, false, false}));
+    QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(1, x));
+    QCOMPARE(fixture.Marks(), (QList<bool>{false, true, false}));
+    QCOMPARE(fixture.view.SelectedRow(), 1);
+  }
+
   void pressBelowTheRowsChangesNoMark() {
     ListFixture fixture({"a", "b"});
     QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(5, 1));
@@ -182,27 +211,6 @@ class FileListViewTest : public QObject {
     fixture.now = 3000;
     QTest::keyClick(&fixture.view, Qt::Key_Space);
     QCOMPARE(fixture.Marks(), (QList<bool>{false, true, true}));
-  }
-
-  void expandDroppedPaths() {
-    QTemporaryDir temp;
-    const QString root = temp.path();
-    QVERIFY(QDir(root).mkpath("folder/sub"));
-    QVERIFY(QDir(root).mkpath("folder/empty"));
-    for (const char* name :
-         {"folder/b.txt", "folder/A.txt", "folder/sub/a.txt", "folder/a b", "single.txt"}) {
-      WriteFile(root + "/" + name);
-    }
-    QVERIFY(QFile::link(root + "/single.txt", root + "/folder/link"));
-    const std::string base = root.toStdString();
-    const std::vector<std::string> expanded = tessor::ui::ExpandDroppedPaths(
-        {base + "/single.txt", base + "/folder", base + "/missing", base + "/single.txt"});
-    // Byte order: "A" before "a", " " before "." and "/".
-    const std::vector<std::string> expected = {base + "/single.txt",  base + "/folder/A.txt",
-                                               base + "/folder/a b",  base + "/folder/b.txt",
-                                               base + "/folder/link", base + "/folder/sub/a.txt",
-                                               base + "/missing",     base + "/single.txt"};
-    QCOMPARE(expanded, expected);
   }
 
   void dropOnTheWindowsList() {
@@ -237,6 +245,55 @@ class FileListViewTest : public QObject {
              (std::vector<std::string>{"before", base + "/loose", base + "/folder/1",
                                        base + "/folder/2"}));
     QVERIFY(errorBox.m_texts.isEmpty());
+  }
+
+  // A file manager percent-encodes the name's bytes; the list must get those bytes back, even
+  // where they are not UTF-8.
+  void dropKeepsTheExactBytesOfNames() {
+    QTemporaryDir temp;
+    const std::string base = temp.path().toStdString();
+    const std::string odd = base + "/bad\xFFname.bin";
+    {
+      std::FILE* file = std::fopen(odd.c_str(), "w");
+      QVERIFY(file != nullptr);
+      std::fclose(file);
+    }
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"),
+                 "file://" + QByteArray::fromStdString(odd).toPercentEncoding("/") + "\r\n");
+    std::vector<std::string> dropped;
+    ListFixture fixture({});
+    connect(&fixture.view, &FileListView::PathsDropped,
+            [&dropped](const std::vector<std::string>& paths) { dropped = paths; });
+    QDragEnterEvent enter({5, 5}, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(fixture.view.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop({5, 5}, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(fixture.view.viewport(), &drop);
+    QCOMPARE(dropped, std::vector<std::string>{odd});
+  }
+
+  // One link loop in a dropped folder must not cost the folder's other files; what was left out
+  // is named once, afterwards, in our own words.
+  void droppedFolderWithALinkLoop() {
+    QTemporaryDir temp;
+    const QString root = temp.path();
+    QVERIFY(QDir(root).mkpath("folder"));
+    WriteFile(root + "/folder/b");
+    WriteFile(root + "/folder/a");
+    QVERIFY(QFile::link(root + "/folder/loop", root + "/folder/loop"));
+    tessor::ui::test::ScriptedFileDialogs dialogs;
+    tessor::ui::test::RecordingErrorBox errorBox;
+    tessor::ui::TForm1 form(
+        {&dialogs, &errorBox, std::nullopt, tessor::RandomGenerator::ClockSeed, std::string()});
+    const std::string base = root.toStdString();
+    form.CheckListBox1Dropped({base + "/folder"});
+    QCOMPARE(form.Files().Paths(),
+             (std::vector<std::string>{base + "/folder/a", base + "/folder/b"}));
+    QCOMPARE(errorBox.m_texts.size(), 1);
+    QVERIFY2(errorBox.m_texts.first().contains(root + "/folder/loop"),
+             qPrintable(errorBox.m_texts.first()));
+    QVERIFY(!errorBox.m_texts.first().contains(QStringLiteral("filesystem error")));
   }
 
   void dropWithoutLocalFilesIsRefused() {

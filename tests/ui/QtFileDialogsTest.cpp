@@ -1,6 +1,9 @@
 // The window's four Qt file dialogs: their settings, and what they return and remember.
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +38,13 @@ void AnswerNextDialog(QStringList names, QStringList* offered = nullptr) {
     }
     static_cast<QDialog*>(dialog)->accept();
   });
+}
+
+// Types ASCII text through the window system, as a keyboard would.
+void TypeInto(QWindow* window, const QString& text) {
+  for (const QChar character : text) {
+    QTest::keyClick(window, character.toLatin1());
+  }
 }
 
 }  // namespace
@@ -129,6 +139,76 @@ class QtFileDialogsTest : public QObject {
     QCOMPARE(dialogs.ChooseProjectToOpen(temp.path().toStdString()),
              std::optional(missing.toStdString()));
     QCOMPARE(shownFolder, temp.path());
+  }
+
+  // The open-project dialog starts in the folder it is given every time; the name chosen last
+  // is offered again, but in that folder, not in the folder it came from.
+  void openProjectOffersTheLastNameInTheGivenFolder() {
+    QTemporaryDir temp;
+    QVERIFY(QDir(temp.path()).mkpath(QStringLiteral("data")));
+    QVERIFY(QDir(temp.path()).mkpath(QStringLiteral("elsewhere")));
+    const QString data = temp.filePath(QStringLiteral("data"));
+    QWidget window;
+    QtFileDialogs dialogs(&window);
+    AnswerNextDialog({temp.filePath(QStringLiteral("elsewhere/game.tpk"))});
+    QVERIFY(dialogs.ChooseProjectToOpen(data.toStdString()).has_value());
+
+    QString shownFolder;
+    QString offeredName;
+    QTimer::singleShot(0, [&] {
+      QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      shownFolder = dialog->directory().absolutePath();
+      offeredName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      dialog->reject();
+    });
+    QCOMPARE(dialogs.ChooseProjectToOpen(data.toStdString()), std::nullopt);
+    QCOMPARE(shownFolder, data);
+    QCOMPARE(offeredName, QStringLiteral("game.tpk"));
+  }
+
+  // A path typed into a dialog and confirmed with Enter while its name completion shows must not
+  // leave the completion popup behind, holding the pointer and the keyboard.
+  void typedPathLeavesNoPopupBehind() {
+    QTemporaryDir temp;
+    for (const char* name : {"alpha.bin", "alps.bin"}) {
+      QFile file(temp.filePath(QString::fromLatin1(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtFileDialogs dialogs(&window);
+    bool popupShown = false;
+    QTimer::singleShot(0, [&] {
+      QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(QTest::qWaitForWindowExposed(dialog));
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      edit->setFocus();
+      QTRY_VERIFY(edit->hasFocus());
+      // Typed through the window system, so the popup, once up, receives the keys.
+      QWindow* typedInto = dialog->windowHandle();
+      TypeInto(typedInto, temp.filePath(QStringLiteral("alp")));
+      QTRY_VERIFY(edit->completer() != nullptr && edit->completer()->popup()->isVisible());
+      popupShown = true;
+      TypeInto(typedInto, QStringLiteral("ha.bin"));
+      QTest::keyClick(typedInto, Qt::Key_Return);
+      // Some styles close the popup first and need a second Enter for the dialog itself.
+      if (dialog->isVisible()) {
+        QTest::keyClick(typedInto, Qt::Key_Return);
+      }
+    });
+    const auto chosen = dialogs.ChooseFilesToAdd();
+    QVERIFY(popupShown);
+    QCOMPARE(chosen, std::optional(std::vector<std::string>{
+                         temp.filePath(QStringLiteral("alpha.bin")).toStdString()}));
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      QVERIFY2(!widget->isVisible() || !widget->windowFlags().testFlag(Qt::Popup),
+               qPrintable(widget->objectName()));
+    }
   }
 
   void addFilesReturnsEverySelectedFile() {

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/DefaultPassword.h"
+#include "core/Md5.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/WindowBuildHost.h"
 #include "ui/widgets/TGauge.h"
@@ -117,6 +119,41 @@ class WindowBuildTest : public QObject {
     QVERIFY(package.at(18) != 0);      // cryptography not chosen
     QCOMPARE(window.Read(window.dataFolder + "my.level.tpk"),
              QByteArray::fromStdString(window.Path("missing") + "\r\n"));
+  }
+
+  // The window and the command line read the same default password setting; both must store
+  // the same digest for it, characters outside the BMP included.
+  void defaultPasswordDigestMatchesTheCommandLine() {
+    QTemporaryDir temp;
+    const std::string settingPath = (temp.path() + "/default-password").toStdString();
+    {
+      QFile setting(QString::fromStdString(settingPath));
+      QVERIFY(setting.open(QIODevice::WriteOnly));
+      QString emoji;
+      for (int i = 0; i < 40; ++i) {
+        emoji += QString::fromUtf8("\xF0\x9F\x98\x80");
+      }
+      setting.write(emoji.toUtf8() + "\n");
+    }
+    // What the command line reads: the setting cut after 32 characters.
+    const std::string setting = tessor::ReadDefaultPasswordFile(settingPath);
+    QCOMPARE(QString::fromStdString(setting).toUcs4().size(), 32);
+
+    tessor::ui::test::ScriptedFileDialogs dialogs;
+    tessor::ui::test::RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
+    const std::string package = (temp.path() + "/out.tedf").toStdString();
+    tessor::ui::TForm1 form{
+        {&dialogs, &errorBox, std::nullopt, tessor::RandomGenerator::FixedSeed(7), setting}};
+    form.findChild<QCheckBox*>(QStringLiteral("use_passw"))->setChecked(true);
+    form.Files().AddPaths({package + ".missing"});
+    dialogs.m_packages = {package};
+    form.pak_createClick();
+
+    QFile built(QString::fromStdString(package));
+    QVERIFY(built.open(QIODevice::ReadOnly));
+    const QByteArray header = built.read(18);
+    QCOMPARE(header.mid(2, 16),
+             QByteArray::fromStdString(std::string(tessor::DigestBytes(tessor::Md5Of(setting)))));
   }
 
   void clearAllDuringBuildEndsIt() {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "tests/ui/WindowFixture.h"
+#include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/TTessor.h"
 
 using tessor::ui::TTessorText;
@@ -202,6 +203,65 @@ class WindowCommandTest : public QObject {
         tip.contains(
             QKeySequence(Qt::ControlModifier | Qt::Key(key)).toString(QKeySequence::NativeText)),
         qPrintable(tip));
+  }
+
+  // The list commands have keys of their own too, named in their tool tips. In the password box
+  // the editing keys edit the password instead.
+  void listCommandKeys_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<Paths>("listAfter");
+    QTest::addColumn<QList<bool>>("marksAfter");
+    QTest::addColumn<Paths>("asked");
+    QTest::addColumn<bool>("editsPassword");
+    QTest::newRow("Insert: add file")
+        << QKeySequence(Qt::Key_Insert) << "pak_add" << Paths{"a", "b", "c"}
+        << QList<bool>{true, false, false} << Paths{"add files"} << false;
+    QTest::newRow("Delete: delete file")
+        << QKeySequence(Qt::Key_Delete) << "pak_delete" << Paths{"b", "c"}
+        << QList<bool>{false, false} << Paths{} << true;
+    QTest::newRow("Ctrl+A: select all")
+        << QKeySequence(Qt::CTRL | Qt::Key_A) << "pak_select" << Paths{"a", "b", "c"}
+        << QList<bool>{true, true, true} << Paths{} << true;
+    QTest::newRow("Ctrl+Shift+A: unselect all")
+        << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A) << "pak_unselect" << Paths{"a", "b", "c"}
+        << QList<bool>{false, false, false} << Paths{} << false;
+  }
+
+  void listCommandKeys() {
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, label);
+    QFETCH(Paths, listAfter);
+    QFETCH(QList<bool>, marksAfter);
+    QFETCH(Paths, asked);
+    QFETCH(bool, editsPassword);
+    WindowFixture window;
+    window.form.Files().AddPaths({"a", "b", "c"});
+    window.form.Files().SetChecked(0, true);
+    window.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+
+    if (editsPassword) {
+      auto* password = window.Find<tessor::ui::PasswordBox>("use_maskpasw");
+      password->setFocus();
+      password->setCursorPosition(0);
+      QTest::keySequence(password, keys);
+      QCOMPARE(window.form.Files().Paths(), (Paths{"a", "b", "c"}));
+      QCOMPARE(window.form.Files().IsChecked(0), true);
+      QCOMPARE(window.form.Files().IsChecked(1), false);
+    }
+
+    window.Find("CheckListBox1")->setFocus();
+    QTest::keySequence(window.Find("CheckListBox1"), keys);
+    QCOMPARE(window.form.Files().Paths(), listAfter);
+    QList<bool> marks;
+    for (int row = 0; row < window.form.Files().Count(); ++row) {
+      marks << window.form.Files().IsChecked(row);
+    }
+    QCOMPARE(marks, marksAfter);
+    QCOMPARE(window.dialogs.m_asked, asked);
+    const QString tip = window.Find(label.toLatin1().constData())->toolTip();
+    QVERIFY2(tip.contains(keys.toString(QKeySequence::NativeText)), qPrintable(tip));
   }
 
   void commandLabelsLightUnderThePointer() {

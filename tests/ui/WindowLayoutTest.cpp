@@ -4,15 +4,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
 #include "ui/TForm1.h"
+#include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/TGauge.h"
 #include "ui/widgets/TTessor.h"
 #include "ui/widgets/TTessorText.h"
 
+using tessor::ui::PasswordBox;
 using tessor::ui::TForm1;
 using tessor::ui::TGauge;
 using tessor::ui::TTessor;
@@ -222,10 +225,10 @@ class WindowLayoutTest : public QObject {
       QVERIFY(!box->isChecked());
       QVERIFY(box->text().isEmpty());
     }
-    auto* password = window.form.findChild<QLineEdit*>(QStringLiteral("use_maskpasw"));
-    QCOMPARE(password->text(), QStringLiteral("secret"));
-    QCOMPARE(password->echoMode(), QLineEdit::Password);
-    QCOMPARE(password->maxLength(), 32);
+    auto* password = window.form.findChild<PasswordBox*>(QStringLiteral("use_maskpasw"));
+    QCOMPARE(password->Password(), QStringLiteral("secret"));
+    QCOMPARE(password->displayText(), QStringLiteral("oooooo"));
+    QCOMPARE(password->MaxCharacters(), 32);
     auto* gauge = window.form.findChild<TGauge*>(QStringLiteral("pak_bar"));
     QCOMPARE(gauge->MinValue(), 0);
     QCOMPARE(gauge->MaxValue(), 100);
@@ -235,13 +238,12 @@ class WindowLayoutTest : public QObject {
   // The box shows "o" for every character and takes no more than 32 of them.
   void passwordBoxMasksAndLimits() {
     Window window;
-    auto* password = window.form.findChild<QLineEdit*>(QStringLiteral("use_maskpasw"));
-    password->clear();
+    auto* password = window.form.findChild<PasswordBox*>(QStringLiteral("use_maskpasw"));
+    password->SetPassword(QString());
     password->setFocus();
     QTest::keyClicks(password, QString(40, QLatin1Char('x')));
-    QCOMPARE(password->text(), QString(32, QLatin1Char('x')));
-    QCOMPARE(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password),
-             int('o'));
+    QCOMPARE(password->Password(), QString(32, QLatin1Char('x')));
+    QCOMPARE(password->displayText(), QString(32, QLatin1Char('o')));
   }
 
   void foldToggles_data() {
@@ -391,6 +393,50 @@ class WindowLayoutTest : public QObject {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
     }
+  }
+
+  // An option reached with Tab shows a focus rectangle around itself, and is drawn as before
+  // once the focus moves on.
+  void optionsShowTheKeyboardFocus_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("use_passw") << "use_passw"
+                               << "error_list";
+    QTest::newRow("use_crypt") << "use_crypt"
+                               << "use_passw";
+    QTest::newRow("use_autosave") << "use_autosave"
+                                  << "use_maskpasw";
+  }
+
+  void optionsShowTheKeyboardFocus() {
+    QFETCH(QString, option);
+    QFETCH(QString, before);
+    Window window;
+    window.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QWidget* box = window.Control(option);
+    window.Control(before)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), window.Control(before));
+    const QImage resting = box->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    const QImage focused = box->grab().toImage();
+    // A rectangle around the box: pixels outside the style's box change, not only the box.
+    QStyleOptionButton button;
+    button.initFrom(box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &button, box);
+    bool outsideChanged = false;
+    for (int y = 0; y < box->height(); ++y) {
+      for (int x = 0; x < box->width(); ++x) {
+        if (!indicator.contains(x, y) && focused.pixel(x, y) != resting.pixel(x, y)) {
+          outsideChanged = true;
+        }
+      }
+    }
+    QVERIFY(outsideChanged);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(box->grab().toImage(), resting);
   }
 
   // Commands, pictures, panels and labels never take the focus from the options and lists.

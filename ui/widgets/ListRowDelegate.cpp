@@ -1,10 +1,16 @@
 #include "ui/widgets/ListRowDelegate.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QPen>
 #include <QStyle>
-#include <QStyleOptionButton>
+#include <QToolTip>
 
 namespace tessor::ui {
 
@@ -14,6 +20,9 @@ const QColor kSelectedFill(0xEE, 0xEE, 0xFF);
 const QColor kSelectedText(0x00, 0x66, 0x66);
 const QColor kRestFill(0xFF, 0xFF, 0xFF);
 const QColor kFocusColor(0x00, 0x00, 0x00);
+const QColor kBoxFill(0xFF, 0xFF, 0xFF);
+const QColor kBoxFrame(0x33, 0x33, 0x33);
+const QColor kTickColor(0x00, 0x00, 0x00);
 constexpr int kTextIndent = 2;
 constexpr int kCheckColumnExtra = 2;
 
@@ -91,27 +100,78 @@ QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& option,
   return QSize(width, m_rowHeight);
 }
 
+bool ListRowDelegate::editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
+                                  const QModelIndex&) {
+  return false;
+}
+
+bool ListRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip) {
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  }
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const int textLeft =
+      option.rect.left() + (m_hasCheckColumn ? CheckColumnWidth(option.widget) : 0) + kTextIndent;
+  const int textRight = textLeft + QFontMetrics(option.font).horizontalAdvance(text);
+  if (textRight > view->viewport()->width()) {
+    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
+}
+
 void ListRowDelegate::PaintCheckBox(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QRect& column, bool checked) const {
-  const QStyle* style = StyleOf(option.widget);
-  const int boxWidth = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, option.widget);
-  const int boxHeight = style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, option.widget);
-
   // The column shows the view's own background in every row, selected or not.
   painter->fillRect(column, option.palette.brush(QPalette::Base));
 
-  QStyleOptionButton box;
-  if (option.widget != nullptr) {
-    box.initFrom(option.widget);
+  // The box is laid out in device pixels, so that at any scale factor its frame lines are whole
+  // pixels and it stays centred inside the row.
+  const QStyle* style = StyleOf(option.widget);
+  const int styleBox =
+      std::min(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, option.widget),
+               style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, option.widget));
+  const QTransform toDevice = painter->deviceTransform();
+  const qreal ratio = std::abs(toDevice.m22());
+  // Whole device pixels that every row has, whatever fraction the scale leaves over, so the boxes
+  // of all rows are the same.
+  const QPoint origin = toDevice.map(QPointF(column.topLeft())).toPoint();
+  const int width = static_cast<int>(column.width() * ratio);
+  const int height = static_cast<int>(column.height() * ratio);
+  int side = std::min({qRound(styleBox * ratio), width, height});
+  // Equal margins left and right; the row's odd height then leaves one spare pixel below.
+  if ((width - side) % 2 != 0) {
+    --side;
   }
-  box.rect = QRect(column.left() + (column.width() - boxWidth) / 2,
-                   column.top() + (column.height() - boxHeight) / 2, boxWidth, boxHeight);
-  box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
-  box.palette = option.palette;
-  // A check box taller than the row stays inside its own row.
+  if (side < 3) {
+    return;
+  }
+  const QRect box(origin.x() + (width - side) / 2, origin.y() + (height - side) / 2, side, side);
+  const int frame = std::max(1, qRound(ratio));
+
   painter->save();
-  painter->setClipRect(column);
-  style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, option.widget);
+  // From here on, coordinates are device pixels.
+  painter->setWorldTransform(toDevice.inverted() * painter->worldTransform());
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  painter->fillRect(box, kBoxFrame);
+  painter->fillRect(box.adjusted(frame, frame, -frame, -frame), kBoxFill);
+  if (checked) {
+    // The tick scales with the box: down from the left to the bottom third, up to the top right.
+    const QRectF inside =
+        QRectF(box).adjusted(side * 0.22, side * 0.22, -side * 0.22, -side * 0.22);
+    const QPointF points[] = {
+        {inside.left(), inside.top() + inside.height() * 0.5},
+        {inside.left() + inside.width() * 0.4, inside.bottom()},
+        {inside.right(), inside.top()},
+    };
+    QPen pen(kTickColor, std::max(1.0, side / 6.0));
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(pen);
+    painter->drawPolyline(points, 3);
+  }
   painter->restore();
 }
 

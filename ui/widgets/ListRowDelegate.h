@@ -10,8 +10,10 @@ namespace tessor::ui {
 // text, any other row white behind the list's own text colour; the text starts 2 pixels in from
 // the row's left edge at the row's top, and runs on uncut and unelided (only the view's edge cuts
 // it); the current row gets one dotted focus rectangle while the view has the focus. With a check
-// column the row gives the style's check box plus 2 pixels on its left to a centred check box,
-// ticked for Qt::Checked, on the view's background even when the row is selected. Rows have a
+// column the row gives the style's check box width plus 2 pixels on its left to a centred flat
+// check box, ticked for Qt::Checked, on the view's background even when the row is selected. The
+// box is drawn here, no taller than the row, because a style's box is often taller than the
+// 13-pixel row and would lose its bottom edge. Rows have a
 // fixed height whatever the font. A row reads only its own Qt::DisplayRole and
 // Qt::CheckStateRole, so painting never walks or copies the list.
 class ListRowDelegate : public QStyledItemDelegate {
@@ -33,6 +35,14 @@ class ListRowDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // Marks belong to the view, which flips one on the press in its check strip or on Space; the
+  // standard delegate would flip it again on the release and on its own keys.
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+  // A row whose text the view's edge cuts shows its whole text in a tool tip, so a long path or
+  // failure line can still be read; a row that fits shows none.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
 
  private:
   void PaintCheckBox(QPainter* painter, const QStyleOptionViewItem& option, const QRect& column,

@@ -30,6 +30,8 @@ class PointerAwareControl : public QWidget {
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The second press of a double-click is not a click of its own: a double-click clicks once.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   bool m_leftPressed = false;

@@ -114,6 +114,8 @@ class HoverTest : public QObject {
   void unwatchedControlChangesNothing();
   void clickNeedsLeftPressAndReleaseOver_data();
   void clickNeedsLeftPressAndReleaseOver();
+  void doubleClickIsOneClick_data();
+  void doubleClickIsOneClick();
   void overridesSeeThePointerFirst();
 };
 
@@ -243,6 +245,25 @@ void HoverTest::clickNeedsLeftPressAndReleaseOver() {
   QCOMPARE(journal.m_lines.filter(QStringLiteral("click")).size(), clicked ? 1 : 0);
   // The controls never take the keyboard focus away from where it was.
   QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+void HoverTest::doubleClickIsOneClick_data() {
+  AddKinds();
+}
+
+// A double-click on a command label runs its command once, as a single click does; the next
+// click after it is a click again.
+void HoverTest::doubleClickIsOneClick() {
+  QFETCH(Kind, kind);
+  Row row(kind);
+  Journal journal;
+  journal.WatchAny(row.m_first);
+  QVERIFY(row.Show());
+  QWindow* window = row.m_parent.windowHandle();
+  QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+  QCOMPARE(journal.m_lines.filter(QStringLiteral("click")), QStringList{"click first"});
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+  QCOMPARE(journal.m_lines.filter(QStringLiteral("click")).size(), 2);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 #include <set>
 
@@ -148,6 +149,8 @@ class ListRowDelegateTest : public QObject {
   void paintsRowColours();
   void checkBoxTicksOnlyWhenChecked_data();
   void checkBoxTicksOnlyWhenChecked();
+  void checkBoxFitsTheRow_data();
+  void checkBoxFitsTheRow();
   void textHangsFromTheRowTop_data();
   void textHangsFromTheRowTop();
   void oneFocusRectangleFollowsTheFocus_data();
@@ -157,6 +160,8 @@ class ListRowDelegateTest : public QObject {
   void longTextIsCutAtTheViewsEdge_data();
   void longTextIsCutAtTheViewsEdge();
   void paintingReadsOnlyVisibleRows();
+  void cutRowsShowTheirTextInAToolTip_data();
+  void cutRowsShowTheirTextInAToolTip();
 };
 
 namespace {
@@ -246,6 +251,49 @@ void ListRowDelegateTest::checkBoxTicksOnlyWhenChecked() {
   QCOMPARE(column(1), unchecked);
   QVERIFY(column(2) != unchecked);
   QCOMPARE(InkBounds(column(2), unchecked.rect(), kFileListBackground), box);
+}
+
+void ListRowDelegateTest::checkBoxFitsTheRow_data() {
+  QTest::addColumn<qreal>("scale");
+  QTest::newRow("96 dpi") << 1.0;
+  QTest::newRow("scale 1.5") << 1.5;
+  QTest::newRow("scale 2") << 2.0;
+}
+
+// Every edge of the box shows in the 13-pixel row: a box cut at the bottom is not symmetric,
+// and boxes of successive rows would form a ladder.
+void ListRowDelegateTest::checkBoxFitsTheRow() {
+  QFETCH(qreal, scale);
+  ListFixture f(List::Files, {"a", "b", "c"}, QSize(200, 60));
+  QVERIFY(f.Show());
+  QImage image((QSizeF(f.m_view->viewport()->size()) * scale).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::magenta);
+  f.m_view->viewport()->render(&image);
+  image.setDevicePixelRatio(1.0);
+
+  const int width = qRound(f.TextLeft() * scale);
+  QImage firstBox;
+  for (int row = 0; row < 3; ++row) {
+    // The whole device pixels every row has; a fraction left over may fall to either row.
+    const QRect rowRect(0, qRound(f.Row(row).top() * scale), width, qFloor(13 * scale));
+    const QImage column = image.copy(rowRect);
+    const QRect box = InkBounds(column, column.rect(), kFileListBackground);
+    QVERIFY(!box.isEmpty());
+    QVERIFY2(qAbs(box.top() - (column.height() - 1 - box.bottom())) <= 1,
+             qPrintable(QStringLiteral("box rows %1..%2 in %3")
+                            .arg(box.top())
+                            .arg(box.bottom())
+                            .arg(column.height())));
+    QVERIFY(qAbs(box.left() - (column.width() - 1 - box.right())) <= 1);
+    const QImage boxImage = column.copy(box);
+    QCOMPARE(boxImage.mirrored(false, true), boxImage);
+    if (row == 0) {
+      firstBox = boxImage;
+    } else {
+      QCOMPARE(boxImage, firstBox);
+    }
+  }
 }
 
 void ListRowDelegateTest::textHangsFromTheRowTop_data() {
@@ -402,6 +450,27 @@ void ListRowDelegateTest::paintingReadsOnlyVisibleRows() {
   // And what was read is what shows.
   QCOMPARE(f.m_view->indexAt(QPoint(50, 1)).row(), 50000);
   QVERIFY(!InkBounds(image, QRect(f.TextLeft(), 0, 100, 13), kRestFill).isEmpty());
+}
+
+void ListRowDelegateTest::cutRowsShowTheirTextInAToolTip_data() {
+  AddLists();
+}
+
+void ListRowDelegateTest::cutRowsShowTheirTextInAToolTip() {
+  QFETCH(List, list);
+  const QString longText = QStringLiteral("ERR: EFOpenError: ") + QString(60, QLatin1Char('x'));
+  ListFixture f(list, {QStringLiteral("short"), longText}, QSize(200, 60));
+  QVERIFY(f.Show());
+  auto askAt = [&](int row) {
+    const QPoint at = f.Row(row).center();
+    QHelpEvent help(QEvent::ToolTip, at, f.m_view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(f.m_view->viewport(), &help);
+  };
+  askAt(1);
+  QTRY_VERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), longText);
+  askAt(0);
+  QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(ListRowDelegateTest)
