@@ -57,7 +57,7 @@ const char* const BuildCommand::kHelp =
     "      --seed N           seed the random header fields with N (0 to 4294967295), so\n"
     "                         builds of the same inputs are byte-identical\n"
     "      --no-cache         neither use nor keep the record cache (see below)\n"
-    "      --quiet            no progress bar\n"
+    "      --quiet            no progress line\n"
     "  -h, --help             show this help and exit\n"
     "\n"
     "Without --password-file or --password-stdin the password is the default password:\n"
@@ -78,8 +78,9 @@ const char* const BuildCommand::kHelp =
     "terminal's width, goes to standard error when it is a terminal.\n"
     "\n"
     "Exit status: 0 built with no missing file, 1 built with missing files, 2 the build\n"
-    "failed, the list was empty or the arguments were wrong, 128 + N stopped by signal N\n"
-    "(130 Ctrl-C, 143 SIGTERM, 129 SIGHUP; the previous package, if any, is left as it was).\n";
+    "failed, the list was empty, the output was an input or the arguments were wrong,\n"
+    "128 + N stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP; the previous\n"
+    "package, if any, is left as it was).\n";
 
 namespace {
 
