@@ -5,6 +5,7 @@
 //
 // Built with -DTESSOR_BENCH=ON, run by hand (bench/README.md); not part of the test suite.
 #include <time.h>
+
 #include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 #include <algorithm>
 #include <cstdint>
@@ -44,6 +46,8 @@
 
 using tessor::ui::FileListView;
 using tessor::ui::test::WindowFixture;
+
+using tessor::ui::TForm1;
 
 namespace {
 
@@ -276,6 +280,61 @@ class WindowScaleBenchmark : public QObject {
     QCOMPARE(window.form.Files().Count(), kEntries);
     QCOMPARE(window.form.Files().PathAt(kEntries - 1), m_listPaths.back());
     QCOMPARE(window.form.CurrentProjectPath(), window.Path("list.tpk"));
+  }
+
+  // Undo and redo of each list command at 100,000 entries: Ctrl+Z, then Ctrl+Shift+Z.
+  void undoAndRedo_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* command :
+         {"add file", "delete file", "select all", "unselect all", "clear all", "load project"}) {
+      QTest::newRow(command) << QString::fromLatin1(command);
+    }
+  }
+
+  void undoAndRedo() {
+    QFETCH(QString, command);
+    WindowFixture window;
+    Fill(window);
+    if (command == QLatin1String("unselect all")) {
+      window.form.Files().SetAllChecked(true);
+    }
+    for (std::int32_t i = 0; command == QLatin1String("delete file") && i < kEntries; i += 2) {
+      window.form.Files().SetChecked(i, true);
+    }
+    if (command == QLatin1String("load project")) {
+      QByteArray text;
+      for (const std::string& path : AssetPaths(kEntries, "other")) {
+        text += QByteArray::fromStdString(path) + "\r\n";
+      }
+      window.Write("other.tpk", text);
+      window.dialogs.m_projectsToOpen.push_back(window.Path("other.tpk"));
+    }
+    window.dialogs.m_filesToAdd.push_back(AssetPaths(kAdded, "added"));
+    LetEventsRun();
+    const std::vector<std::string> pathsBefore = window.form.Files().Paths();
+    const std::vector<bool> marksBefore = window.form.Files().Marks();
+    const std::map<QString, void (TForm1::*)()> commands = {
+        {"add file", &TForm1::pak_addClick},      {"delete file", &TForm1::pak_deleteClick},
+        {"select all", &TForm1::pak_selectClick}, {"unselect all", &TForm1::pak_unselectClick},
+        {"clear all", &TForm1::pak_delprjClick},  {"load project", &TForm1::pak_projectClick}};
+    (window.form.*commands.at(command))();
+    LetEventsRun();
+    const std::vector<std::string> pathsAfter = window.form.Files().Paths();
+    const std::vector<bool> marksAfter = window.form.Files().Marks();
+
+    QBENCHMARK_ONCE {
+      window.form.UndoListEdit();
+      LetEventsRun();
+    }
+    QVERIFY(window.form.Files().Paths() == pathsBefore);
+    QVERIFY(window.form.Files().Marks() == marksBefore);
+    QElapsedTimer redo;
+    redo.start();
+    window.form.RedoListEdit();
+    LetEventsRun();
+    qInfo("redo: %lld ms", static_cast<long long>(redo.elapsed()));
+    QVERIFY(window.form.Files().Paths() == pathsAfter);
+    QVERIFY(window.form.Files().Marks() == marksAfter);
   }
 
   // One keystroke whose answer is the last row, so the search walks the whole list.

@@ -50,8 +50,8 @@ const char* const BuildCommand::kHelp =
     "      --password-file F  the password is F's bytes without one trailing LF or CR LF\n"
     "      --password-stdin   the password is the first line of standard input; on a\n"
     "                         terminal it is asked for, and not shown as it is typed\n"
-    "      --autosave         afterwards, save the project into the data folder beside\n"
-    "                         tessor-pak, named after the package\n"
+    "      --autosave         afterwards, save the project into the data folder, named\n"
+    "                         after the package (see below)\n"
     "  -j, --jobs N           compress on N threads (1 to 256; default: one per core);\n"
     "                         the package is the same byte for byte for every N\n"
     "      --seed N           seed the random header fields with N (0 to 4294967295), so\n"
@@ -71,6 +71,11 @@ const char* const BuildCommand::kHelp =
     "package it replaces, as long as that package is still the very file written (same\n"
     "device, inode, size and modification time); the result is the same bytes a full build\n"
     "makes. A cache that cannot be written gives a warning and changes nothing else.\n"
+    "\n"
+    "The data folder is the folder data beside tessor-pak when there is one (a build\n"
+    "tree, a portable copy); otherwise tessor-pak-editor/data under $XDG_DATA_HOME (else\n"
+    "~/.local/share), made when --autosave first needs it. The editor uses the same. The\n"
+    "saved project names each relative entry by an absolute path.\n"
     "\n"
     "The build report goes to standard output: each missing file's entry as the project\n"
     "writes it, then the summary line, or the failure line. A build with missing files or a\n"
@@ -123,8 +128,10 @@ int StatusOf(const BuildOutcome& outcome) {
 
 }  // namespace
 
-BuildCommand::BuildCommand(std::istream& in, Terminals terminals, std::function<int()> stopSignal)
+BuildCommand::BuildCommand(std::istream& in, DataFolder dataFolder, Terminals terminals,
+                           std::function<int()> stopSignal)
     : m_in(in),
+      m_dataFolder(std::move(dataFolder)),
       m_terminals(std::move(terminals)),
       m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignals::Received) {}
 
@@ -237,7 +244,8 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     progress.emplace(err, list, settings.sourceFolder, m_terminals.errColumns);
   }
   const auto interrupted = [this] { return m_stopSignal() != 0; };
-  CliBuildHost host(settings, list, progress ? &*progress : nullptr, interrupted, err);
+  CliBuildHost host(settings, m_dataFolder, list, progress ? &*progress : nullptr, interrupted,
+                    err);
   const BuildOutcome outcome = PackageBuilder(list, report, host, generator, resources).Run();
   progress.reset();
   if (outcome.kind == BuildOutcome::Kind::kInterrupted) {

@@ -8,9 +8,11 @@
 
 namespace tessor::cli {
 
-CliBuildHost::CliBuildHost(BuildSettings settings, const FileList& list, ProgressBar* progress,
-                           std::function<bool()> interrupted, std::ostream& err)
+CliBuildHost::CliBuildHost(BuildSettings settings, DataFolder dataFolder, const FileList& list,
+                           ProgressBar* progress, std::function<bool()> interrupted,
+                           std::ostream& err)
     : m_settings(std::move(settings)),
+      m_dataFolder(std::move(dataFolder)),
       m_list(list),
       m_progress(progress),
       m_interrupted(std::move(interrupted)),
@@ -50,7 +52,7 @@ void CliBuildHost::CacheNotWritten(const std::string& message) {
 void CliBuildHost::Autosave(const std::string& packagePath) {
   FileList saved;
   saved.ReplacePaths(AbsoluteEntries(m_list.Paths(), m_settings.sourceFolder));
-  AutosaveProject(saved, packagePath);
+  AutosaveProject(saved, packagePath, m_dataFolder);
 }
 
 }  // namespace tessor::cli

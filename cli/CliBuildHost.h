@@ -6,6 +6,7 @@
 
 #include "cli/ProgressBar.h"
 #include "core/BuildHost.h"
+#include "project/DataFolder.h"
 #include "project/FileList.h"
 
 namespace tessor::cli {
@@ -25,9 +26,10 @@ struct BuildSettings {
 class CliBuildHost : public BuildHost {
  public:
   // interrupted is asked at each step between items; progress may be null; err takes what a
-  // command run during the build would report (none runs here).
-  CliBuildHost(BuildSettings settings, const FileList& list, ProgressBar* progress,
-               std::function<bool()> interrupted, std::ostream& err);
+  // command run during the build would report (none runs here). Autosave writes into
+  // dataFolder.
+  CliBuildHost(BuildSettings settings, DataFolder dataFolder, const FileList& list,
+               ProgressBar* progress, std::function<bool()> interrupted, std::ostream& err);
 
   std::optional<std::string> ChoosePackagePath() override { return m_settings.packagePath; }
   std::string CurrentPackagePath() override { return m_settings.packagePath; }
@@ -49,6 +51,7 @@ class CliBuildHost : public BuildHost {
 
  private:
   BuildSettings m_settings;
+  DataFolder m_dataFolder;
   const FileList& m_list;
   ProgressBar* m_progress;
   std::function<bool()> m_interrupted;

@@ -39,7 +39,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                 std::ostream& err, const Terminals& terminals) {
+                 std::ostream& err, const Terminals& terminals, const DataFolder& dataFolder) {
   if (args.empty()) {
     err << kUsage;
     return kExitFailure;
@@ -50,12 +50,14 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
     return kExitOk;
   }
   if (name == "--version" || name == "-V") {
-    out << "tessor-pak " << TESSOR_VERSION << "\n";
+    out << "tessor-pak " << TESSOR_VERSION << "\n"
+        << "Copyright (c) The Tessor Pak Editor developers\n"
+        << "License: MIT (see the file LICENSE); there is no warranty.\n";
     return kExitOk;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (name == "build") {
-    return BuildCommand(in, terminals).Execute(rest, out, err);
+    return BuildCommand(in, dataFolder, terminals).Execute(rest, out, err);
   }
   if (name == "list") {
     return ListCommand(terminals.out).Execute(rest, out, err);

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "cli/Terminals.h"
+#include "project/DataFolder.h"
 
 namespace tessor::cli {
 
 // The whole program minus the process: picks the command named by the first argument and runs
-// it. args excludes the program name. Returns the exit status.
+// it. args excludes the program name; build --autosave writes into dataFolder. Returns the exit
+// status.
 int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                 std::ostream& err, const Terminals& terminals);
+                 std::ostream& err, const Terminals& terminals, const DataFolder& dataFolder);
 
 }  // namespace tessor::cli

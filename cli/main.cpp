@@ -10,6 +10,7 @@
 #include "cli/TerminalColumns.h"
 #include "cli/TessorPak.h"
 #include "core/FailureDescription.h"
+#include "project/DataFolder.h"
 
 int main(int argc, char** argv) {
   const tessor::cli::StopSignals stopSignals;
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
   }
   int status = 2;
   try {
-    status = tessor::cli::RunTessorPak(args, std::cin, std::cout, std::cerr, terminals);
+    status = tessor::cli::RunTessorPak(args, std::cin, std::cout, std::cerr, terminals,
+                                       tessor::ResolveDataFolder());
   } catch (...) {
     // Commands report their own failures; this only keeps anything unforeseen (memory running
     // out while printing, say) from ending the program without a word.

@@ -1,11 +1,8 @@
 #include "core/CacheFolder.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "core/Errors.h"
 #include "core/Hex.h"
+#include "core/MakeFolders.h"
 #include "core/ReadableFile.h"
 #include "core/SafeFileWriter.h"
 #include "core/Sha256.h"
@@ -20,21 +17,6 @@ constexpr std::size_t kLargestCacheFile = std::size_t{256} << 20;
 
 bool IsAbsoluteFolder(const char* value) {
   return value != nullptr && value[0] == '/';
-}
-
-// mkdir -p, each new folder private to the user as the base directory convention asks.
-void MakeFolders(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    return;
-  }
-  const std::size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    MakeFolders(path.substr(0, slash));
-  }
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    throw CannotCreateFile(path, errno);
-  }
 }
 
 }  // namespace

@@ -1,17 +1,13 @@
 #include "project/AutosaveProject.h"
 
-#include "project/DataFolder.h"
 #include "project/ProjectFile.h"
 
 namespace tessor {
 
-void AutosaveProject(const FileList& list, const std::string& packagePath) {
-  AutosaveProject(list, packagePath, DataFolderPath());
-}
-
 void AutosaveProject(const FileList& list, const std::string& packagePath,
-                     const std::string& dataFolderPath) {
-  WriteProjectFile(AutosavePathFor(packagePath, dataFolderPath, kPosixPathSyntax), list.Paths());
+                     const DataFolder& dataFolder) {
+  dataFolder.MakeReady();
+  WriteProjectFile(AutosavePathFor(packagePath, dataFolder.Path(), kPosixPathSyntax), list.Paths());
 }
 
 }  // namespace tessor

@@ -1,12 +1,15 @@
 #include "project/DataFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <string_view>
 
 #include "core/Errors.h"
+#include "core/MakeFolders.h"
 
 namespace tessor {
 namespace {
@@ -14,12 +17,34 @@ namespace {
 constexpr std::string_view kDataFolderName = "data";
 constexpr std::string_view kProjectExtension = ".tpk";
 constexpr const char* kProgramLink = "/proc/self/exe";
+constexpr std::string_view kUserFolderBelowDataHome = "/tessor-pak-editor/data/";
+
+bool IsAbsoluteFolder(const char* value) {
+  return value != nullptr && value[0] == '/';
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 std::size_t LastSeparator(const std::string& path, const PathSyntax& syntax) {
   return path.find_last_of(syntax.separators.data(), std::string::npos, syntax.separators.size());
 }
 
 }  // namespace
+
+DataFolder DataFolder::MadeOnNeed(std::string path) {
+  DataFolder folder(std::move(path));
+  folder.m_madeOnNeed = true;
+  return folder;
+}
+
+void DataFolder::MakeReady() const {
+  if (m_madeOnNeed) {
+    MakeFolders(m_path.substr(0, m_path.find_last_not_of('/') + 1));
+  }
+}
 
 std::string DataFolderPathFor(const std::string& programPath, const PathSyntax& syntax) {
   std::string folder;
@@ -68,12 +93,38 @@ std::string ProgramFilePath() {
   }
 }
 
-std::string DataFolderPath() {
-  return DataFolderPathFor(ProgramFilePath(), kPosixPathSyntax);
+std::optional<std::string> UserDataFolderPath(const char* xdgDataHome, const char* home) {
+  std::string base;
+  if (IsAbsoluteFolder(xdgDataHome)) {
+    base = xdgDataHome;
+  } else if (IsAbsoluteFolder(home)) {
+    base = std::string(home) + "/.local/share";
+  } else {
+    return std::nullopt;
+  }
+  return base + std::string(kUserFolderBelowDataHome);
 }
 
-std::string AutosavePath(const std::string& packagePath) {
-  return AutosavePathFor(packagePath, DataFolderPath(), kPosixPathSyntax);
+DataFolder ResolveDataFolder(const std::optional<std::string>& programPath, const char* xdgDataHome,
+                             const char* home) {
+  const std::string beside = DataFolderPathFor(programPath.value_or(""), kPosixPathSyntax);
+  if (programPath && IsFolder(beside)) {
+    return DataFolder(beside);
+  }
+  if (std::optional<std::string> user = UserDataFolderPath(xdgDataHome, home)) {
+    return DataFolder::MadeOnNeed(std::move(*user));
+  }
+  return DataFolder(beside);
+}
+
+DataFolder ResolveDataFolder() {
+  std::optional<std::string> program;
+  try {
+    program = ProgramFilePath();
+  } catch (const EFOpenError&) {
+    // Without /proc the program cannot know its folder; the per-user folder serves.
+  }
+  return ResolveDataFolder(program, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 }  // namespace tessor

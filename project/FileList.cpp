@@ -156,6 +156,34 @@ std::vector<std::string> FileList::Paths() const {
   return paths;
 }
 
+std::vector<bool> FileList::Marks() const {
+  std::vector<bool> marks;
+  marks.reserve(static_cast<std::size_t>(Count()));
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    marks.push_back(At(i).checked);
+  }
+  return marks;
+}
+
+void FileList::ReplaceEntries(const std::vector<std::string>& paths,
+                              const std::vector<bool>& marks) {
+  ++m_revision;
+  Notify(&FileListObserver::OnListAboutToBeReset);
+  struct ResetOnExit {
+    FileList& list;
+    ~ResetOnExit() { list.Notify(&FileListObserver::OnListReset); }
+  } reset{*this};
+  m_entries.clear();
+  std::vector<Entry> added = CopyFitting(paths);
+  for (std::size_t i = 0; i < added.size() && i < marks.size(); ++i) {
+    added[i].checked = marks[i];
+  }
+  std::move(added.begin(), added.end(), std::back_inserter(m_entries));
+  if (added.size() < paths.size()) {
+    throw EOutOfResources(kInsertLineMessage);
+  }
+}
+
 void FileList::ReplacePaths(const std::vector<std::string>& paths) {
   ++m_revision;
   Notify(&FileListObserver::OnListAboutToBeReset);

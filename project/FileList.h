@@ -46,6 +46,13 @@ class FileList : public PathList {
   // the paths added so far.
   void ReplacePaths(const std::vector<std::string>& paths);
 
+  // Every entry's mark, in list order.
+  std::vector<bool> Marks() const;
+  // The whole list replaced by these entries and marks (a missing mark is unchecked), told to
+  // the observer as one reset. Undo uses it to bring back an earlier list. Past the limit it
+  // throws EOutOfResources after taking the entries that fit.
+  void ReplaceEntries(const std::vector<std::string>& paths, const std::vector<bool>& marks);
+
   // The observer must outlive the list or be unset; nullptr unsets it. From its calls it may
   // read the list but not change it.
   void SetObserver(FileListObserver* observer) noexcept { m_observer = observer; }

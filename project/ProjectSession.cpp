@@ -3,23 +3,25 @@
 #include <utility>
 #include <vector>
 
-#include "project/DataFolder.h"
+#include "core/Errors.h"
 #include "project/ProjectFile.h"
 
 namespace tessor {
 
 ProjectSession::ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs)
-    : m_list(list), m_report(report), m_dialogs(dialogs) {}
+    : ProjectSession(list, report, dialogs, ResolveDataFolder()) {}
 
 ProjectSession::ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs,
-                               std::string dataFolderPath)
-    : m_list(list),
-      m_report(report),
-      m_dialogs(dialogs),
-      m_dataFolderPath(std::move(dataFolderPath)) {}
+                               DataFolder dataFolder)
+    : m_list(list), m_report(report), m_dialogs(dialogs), m_dataFolder(std::move(dataFolder)) {}
 
 std::string ProjectSession::InitialOpenFolder() const {
-  std::string folder = m_dataFolderPath ? *m_dataFolderPath : DataFolderPath();
+  try {
+    m_dataFolder.MakeReady();
+  } catch (const EFCreateError&) {
+    // The dialog opens elsewhere; loading needs nothing from this folder.
+  }
+  std::string folder = m_dataFolder.Path();
   // Dialogs take a folder without its final separator.
   if (!folder.empty()) {
     folder.pop_back();
@@ -32,10 +34,14 @@ void ProjectSession::LoadProject() {
   if (!chosen) {
     return;
   }
+  LoadProjectFile(*chosen);
+}
+
+void ProjectSession::LoadProjectFile(const std::string& path) {
   // Read in full before the list is touched, so a file that cannot be read leaves it as it was.
-  const std::vector<std::string> paths = ReadProjectFile(*chosen);
+  const std::vector<std::string> paths = ReadProjectFile(path);
   m_list.ReplacePaths(paths);
-  m_currentProjectPath = *chosen;
+  m_currentProjectPath = path;
 }
 
 void ProjectSession::SaveProject() {

@@ -2,9 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/BuildReport.h"
-#include "project/AutosaveProject.h"
+#include "project/DataFolder.h"
 #include "project/FileList.h"
 #include "project/ProjectDialogs.h"
 
@@ -17,16 +18,19 @@ namespace tessor {
 // keeps the entries added so far).
 class ProjectSession {
  public:
-  // The load dialog starts in the data folder beside the running program.
+  // The load dialog starts in the running program's data folder (ResolveDataFolder).
   ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs);
-  // The load dialog starts in dataFolderPath (given with its final "/").
+  // The load dialog starts in dataFolder.
   ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs,
-                 std::string dataFolderPath);
+                 DataFolder dataFolder);
 
   // Asks for a project file, replaces the list by its paths (all unchecked) and makes it the
   // current project. Cancel changes nothing. Throws EFOpenError, EReadError, EOutOfMemory,
   // EOutOfResources.
   void LoadProject();
+  // Loads the project file at path as LoadProject does with a chosen file (the path is kept as
+  // given). Throws as LoadProject does.
+  void LoadProjectFile(const std::string& path);
   // An empty list adds the two empty-list lines to the report and writes nothing. Otherwise
   // writes the current project without asking, or, with none, the file the user picks.
   // Throws EFCreateError (also for a path holding CR or LF, before any file is touched),
@@ -36,6 +40,9 @@ class ProjectSession {
   void ClearAll();
 
   const std::string& CurrentProjectPath() const noexcept { return m_currentProjectPath; }
+  // Undo and redo of a load or a clear bring back the project the list belonged to, so that a
+  // save goes where it went then.
+  void RestoreCurrentProjectPath(std::string path) { m_currentProjectPath = std::move(path); }
 
  private:
   std::string InitialOpenFolder() const;
@@ -43,7 +50,7 @@ class ProjectSession {
   FileList& m_list;
   BuildReport& m_report;
   ProjectDialogs& m_dialogs;
-  std::optional<std::string> m_dataFolderPath;  // nullopt: beside the running program
+  DataFolder m_dataFolder;
   std::string m_currentProjectPath;
 };
 

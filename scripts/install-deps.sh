@@ -1,13 +1,34 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs that this machine does not have yet.
+# Usage: bash scripts/install-deps.sh [editor|test]
+#   editor (the default): what building and running the editor and tessor-pak needs.
+#   test: that, and what the tests need on top: GoogleTest, Google Benchmark, clang and its
+#         runtime for the sanitizers and the fuzzers, an X server, and the tools that check
+#         the installed desktop files.
 set -euo pipefail
 
-packages=(
+editor_packages=(
   g++ cmake ninja-build pkg-config python3
-  zlib1g-dev libssl-dev libgtest-dev libbenchmark-dev
-  qt6-base-dev fonts-crosextra-carlito xvfb xauth
-  clang libclang-rt-14-dev
+  zlib1g-dev libssl-dev
+  qt6-base-dev fonts-crosextra-carlito
+  scdoc
 )
+test_packages=(
+  libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth xdotool
+  binutils shared-mime-info libglib2.0-bin xdg-utils desktop-file-utils appstream
+  man-db groff-base bash-completion tmux
+)
+
+case ${1:-editor} in
+  editor) packages=("${editor_packages[@]}") ;;
+  test) packages=("${editor_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "install-deps.sh: say 'editor' or 'test', not '$1'" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -7,8 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh
-bash scripts/build.sh -DTESSOR_BENCH=ON
+bash scripts/install-deps.sh test
+# BUILD_TESTING is named, as scripts/editor.sh may have configured build/ without the tests.
+bash scripts/build.sh -DTESSOR_BENCH=ON -DBUILD_TESTING=ON
 (cd build && ctest --output-on-failure -j "$(nproc)")
 
 # The window's tests again on a real X server, so real fonts, input and pointer enter and leave

@@ -69,11 +69,19 @@ void FileListView::mousePressEvent(QMouseEvent* event) {
   if (m_model != nullptr && event->button() == Qt::LeftButton && index.isValid() &&
       InCheckStrip(event->position().toPoint())) {
     SelectRow(index.row());
-    m_model->ToggleChecked(index.row());
+    ToggleMark(index.row());
     event->accept();
     return;
   }
   QListView::mousePressEvent(event);
+}
+
+void FileListView::ToggleMark(int row) {
+  if (m_toggleMark) {
+    m_toggleMark(row);
+  } else if (m_model != nullptr) {
+    m_model->ToggleChecked(row);
+  }
 }
 
 void FileListView::keyPressEvent(QKeyEvent* event) {
@@ -88,7 +96,7 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
     // The mark first; the space then takes part in type-ahead like any character.
-    m_model->ToggleChecked(SelectedRow());
+    ToggleMark(SelectedRow());
     keyboardSearch(event->text());
     event->accept();
     return;

@@ -26,6 +26,9 @@ class FileListView : public QListView {
 
   // The view works on this model only; it does not take ownership.
   void SetFileListModel(FileListModel* model);
+  // What flipping a row's mark does; by default it flips it in the model. The window records
+  // each flip for undo through it.
+  void SetMarkToggler(std::function<void(int row)> toggler) { m_toggleMark = std::move(toggler); }
   // Milliseconds for type-ahead's pauses; a steady clock unless a test sets its own.
   void SetClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -47,6 +50,7 @@ class FileListView : public QListView {
 
  private:
   bool InCheckStrip(const QPoint& viewportPoint) const;
+  void ToggleMark(int row);
   void SelectRow(int row);
   TypeAheadRows RowTexts() const;
   void Select(std::optional<int> row);
@@ -55,6 +59,7 @@ class FileListView : public QListView {
   TypeAhead m_typeAhead;
   QElapsedTimer m_steady;
   Clock m_clock;
+  std::function<void(int row)> m_toggleMark;
 };
 
 }  // namespace tessor::ui

@@ -25,6 +25,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/FileListModel.h"
 #include "ui/FileListView.h"
+#include "ui/ListEditCommand.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/WindowBuildHost.h"
 #include "ui/widgets/TGauge.h"
@@ -53,6 +54,10 @@ void ToggleFold(QWidget* section, QWidget* flag, int foldedHeight, int expandedH
   Docker::ApplyTo(section->parentWidget());
 }
 
+// Each step that changes the list's paths keeps one copy of them; this bounds what a long
+// session over a very long list can hold.
+constexpr int kUndoSteps = 50;
+
 void SetHover(TTessorText* command, bool hovered) {
   if (command != nullptr) {
     command->SetColor(QColor(hovered ? kCommandHoverColour : kCommandRestColour));
@@ -68,6 +73,30 @@ void TForm1::RunCommand(Command&& command) {
   } catch (...) {
     m_errorBox->ShowFailure(std::current_exception());
   }
+}
+
+template <typename Edit>
+void TForm1::RecordListEdit(const QString& text, Edit&& edit) {
+  ListSnapshot before = SnapshotNow();
+  struct RecordOnExit {
+    TForm1& window;
+    const QString& text;
+    ListSnapshot& before;
+    ~RecordOnExit() {
+      ListSnapshot after = window.SnapshotNow();
+      window.m_lastSnapshot = after;
+      if (!after.SameAs(before)) {
+        window.m_undoStack.push(new ListEditCommand(text, window.m_list, *window.m_session,
+                                                    std::move(before), std::move(after)));
+      }
+    }
+  } record{*this, text, before};
+  std::forward<Edit>(edit)();
+}
+
+ListSnapshot TForm1::SnapshotNow() {
+  return ListSnapshot::Take(m_list, m_session->CurrentProjectPath(),
+                            m_lastSnapshot ? &*m_lastSnapshot : nullptr);
 }
 
 TForm1::TForm1(WindowServices services)
@@ -108,6 +137,10 @@ const std::string& TForm1::CurrentProjectPath() const noexcept {
 
 void TForm1::ShowFailure(const std::exception_ptr& error) {
   m_errorBox->ShowFailure(error);
+}
+
+void TForm1::LoadProjectFile(const std::string& path) {
+  RunCommand([&] { m_session->LoadProjectFile(path); });
 }
 
 void TForm1::WireCommands() {
@@ -165,10 +198,32 @@ void TForm1::WireCommands() {
   connect(Tessor13, &TTessor::Clicked, this, &TForm1::Tessor13Click);
   connect(Tessor17, &TTessor::Clicked, this, &TForm1::Tessor17Click);
   connect(CheckListBox1, &FileListView::PathsDropped, this, &TForm1::CheckListBox1Dropped);
+  CheckListBox1->SetMarkToggler([this](int row) {
+    RunCommand([this, row] {
+      RecordListEdit(QStringLiteral("mark"), [this, row] { m_list.ToggleChecked(row); });
+    });
+  });
+  m_undoStack.setUndoLimit(kUndoSteps);
+  const struct {
+    QKeySequence keys;
+    void (TForm1::*action)();
+  } undoKeys[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), &TForm1::UndoListEdit},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TForm1::RedoListEdit},
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::RedoListEdit},
+  };
+  for (const auto& key : undoKeys) {
+    // The password box keeps its own use of these keys.
+    auto* shortcut = new QShortcut(key.keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, key.action);
+  }
 }
 
 void TForm1::pak_projectClick() {
-  RunCommand([this] { m_session->LoadProject(); });
+  RunCommand([this] {
+    RecordListEdit(QStringLiteral("load project"), [this] { m_session->LoadProject(); });
+  });
 }
 
 void TForm1::pak_saveClick() {
@@ -176,27 +231,34 @@ void TForm1::pak_saveClick() {
 }
 
 void TForm1::pak_delprjClick() {
-  RunCommand([this] { m_session->ClearAll(); });
+  RunCommand(
+      [this] { RecordListEdit(QStringLiteral("clear all"), [this] { m_session->ClearAll(); }); });
 }
 
 void TForm1::pak_addClick() {
   RunCommand([this] {
     if (const auto paths = m_dialogs->ChooseFilesToAdd()) {
-      m_list.AddPaths(*paths);
+      RecordListEdit(QStringLiteral("add file"), [this, &paths] { m_list.AddPaths(*paths); });
     }
   });
 }
 
 void TForm1::pak_deleteClick() {
-  RunCommand([this] { m_list.DeleteChecked(); });
+  RunCommand([this] {
+    RecordListEdit(QStringLiteral("delete file"), [this] { m_list.DeleteChecked(); });
+  });
 }
 
 void TForm1::pak_selectClick() {
-  RunCommand([this] { m_list.SetAllChecked(true); });
+  RunCommand([this] {
+    RecordListEdit(QStringLiteral("select all"), [this] { m_list.SetAllChecked(true); });
+  });
 }
 
 void TForm1::pak_unselectClick() {
-  RunCommand([this] { m_list.SetAllChecked(false); });
+  RunCommand([this] {
+    RecordListEdit(QStringLiteral("unselect all"), [this] { m_list.SetAllChecked(false); });
+  });
 }
 
 void TForm1::pak_createClick() {
@@ -216,10 +278,24 @@ void TForm1::pak_createClick() {
 void TForm1::CheckListBox1Dropped(const std::vector<std::string>& paths) {
   RunCommand([this, &paths] {
     const DroppedPaths dropped = ExpandDroppedPaths(paths);
-    m_list.AddPaths(dropped.paths);
+    RecordListEdit(QStringLiteral("drop"), [this, &dropped] { m_list.AddPaths(dropped.paths); });
     if (!dropped.skipped.empty()) {
       throw EFOpenError(SkippedDropsMessage(dropped.skipped));
     }
+  });
+}
+
+void TForm1::UndoListEdit() {
+  RunCommand([this] {
+    m_undoStack.undo();
+    m_lastSnapshot.reset();
+  });
+}
+
+void TForm1::RedoListEdit() {
+  RunCommand([this] {
+    m_undoStack.redo();
+    m_lastSnapshot.reset();
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QListView>
 #include <QPointer>
+#include <QUndoStack>
 #include <QWidget>
 #include <exception>
 #include <memory>
@@ -10,7 +11,9 @@
 
 #include "core/BuildReport.h"
 #include "core/RandomGenerator.h"
+#include "project/DataFolder.h"
 #include "project/FileList.h"
+#include "project/ListSnapshot.h"
 #include "project/ProjectSession.h"
 
 class QCheckBox;
@@ -32,11 +35,11 @@ class TTessorText;
 class WindowBuildHost;
 
 // What the window is given from outside. Empty members take the ordinary ones: Qt file
-// dialogs, the standard error box, the data folder beside the program, a clock seed.
+// dialogs, the standard error box, the running program's data folder, a clock seed.
 struct WindowServices {
   FileDialogs* dialogs = nullptr;
   ErrorBox* errorBox = nullptr;
-  std::optional<std::string> dataFolderPath;
+  std::optional<DataFolder> dataFolderPath;
   RandomGenerator::SeedSource seedSource = RandomGenerator::ClockSeed;
   std::string defaultPassword;
 };
@@ -59,6 +62,9 @@ class TForm1 : public QWidget {
   void ShowFailure(const std::exception_ptr& error);
   // True once the window has been asked to close; running builds stop at their next step.
   bool Closing() const noexcept { return m_closing; }
+  // Loads the project file at path as " load project" does with a chosen file; a failure shows
+  // in the error box and leaves the list as it was.
+  void LoadProjectFile(const std::string& path);
 
  public slots:
   void pak_projectClick();
@@ -69,6 +75,9 @@ class TForm1 : public QWidget {
   void pak_selectClick();
   void pak_unselectClick();
   void pak_createClick();
+  // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the list commands and mark flips, one step at a time.
+  void UndoListEdit();
+  void RedoListEdit();
 
   void Tessor11Click();
   void Tessor12Click();
@@ -120,6 +129,11 @@ class TForm1 : public QWidget {
   // Runs a command, showing whatever it throws in the error box.
   template <typename Command>
   void RunCommand(Command&& command);
+  // Runs a command that may change the list, and keeps what it changed for undo (also when it
+  // failed part-way); a command that changed nothing leaves no step to undo.
+  template <typename Edit>
+  void RecordListEdit(const QString& text, Edit&& edit);
+  ListSnapshot SnapshotNow();
 
   FileList m_list;
   BuildReport m_report;
@@ -133,6 +147,9 @@ class TForm1 : public QWidget {
   std::unique_ptr<ProjectSession> m_session;
   RandomGenerator m_generator;
   std::unique_ptr<WindowBuildHost> m_host;
+  QUndoStack m_undoStack;
+  // The list as the last recorded command left it, whose paths the next snapshot may share.
+  std::optional<ListSnapshot> m_lastSnapshot;
   bool m_closing = false;
 
   // Controls the handlers reach; the window owns them as its children.

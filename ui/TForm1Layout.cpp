@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include "ui/ApplicationIcon.h"
 #include "ui/BuildReportModel.h"
 #include "ui/ControlFactory.h"
 #include "ui/Docker.h"
@@ -51,7 +52,7 @@ void SetListColours(QListView* list, const QColor& background, const QColor& tex
 void TForm1::BuildLayout(const std::string& defaultPassword) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Tessor Engine -  Pak Editor"));
-  setWindowIcon(QIcon(QStringLiteral(":/artwork/window_icon.png")));
+  setWindowIcon(ApplicationIcon());
   resize(784, 527);
   setFont(DefaultWindowFont());
   QPalette palette = this->palette();

@@ -22,13 +22,13 @@ bool IsChecked(const QPointer<QCheckBox>& box) {
 
 WindowBuildHost::WindowBuildHost(BuildControls controls, FileDialogs& dialogs, const FileList& list,
                                  ErrorBox& errorBox, std::function<bool()> closing,
-                                 std::optional<std::string> dataFolderPath)
+                                 const std::optional<DataFolder>& dataFolder)
     : m_controls(std::move(controls)),
       m_dialogs(dialogs),
       m_list(list),
       m_errorBox(errorBox),
       m_closing(std::move(closing)),
-      m_dataFolderPath(std::move(dataFolderPath)) {}
+      m_dataFolder(dataFolder ? *dataFolder : ResolveDataFolder()) {}
 
 std::optional<std::string> WindowBuildHost::ChoosePackagePath() {
   return m_dialogs.ChoosePackagePath();
@@ -90,11 +90,7 @@ bool WindowBuildHost::InterruptRequested() {
 }
 
 void WindowBuildHost::Autosave(const std::string& packagePath) {
-  if (m_dataFolderPath) {
-    AutosaveProject(m_list, packagePath, *m_dataFolderPath);
-  } else {
-    AutosaveProject(m_list, packagePath);
-  }
+  AutosaveProject(m_list, packagePath, m_dataFolder);
 }
 
 }  // namespace tessor::ui

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/BuildHost.h"
+#include "project/DataFolder.h"
 #include "project/FileList.h"
 #include "ui/HeldInput.h"
 #include "ui/widgets/PasswordBox.h"
@@ -33,10 +34,10 @@ struct BuildControls {
 // its next step.
 class WindowBuildHost : public BuildHost {
  public:
-  // dataFolderPath (with its final "/") is where autosave writes; nullopt: beside the program.
+  // dataFolder is where autosave writes; nullopt: the running program's (ResolveDataFolder).
   WindowBuildHost(BuildControls controls, FileDialogs& dialogs, const FileList& list,
                   ErrorBox& errorBox, std::function<bool()> closing,
-                  std::optional<std::string> dataFolderPath);
+                  const std::optional<DataFolder>& dataFolder);
 
   std::optional<std::string> ChoosePackagePath() override;
   std::string CurrentPackagePath() override;
@@ -58,7 +59,7 @@ class WindowBuildHost : public BuildHost {
   const FileList& m_list;
   ErrorBox& m_errorBox;
   std::function<bool()> m_closing;
-  std::optional<std::string> m_dataFolderPath;
+  DataFolder m_dataFolder;
   HeldInput m_heldInput;
 };
 

@@ -2,17 +2,35 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <exception>
+#include <filesystem>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <system_error>
 
 #include "core/DefaultPassword.h"
+#include "project/DataFolder.h"
+#include "ui/EditorApplication.h"
+#include "ui/EditorArguments.h"
 #include "ui/StopSignalCloser.h"
 #include "ui/TForm1.h"
 #include "ui/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  std::error_code noWorkingFolder;
+  const tessor::ui::EditorArguments arguments = tessor::ui::ParseEditorArguments(
+      {argv + 1, argv + argc}, std::filesystem::current_path(noWorkingFolder).string());
+  if (const std::optional<int> status =
+          tessor::ui::AnswerWithoutWindow(arguments, std::cout, std::cerr)) {
+    return *status;
+  }
+  const std::unique_ptr<QApplication> application = tessor::ui::OpenEditorApplication(argv[0]);
+  if (!application) {
+    return tessor::ui::kExitNoDisplay;
+  }
 
   tessor::ui::WindowServices services;
+  services.dataFolderPath = tessor::ResolveDataFolder();
   std::exception_ptr passwordFailure;
   try {
     services.defaultPassword = tessor::ReadDefaultPassword();
@@ -38,5 +56,8 @@ int main(int argc, char* argv[]) {
       window.ShowFailure(failure);
     }
   }
-  return application.exec();
+  if (arguments.projectPath) {
+    window.LoadProjectFile(*arguments.projectPath);
+  }
+  return application->exec();
 }

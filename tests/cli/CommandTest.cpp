@@ -18,6 +18,7 @@
 #include "core/Hex.h"
 #include "core/Md5.h"
 #include "core/Utf8.h"
+#include "project/DataFolder.h"
 #include "tests/cli/TerminalLine.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
@@ -55,7 +56,8 @@ class BuildCommandTest : public ::testing::Test {
     CommandRun run;
     Terminals terminals;
     terminals.err = terminal;
-    run.status = BuildCommand(in, terminals, std::move(stopSignal)).Execute(args, out, err);
+    run.status = BuildCommand(in, m_folder / "data/", terminals, std::move(stopSignal))
+                     .Execute(args, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -135,6 +137,41 @@ TEST_F(BuildCommandTest, PasswordStdinTakesTheFirstLineWithoutItsEnd) {
   EXPECT_EQ(package.digest, Md5Of("line one"));
   EXPECT_EQ(package.passwordFlag, 0);
   EXPECT_EQ(package.cryptographyFlag, 0);
+}
+
+// --autosave writes where main() says: into a folder it was given, which must be there, or into
+// a per-user folder, made with its parents on the first autosave.
+TEST_F(BuildCommandTest, AutosaveWritesIntoTheDataFolderItIsGiven) {
+  std::filesystem::create_directory(m_folder / "data");
+  const std::string perUser = m_folder / "share/tessor-pak-editor/data/";
+  const struct {
+    const char* name;
+    DataFolder folder;
+    std::string written;  // empty: the autosave fails
+  } cases[] = {
+      {"existing folder", DataFolder(m_folder / "data/"), m_folder / "data/p.tpk"},
+      {"per-user folder, made", DataFolder::MadeOnNeed(perUser), perUser + "p.tpk"},
+      {"missing folder, never made", DataFolder(m_folder / "gone/"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = BuildCommand(in, c.folder, Terminals{}, [] {
+                         return 0;
+                       }).Execute({Project(), "-o", Package(), "--autosave"}, out, err);
+    if (c.written.empty()) {
+      EXPECT_EQ(status, 2);
+      EXPECT_NE(out.str().find("EFCreateError"), std::string::npos) << out.str();
+      EXPECT_FALSE(tessor::testing::PathExists(m_folder / "gone"));
+    } else {
+      EXPECT_EQ(status, 0) << out.str() << err.str();
+      EXPECT_EQ(ReadFileBytes(c.written), ReadFileBytes(Project()));
+    }
+  }
+  EXPECT_EQ(std::filesystem::status(m_folder / "share/tessor-pak-editor").permissions(),
+            std::filesystem::perms::owner_all);
 }
 
 TEST(ArgumentParserTest, ParsesTheUsualForms) {
@@ -236,7 +273,7 @@ class ControlCharacterPaths : public ::testing::Test {
     CommandRun run;
     Terminals terminals;
     terminals.out = outIsTerminal;
-    run.status = RunTessorPak(args, in, out, err, terminals);
+    run.status = RunTessorPak(args, in, out, err, terminals, m_folder / "data/");
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -355,7 +392,7 @@ TEST_F(ControlCharacterPaths, TheSentenceOnStandardErrorIsEscapedOnATerminal) {
     std::ostringstream err;
     Terminals terminals;
     terminals.err = terminal;
-    EXPECT_EQ(RunTessorPak(args, in, out, err, terminals), 2);
+    EXPECT_EQ(RunTessorPak(args, in, out, err, terminals, m_folder / "data/"), 2);
     const std::string shown = terminal ? m_folder / "fifo\\033[31m" : fifo;
     EXPECT_EQ(err.str(), "tessor-pak build: failed: Cannot open file \"" + shown +
                              "\". Not a regular file; nothing written\n");

@@ -463,6 +463,7 @@ TEST(EndToEnd, HelpAndVersion) {
   const ProgramResult version = RunTessorPak({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("tessor-pak ", 0), 0u);
+  EXPECT_NE(version.out.find("\nLicense: MIT"), std::string::npos) << version.out;
   EXPECT_NE(RunTessorPak({"build", "--help"}).out.find("tessor/default-password"),
             std::string::npos);
 }

@@ -56,12 +56,13 @@ TEST(AutosaveProjectTest, MissingDataFolderNamesTheProjectFile) {
 TEST(AutosaveProjectTest, WritesIntoDataFolderBesideTheProgram) {
   // The build lays out a data folder beside this test's executable, as beside the editor's.
   const std::string base = "autosave-test-" + std::to_string(::getpid());
-  const std::string expectedPath = DataFolderPath() + base + ".tpk";
-  ASSERT_TRUE(std::filesystem::is_directory(DataFolderPath()));
+  const DataFolder dataFolder = ResolveDataFolder();
+  const std::string expectedPath = dataFolder.Path() + base + ".tpk";
+  ASSERT_TRUE(std::filesystem::is_directory(dataFolder.Path()));
   FileList list;
   list.AddPaths({"/src/a.png"});
 
-  AutosaveProject(list, "/elsewhere/" + base + ".tedf");
+  AutosaveProject(list, "/elsewhere/" + base + ".tedf", dataFolder);
 
   EXPECT_EQ(ReadFileBytes(expectedPath), "/src/a.png\r\n");
   std::filesystem::remove(expectedPath);

@@ -248,5 +248,57 @@ TEST_F(ProjectSessionTest, SaveOfANameWithALineBreakKeepsTheLoadedFile) {
   EXPECT_EQ(m_list.Paths(), (Paths{"x", "two\nlines"}));
 }
 
+// The load dialog opens in the data folder: a per-user one is made for it, with its parents;
+// one that is never made stays missing, and the dialog is shown all the same. A folder that
+// cannot be made does not stop the load either.
+TEST(ProjectSessionDataFolderTest, TheLoadDialogOpensInTheDataFolder) {
+  TemporaryFolder folder;
+  WriteFileBytes(folder / "p.tpk", "x\r\n");
+  WriteFileBytes(folder / "file", "");
+  const struct {
+    const char* name;
+    DataFolder dataFolder;
+    std::string shown;
+    bool made;
+  } cases[] = {
+      {"per-user", DataFolder::MadeOnNeed(folder / "share/tessor-pak-editor/data/"),
+       folder / "share/tessor-pak-editor/data", true},
+      {"never made", DataFolder(folder / "beside/data/"), folder / "beside/data", false},
+      {"cannot be made", DataFolder::MadeOnNeed(folder / "file/data/"), folder / "file/data",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileList list;
+    BuildReport report;
+    ScriptedDialogs dialogs;
+    ProjectSession session(list, report, dialogs, c.dataFolder);
+    dialogs.openAnswers.push_back(folder / "p.tpk");
+
+    session.LoadProject();
+
+    EXPECT_EQ(dialogs.openFolders, Paths{c.shown});
+    EXPECT_EQ(std::filesystem::is_directory(c.shown), c.made);
+    EXPECT_EQ(list.Paths(), Paths{"x"});
+  }
+}
+
+TEST_F(ProjectSessionTest, LoadProjectFileLoadsWithoutTheDialog) {
+  WriteFileBytes(m_folder / "p.tpk", "x\r\ny\r\n");
+  m_list.AddPaths({"old"});
+  m_list.SetAllChecked(true);
+
+  m_session.LoadProjectFile(m_folder / "p.tpk");
+
+  EXPECT_EQ(m_list.Paths(), (Paths{"x", "y"}));
+  EXPECT_EQ(Marks(), (std::vector<bool>{false, false}));
+  EXPECT_EQ(m_session.CurrentProjectPath(), m_folder / "p.tpk");
+  EXPECT_TRUE(m_dialogs.openFolders.empty());
+
+  EXPECT_THROW(m_session.LoadProjectFile(m_folder / "gone.tpk"), EFOpenError);
+  EXPECT_EQ(m_list.Paths(), (Paths{"x", "y"}));
+  EXPECT_EQ(m_session.CurrentProjectPath(), m_folder / "p.tpk");
+}
+
 }  // namespace
 }  // namespace tessor

@@ -1,0 +1,69 @@
+# Bash completion of the installed tessor-pak: typed at an interactive bash in tmux, where
+# bash-completion finds the script by itself under the prefix, then a table of cases run
+# through the completion function.
+set -euo pipefail
+source "${BASH_SOURCE[0]%/*}/common.sh"
+need bash
+need tmux
+script=$prefix/share/bash-completion/completions/tessor-pak
+loader=/usr/share/bash-completion/bash_completion
+
+# How the shell comes by the completion: bash-completion's own loader looks in
+# $XDG_DATA_DIRS/bash-completion/completions, the place the install puts it.
+if [ -f "$loader" ]; then
+  load="source $loader"
+else
+  echo "bash-completion is not installed: the script is sourced by hand, so its place is not checked"
+  load="source $script"
+fi
+
+# "tessor-pak b<TAB>", typed. Without our completion bash would offer the file bashrc instead.
+cat >"$scratch/bashrc" <<RC
+PS1='\$ '
+export PATH=$prefix/bin:\$PATH
+$load
+RC
+session=tessor-completion-$$
+tmux -L "$session" new-session -d -x 120 -y 20 -c "$scratch" "bash --rcfile $scratch/bashrc -i"
+trap 'tmux -L "$session" kill-server 2>/dev/null || true' EXIT
+screen() { tmux -L "$session" capture-pane -p | sed '/^$/d'; }
+for _ in $(seq 50); do
+  [ "$(screen | tail -1)" = '$' ] && break
+  sleep 0.1
+done
+tmux -L "$session" send-keys 'tessor-pak b' Tab
+line=
+for _ in $(seq 50); do
+  line=$(screen | tail -1)
+  [ "$line" = '$ tessor-pak build' ] && break
+  sleep 0.1
+done
+expect_equal "tessor-pak b<TAB>" "$line" '$ tessor-pak build'
+
+# The rest through the function itself: (words typed, expected candidates, sorted).
+mkdir -p "$scratch/files/sub"
+touch "$scratch/files/game.tpk" "$scratch/files/game.tedf" "$scratch/files/notes.txt"
+cd "$scratch/files"
+source "$script"
+complete_words() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _tessor_pak
+  printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
+}
+expect_equal "commands" "$(complete_words tessor-pak '')" \
+  "--help --version build extract list verify"
+expect_equal "build's options" "$(complete_words tessor-pak build --p)" \
+  "--password-file --password-stdin"
+expect_equal "a project to build" "$(complete_words tessor-pak build '')" "game.tpk sub"
+expect_equal "a package to list" "$(complete_words tessor-pak list '')" "game.tedf sub"
+expect_equal "the output" "$(complete_words tessor-pak build game.tpk -o '')" "game.tedf sub"
+expect_equal "--output=" "$(complete_words tessor-pak build game.tpk --output = '')" \
+  "game.tedf sub"
+expect_equal "--project" "$(complete_words tessor-pak verify game.tedf --project '')" \
+  "game.tpk sub"
+expect_equal "extract's folder" "$(complete_words tessor-pak extract game.tedf -d '')" "sub"
+expect_equal "a password file" "$(complete_words tessor-pak build --password-file '')" \
+  "game.tedf game.tpk notes.txt sub"
+expect_equal "no guess for a number" "$(complete_words tessor-pak build --jobs '')" ""
