@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli/NearMiss.h"
 #include "cli/UsageError.h"
 
 namespace tessor::cli {
@@ -34,6 +35,15 @@ const OptionSpec* ArgumentParser::FindShort(char name) const {
   return nullptr;
 }
 
+std::string ArgumentParser::UnknownLongOption(const std::string& name) const {
+  std::vector<std::string> known;
+  for (const OptionSpec& option : m_specs) {
+    known.push_back(option.longName);
+  }
+  const std::optional<std::string> meant = NearestName(name, known);
+  return "unknown option --" + name + (meant ? "; did you mean --" + *meant + "?" : "");
+}
+
 void ArgumentParser::Store(const OptionSpec& option, std::string value) {
   if (!m_values.emplace(option.longName, std::move(value)).second) {
     throw UsageError("option --" + option.longName + " given more than once");
@@ -53,7 +63,7 @@ void ArgumentParser::Parse(const std::vector<std::string>& args) {
       const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
       const OptionSpec* option = FindLong(name);
       if (option == nullptr) {
-        throw UsageError("unknown option --" + name);
+        throw UsageError(UnknownLongOption(name));
       }
       if (!option->takesValue) {
         if (equals != std::string::npos) {

@@ -19,8 +19,8 @@ class ArgumentParser {
  public:
   explicit ArgumentParser(std::vector<OptionSpec> specs);
 
-  // Throws UsageError on an unknown option, a missing value, a value given to a flag, or an
-  // option given twice.
+  // Throws UsageError on an unknown option (naming a known one it is a slip away from), a
+  // missing value, a value given to a flag, or an option given twice.
   void Parse(const std::vector<std::string>& args);
 
   bool Has(const std::string& longName) const { return m_values.count(longName) != 0; }
@@ -34,6 +34,8 @@ class ArgumentParser {
   const OptionSpec* FindLong(const std::string& name) const;
   const OptionSpec* FindShort(char name) const;
   void Store(const OptionSpec& option, std::string value);
+  // "unknown option --NAME", with the option probably meant when one is near.
+  std::string UnknownLongOption(const std::string& name) const;
 
   std::vector<OptionSpec> m_specs;
   std::map<std::string, std::string> m_values;

@@ -1,5 +1,7 @@
 #include "cli/BuildCommand.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -13,8 +15,11 @@
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
+#include "cli/OutcomeSentence.h"
+#include "cli/PasswordLine.h"
 #include "cli/ProgressBar.h"
 #include "cli/StopSignals.h"
+#include "cli/TerminalPassword.h"
 #include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/BuildReport.h"
@@ -24,20 +29,27 @@
 #include "core/PackageBuilder.h"
 #include "core/PasswordFile.h"
 #include "core/RandomGenerator.h"
+#include "core/WriteTarget.h"
 #include "project/FileList.h"
+#include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 
 namespace tessor::cli {
 
 const char* const BuildCommand::kHelp =
     "Usage: tessor-pak build PROJECT.tpk -o PACKAGE.tedf [OPTION]...\n"
-    "Build a package from the files listed in a project file, in list order.\n"
+    "Build a package from the files listed in a project file, in list order. Relative\n"
+    "entries name files below the project file's folder. PROJECT '-' reads the project\n"
+    "from standard input; its relative entries name files below the working folder.\n"
     "\n"
-    "  -o, --output PACKAGE   write the package here (replaced only when the build completes)\n"
+    "  -o, --output PACKAGE   write the package here (replaced only when the build completes;\n"
+    "                         never the project, the password file or a listed source, and\n"
+    "                         not standard output: a package needs a seekable file)\n"
     "      --use-password     record the password option as on\n"
     "      --use-crypt        record the cryptography option as on\n"
     "      --password-file F  the password is F's bytes without one trailing LF or CR LF\n"
-    "      --password-stdin   the password is the first line of standard input\n"
+    "      --password-stdin   the password is the first line of standard input; on a\n"
+    "                         terminal it is asked for, and not shown as it is typed\n"
     "      --autosave         afterwards, save the project into the data folder, named\n"
     "                         after the package (see below)\n"
     "  -j, --jobs N           compress on N threads (1 to 256; default: one per core);\n"
@@ -45,8 +57,8 @@ const char* const BuildCommand::kHelp =
     "      --seed N           seed the random header fields with N (0 to 4294967295), so\n"
     "                         builds of the same inputs are byte-identical\n"
     "      --no-cache         neither use nor keep the record cache (see below)\n"
-    "      --quiet            no progress bar\n"
-    "      --help             show this help and exit\n"
+    "      --quiet            no progress line\n"
+    "  -h, --help             show this help and exit\n"
     "\n"
     "Without --password-file or --password-stdin the password is the default password:\n"
     "the file tessor/default-password under $XDG_CONFIG_HOME (else ~/.config), without one\n"
@@ -62,14 +74,18 @@ const char* const BuildCommand::kHelp =
     "\n"
     "The data folder is the folder data beside tessor-pak when there is one (a build\n"
     "tree, a portable copy); otherwise tessor-pak-editor/data under $XDG_DATA_HOME (else\n"
-    "~/.local/share), made when --autosave first needs it. The editor uses the same.\n"
+    "~/.local/share), made when --autosave first needs it. The editor uses the same. The\n"
+    "saved project names each relative entry by an absolute path.\n"
     "\n"
-    "The build report goes to standard output: each missing file's path, then the summary\n"
-    "line, or the failure line. A progress bar goes to standard error when it is a terminal.\n"
+    "The build report goes to standard output: each missing file's entry as the project\n"
+    "writes it, then the summary line, or the failure line. A build with missing files or a\n"
+    "failure also says so in one sentence on standard error. A progress line, fitted to the\n"
+    "terminal's width, goes to standard error when it is a terminal.\n"
     "\n"
     "Exit status: 0 built with no missing file, 1 built with missing files, 2 the build\n"
-    "failed, the list was empty or the arguments were wrong, 128 + N stopped by signal N\n"
-    "(130 Ctrl-C, 143 SIGTERM, 129 SIGHUP; the previous package, if any, is left as it was).\n";
+    "failed, the list was empty, the output was an input or the arguments were wrong,\n"
+    "128 + N stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP; the previous\n"
+    "package, if any, is left as it was).\n";
 
 namespace {
 
@@ -97,33 +113,6 @@ std::uint32_t ParseSeed(const std::string& text) {
   return seed;
 }
 
-// The first line of standard input, without its CR LF or LF. No line at all (a closed or empty
-// input, as a missing CI secret gives) is an error rather than an empty password; an empty
-// line is an explicit empty password.
-std::string ReadPasswordLine(std::istream& in) {
-  std::string line;
-  char c = 0;
-  bool gotAny = false;
-  while (in.get(c)) {
-    gotAny = true;
-    if (c == '\n') {
-      break;
-    }
-    if (line.size() == kMaxPasswordSourceBytes) {
-      throw EReadError("The password on standard input is longer than " +
-                       std::to_string(kMaxPasswordSourceBytes) + " bytes");
-    }
-    line += c;
-  }
-  if (!gotAny) {
-    throw EReadError("No password on standard input: give an empty line for an empty password");
-  }
-  if (!line.empty() && line.back() == '\r') {
-    line.pop_back();
-  }
-  return line;
-}
-
 int StatusOf(const BuildOutcome& outcome) {
   switch (outcome.kind) {
     case BuildOutcome::Kind::kCompleted:
@@ -139,13 +128,28 @@ int StatusOf(const BuildOutcome& outcome) {
 
 }  // namespace
 
-BuildCommand::BuildCommand(std::istream& in, DataFolder dataFolder, bool errIsTerminal,
-                           std::function<int()> stopSignal, bool outIsTerminal)
+BuildCommand::BuildCommand(std::istream& in, DataFolder dataFolder, Terminals terminals,
+                           std::function<int()> stopSignal)
     : m_in(in),
       m_dataFolder(std::move(dataFolder)),
-      m_errIsTerminal(errIsTerminal),
-      m_outIsTerminal(outIsTerminal),
+      m_terminals(std::move(terminals)),
       m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignals::Received) {}
+
+std::optional<std::string> BuildCommand::InputThatIsTheOutput(const ArgumentParser& parser) const {
+  const WriteTarget output(*parser.Value("output"));
+  const std::string& project = parser.Operands().front();
+  // Named when spelled otherwise than the output (a link, another path to it).
+  const auto named = [&](const std::string& what, const std::string& path) {
+    return path == *parser.Value("output") ? what : what + " " + path;
+  };
+  if (project != "-" && output.IsReadBy(project)) {
+    return named("the project file", project);
+  }
+  if (parser.Has("password-file") && output.IsReadBy(*parser.Value("password-file"))) {
+    return named("the password file", *parser.Value("password-file"));
+  }
+  return std::nullopt;
+}
 
 int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                           std::ostream& err) {
@@ -159,7 +163,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
                          {"jobs", 'j', true},
                          {"no-cache", 0, false},
                          {"quiet", 0, false},
-                         {"help", 0, false}});
+                         {"help", 'h', false}});
   BuildSettings settings;
   std::optional<std::uint32_t> seed;
   BuildResources resources;
@@ -168,8 +172,17 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     if (!parser.Has("output") || parser.Value("output")->empty()) {
       throw UsageError("missing -o PACKAGE");
     }
+    if (*parser.Value("output") == "-") {
+      // The writer goes back to fill in each record's size: a pipe cannot take that.
+      throw UsageError(
+          "-o -: a package needs a seekable file, not standard output; name a file (./- for "
+          "one called '-')");
+    }
     if (parser.Has("password-file") && parser.Has("password-stdin")) {
       throw UsageError("give --password-file or --password-stdin, not both");
+    }
+    if (parser.Operands().front() == "-" && parser.Has("password-stdin")) {
+      throw UsageError("the project ('-') and --password-stdin cannot both be standard input");
     }
     if (parser.Has("seed")) {
       seed = ParseSeed(*parser.Value("seed"));
@@ -182,7 +195,10 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
           ParseCommandLine(parser, args, {"build", kHelp, "project file"}, out, err, checkRules)) {
     return *stop;
   }
+  const std::string& project = parser.Operands().front();
+  const bool projectOnInput = project == "-";
   settings.packagePath = *parser.Value("output");
+  settings.sourceFolder = projectOnInput ? std::string() : ProjectFolderOf(project);
   settings.usePassword = parser.Has("use-password");
   settings.useCryptography = parser.Has("use-crypt");
   settings.autosave = parser.Has("autosave");
@@ -190,17 +206,32 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     resources.recordCacheFolder =
         CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
   }
+  // Before anything is read, so nobody types a password for a build that cannot run; the
+  // listed sources are the builder's to check, once the list is read.
+  if (const std::optional<std::string> input = InputThatIsTheOutput(parser)) {
+    err << "tessor-pak build: cannot write the package to " << settings.packagePath << ": it is "
+        << *input << "; nothing written\n";
+    return kExitFailure;
+  }
 
   FileList list;
   try {
     if (parser.Has("password-file")) {
       settings.password = ReadPasswordFile(*parser.Value("password-file"));
+    } else if (parser.Has("password-stdin") && m_terminals.in) {
+      const std::optional<std::string> typed =
+          ReadPasswordFromTerminal(STDIN_FILENO, err, m_stopSignal);
+      if (!typed) {
+        err << "tessor-pak build: interrupted; nothing written\n";
+        return kExitStoppedBySignal + m_stopSignal();
+      }
+      settings.password = *typed;
     } else if (parser.Has("password-stdin")) {
       settings.password = ReadPasswordLine(m_in);
     } else {
       settings.password = ReadDefaultPassword();
     }
-    list.ReplacePaths(ReadProjectFile(parser.Operands().front()));
+    list.ReplacePaths(projectOnInput ? ReadProjectStream(m_in) : ReadProjectFile(project));
   } catch (const Exception& failure) {
     return InputFailure(err, "build", {}, failure);
   }
@@ -209,8 +240,8 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   RandomGenerator generator(seed ? RandomGenerator::FixedSeed(*seed)
                                  : RandomGenerator::SeedSource(RandomGenerator::ClockSeed));
   std::optional<ProgressBar> progress;
-  if (m_errIsTerminal && !parser.Has("quiet")) {
-    progress.emplace(err, list);
+  if (m_terminals.err && !parser.Has("quiet")) {
+    progress.emplace(err, list, settings.sourceFolder, m_terminals.errColumns);
   }
   const auto interrupted = [this] { return m_stopSignal() != 0; };
   CliBuildHost host(settings, m_dataFolder, list, progress ? &*progress : nullptr, interrupted,
@@ -222,9 +253,14 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     return kExitStoppedBySignal + m_stopSignal();
   }
   for (const std::string& line : report.Lines()) {
-    out << TextForOutput(line, m_outIsTerminal) << '\n';
+    out << TextForOutput(line, m_terminals.out) << '\n';
   }
   out.flush();
+  // Said apart from the report, so that a person sees it when the report goes to a file.
+  const std::string sentence = OutcomeSentence(outcome, list.Count());
+  if (!sentence.empty()) {
+    err << "tessor-pak build: " << TextForOutput(sentence, m_terminals.err) << "\n";
+  }
   return StatusOf(outcome);
 }
 

@@ -2,32 +2,42 @@
 
 #include <functional>
 #include <istream>
+#include <optional>
+#include <string>
 
 #include "cli/Command.h"
+#include "cli/Terminals.h"
 #include "project/DataFolder.h"
 
 namespace tessor::cli {
+
+class ArgumentParser;
 
 // tessor-pak build: runs the package builder over a project file with the options of the
 // command line and prints the build report.
 class BuildCommand : public Command {
  public:
-  // in is where --password-stdin reads; --autosave writes into dataFolder. The progress bar is
-  // drawn on err only when errIsTerminal. stopSignal tells which stop signal arrived (0: none);
-  // unset, it is StopSignals::Received. The report's lines are escaped when outIsTerminal (see
+  // in is where --password-stdin and a project given as "-" read; when terminals.in, the
+  // password is asked for on the terminal at standard input instead. --autosave writes into
+  // dataFolder. The progress line is drawn on err only when terminals.err, fitted to
+  // terminals.errColumns. stopSignal tells which stop signal arrived (0: none); unset, it is
+  // StopSignals::Received. The report's lines are escaped when terminals.out (see
   // EscapeForTerminal).
-  BuildCommand(std::istream& in, DataFolder dataFolder, bool errIsTerminal,
-               std::function<int()> stopSignal = {}, bool outIsTerminal = false);
+  BuildCommand(std::istream& in, DataFolder dataFolder, Terminals terminals,
+               std::function<int()> stopSignal = {});
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
 
   static const char* const kHelp;
 
  private:
+  // The project file or the password file when the output would replace it; the builder
+  // itself refuses an output that is a listed source.
+  std::optional<std::string> InputThatIsTheOutput(const ArgumentParser& parser) const;
+
   std::istream& m_in;
   DataFolder m_dataFolder;
-  bool m_errIsTerminal;
-  bool m_outIsTerminal;
+  Terminals m_terminals;
   std::function<int()> m_stopSignal;
 };
 

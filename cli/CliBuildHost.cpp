@@ -4,6 +4,7 @@
 
 #include "core/FailureDescription.h"
 #include "project/AutosaveProject.h"
+#include "project/ProjectEntries.h"
 
 namespace tessor::cli {
 
@@ -29,6 +30,12 @@ void CliBuildHost::SetProgress(std::int32_t progress) {
   }
 }
 
+void CliBuildHost::ItemBytesRead(std::uint64_t bytes) {
+  if (m_progress != nullptr) {
+    m_progress->SetItemBytes(bytes);
+  }
+}
+
 void CliBuildHost::CommandFailedDuringBuild(std::exception_ptr error) {
   m_err << "tessor-pak build: " << DescribeFailure(error).message << "\n";
 }
@@ -43,7 +50,9 @@ void CliBuildHost::CacheNotWritten(const std::string& message) {
 }
 
 void CliBuildHost::Autosave(const std::string& packagePath) {
-  AutosaveProject(m_list, packagePath, m_dataFolder);
+  FileList saved;
+  saved.ReplacePaths(AbsoluteEntries(m_list.Paths(), m_settings.sourceFolder));
+  AutosaveProject(saved, packagePath, m_dataFolder);
 }
 
 }  // namespace tessor::cli

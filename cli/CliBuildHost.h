@@ -13,6 +13,8 @@ namespace tessor::cli {
 
 struct BuildSettings {
   std::string packagePath;
+  // Where the project's relative entries are found: its own folder ("" for the working folder).
+  std::string sourceFolder;
   bool usePassword = false;
   std::string password;
   bool useCryptography = false;
@@ -31,16 +33,20 @@ class CliBuildHost : public BuildHost {
 
   std::optional<std::string> ChoosePackagePath() override { return m_settings.packagePath; }
   std::string CurrentPackagePath() override { return m_settings.packagePath; }
+  std::string SourceFolder() override { return m_settings.sourceFolder; }
   bool UsePassword() override { return m_settings.usePassword; }
   std::string PasswordText() override { return m_settings.password; }
   bool UseCryptography() override { return m_settings.useCryptography; }
   bool UseAutosave() override { return m_settings.autosave; }
   void SetProgressMaximum(std::int32_t maximum) override;
   void SetProgress(std::int32_t progress) override;
+  void ItemBytesRead(std::uint64_t bytes) override;
   void HandlePendingMessages() override {}
   void CommandFailedDuringBuild(std::exception_ptr error) override;
   bool InterruptRequested() override { return m_interrupted && m_interrupted(); }
   void CacheNotWritten(const std::string& message) override;
+  // The saved copy lies in the data folder, so its relative entries are made absolute: they
+  // name the same files from there.
   void Autosave(const std::string& packagePath) override;
 
  private:

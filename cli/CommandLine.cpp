@@ -20,6 +20,17 @@ std::optional<int> ParseCommandLine(ArgumentParser& parser, const std::vector<st
       checkRules();
     }
   } catch (const UsageError& error) {
+    // Asking for help is answered even on a line that is wrong otherwise: that is often why
+    // help is asked for.
+    for (const std::string& arg : args) {
+      if (arg == "--") {
+        break;
+      }
+      if (arg == "--help" || arg == "-h") {
+        out << usage.help;
+        return kExitOk;
+      }
+    }
     return UsageFailure(err, usage.name, error.what());
   }
   return std::nullopt;

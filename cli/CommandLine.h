@@ -17,9 +17,11 @@ struct CommandUsage {
   const char* operand;  // the one operand it takes: "package file"
 };
 
-// Parses a command's arguments, including --help and its single operand; checkRules adds the
-// command's own rules and throws UsageError. Returns the exit status when the command must stop
-// here (help printed, or a usage error reported), nullopt when it should run.
+// Parses a command's arguments, including -h/--help (which the parser must know as "help") and
+// its single operand; checkRules adds the command's own rules and throws UsageError. Help is
+// printed whenever -h or --help is among the options, even beside a mistake. Returns the exit
+// status when the command must stop here (help printed, or a usage error reported), nullopt
+// when it should run.
 std::optional<int> ParseCommandLine(ArgumentParser& parser, const std::vector<std::string>& args,
                                     const CommandUsage& usage, std::ostream& out, std::ostream& err,
                                     const std::function<void()>& checkRules = {});

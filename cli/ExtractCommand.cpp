@@ -27,7 +27,7 @@ const char* const ExtractCommand::kHelp =
     "  -d, --directory DIR  the folder to write into; nothing is written outside it\n"
     "      --force          replace existing files of those names (a symlink is replaced\n"
     "                       itself, never followed)\n"
-    "      --help           show this help and exit\n"
+    "  -h, --help           show this help and exit\n"
     "\n"
     "Without --force nothing is written when any of the names already exists. Each file\n"
     "appears only once its record has been inflated and checked in full.\n"
@@ -55,7 +55,7 @@ std::string ExtractedName(std::size_t index) {
 
 int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                             std::ostream& err) {
-  ArgumentParser parser({{"directory", 'd', true}, {"force", 0, false}, {"help", 0, false}});
+  ArgumentParser parser({{"directory", 'd', true}, {"force", 0, false}, {"help", 'h', false}});
   const auto checkRules = [&] {
     if (!parser.Has("directory") || parser.Value("directory")->empty()) {
       throw UsageError("missing -d DIR");

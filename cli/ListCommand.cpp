@@ -17,6 +17,7 @@
 #include "core/Hex.h"
 #include "core/PackageReader.h"
 #include "core/Utf8.h"
+#include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 
 namespace tessor::cli {
@@ -26,20 +27,26 @@ const char* const ListCommand::kHelp =
     "Show a package's header (options, password digest, filler length, item count) and one\n"
     "row per record: index, offset, uncompressed size, compressed size, ratio.\n"
     "\n"
-    "      --project P  show each record's path from the project file P; possible only when\n"
+    "      --project P  show each record's path from the project file P (relative entries\n"
+    "                   below P's folder, as the build finds them); possible only when\n"
     "                   no file was missing at build time (item count, project lines and\n"
     "                   records all equal), otherwise the output says why not\n"
-    "      --json       print the same as one JSON document. Paths are bytes: a byte that is\n"
-    "                   not part of valid UTF-8 is written as \\u00XX (its value), and such a\n"
-    "                   path also gets \"pathHex\", its bytes in hex; such a package name\n"
-    "                   gets \"packageHex\" likewise\n"
-    "      --help       show this help and exit\n"
+    "      --json       print the same as one JSON document, its layout numbered by\n"
+    "                   \"formatVersion\" (now 1). Paths are bytes: a byte that is not part\n"
+    "                   of valid UTF-8 is written as \\u00XX (its value), and such a path\n"
+    "                   also gets \"pathHex\", its bytes in hex; such a package name gets\n"
+    "                   \"packageHex\" likewise\n"
+    "  -h, --help       show this help and exit\n"
     "\n"
     "The ratio is the compressed size over the uncompressed size.\n"
     "Exit status: 0 listed, 1 the package is damaged (what could be read is shown, then the\n"
     "fault with its offset), 2 wrong arguments or unreadable input.\n";
 
 namespace {
+
+// Of the JSON document's layout: raised when a field changes meaning or goes away, so scripts
+// can refuse what they do not know. New fields alone leave it as it is.
+constexpr int kJsonFormatVersion = 1;
 
 std::string OptionText(std::uint8_t flag) {
   return (flag == 0 ? "on (flag 0)" : "off (flag " + std::to_string(flag) + ")");
@@ -94,6 +101,7 @@ void PrintJson(std::ostream& out, const std::string& path, const PackageReader& 
   const PackageHeader& header = reader.Header();
   const bool withPaths = names && !names->paths.empty();
   out << "{\n"
+      << "  \"formatVersion\": " << kJsonFormatVersion << ",\n"
       << "  \"package\": " << JsonString(path) << ",\n";
   if (!IsValidUtf8(path)) {
     out << "  \"packageHex\": \"" << HexOf(path) << "\",\n";
@@ -144,7 +152,7 @@ void PrintJson(std::ostream& out, const std::string& path, const PackageReader& 
 
 int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
-  ArgumentParser parser({{"project", 0, true}, {"json", 0, false}, {"help", 0, false}});
+  ArgumentParser parser({{"project", 0, true}, {"json", 0, false}, {"help", 'h', false}});
   if (const auto stop = ParseCommandLine(parser, args, {"list", kHelp, "package file"}, out, err)) {
     return *stop;
   }
@@ -154,7 +162,10 @@ int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out
     const PackageReader& reader = package.Reader();
     std::optional<ProjectNames> names;
     if (parser.Has("project")) {
-      names = MatchProjectNames(reader, ReadProjectFile(*parser.Value("project")));
+      const std::string project = *parser.Value("project");
+      // Shown as paths from the working folder, as the build found them.
+      names =
+          MatchProjectNames(reader, EntryFiles(ReadProjectFile(project), ProjectFolderOf(project)));
     }
     // Built whole first, so that a failure half-way prints nothing rather than half a document.
     std::ostringstream text;

@@ -2,25 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+
+#include "core/SourcePath.h"
 
 namespace tessor::cli {
 namespace {
 
-// Redrawing on every small file would cost more than the files on a slow terminal.
-constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-
-std::uint64_t SizeOnDisk(const PathList& list, std::int32_t index) {
-  struct stat info {};
-  if (index < 0 || index >= list.Count()) {
-    return 0;
-  }
-  const std::string path = list.PathAt(index);
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-    return 0;
-  }
-  return static_cast<std::uint64_t>(info.st_size);
-}
+constexpr std::size_t kDefaultColumns = 80;
+// Understood by every terminal since the VT100.
+constexpr const char* kEraseToEndOfLine = "\x1b[K";
 
 std::string Duration(double seconds) {
   const auto whole = static_cast<long long>(seconds + 0.5);
@@ -43,61 +36,120 @@ std::string HumanBytes(double bytes) {
   return text;
 }
 
-ProgressBar::ProgressBar(std::ostream& out, const PathList& list)
-    : m_out(out), m_list(list), m_start(Clock::now()), m_lastDraw(m_start) {}
+std::string ProgressText(const ProgressFigures& figures, std::size_t columns) {
+  const double rate =
+      figures.seconds > 0 ? static_cast<double>(figures.bytesDone) / figures.seconds : 0.0;
+  const std::string files = std::to_string(figures.filesDone) + "/" + std::to_string(figures.files);
+  const std::string done = HumanBytes(static_cast<double>(figures.bytesDone));
+  const std::string all = HumanBytes(static_cast<double>(figures.bytes));
+  const std::string speed = HumanBytes(rate) + "/s";
+  const std::string left =
+      rate > 0 && figures.bytes >= figures.bytesDone
+          ? Duration(static_cast<double>(figures.bytes - figures.bytesDone) / rate)
+          : "--:--";
+  // From the fullest to the barest; the first that fits is drawn.
+  const std::string forms[] = {
+      "files " + files + "  " + done + " of " + all + "  " + speed + "  left " + left,
+      files + " " + done + "/" + all + " " + speed + " " + left,
+      done + "/" + all + " " + speed + " " + left,
+      done + "/" + all + " " + left,
+      done + "/" + all,
+  };
+  // A line as wide as the terminal leaves the cursor past its last column, where some
+  // terminals have already wrapped: one column stays free.
+  const std::size_t room = columns > 1 ? columns - 1 : 1;
+  for (const std::string& form : forms) {
+    if (form.size() <= room) {
+      return form;
+    }
+  }
+  return forms[std::size(forms) - 1].substr(0, room);
+}
+
+ProgressBar::ProgressBar(std::ostream& out, const PathList& list, std::string sourceFolder,
+                         std::function<std::size_t()> columns,
+                         std::chrono::milliseconds redrawInterval)
+    : m_out(out),
+      m_list(list),
+      m_sourceFolder(std::move(sourceFolder)),
+      m_columns(std::move(columns)),
+      m_redrawInterval(redrawInterval),
+      m_start(Clock::now()),
+      m_lastDraw(m_start) {}
 
 ProgressBar::~ProgressBar() {
   Clear();
+}
+
+std::uint64_t ProgressBar::SizeOnDisk(std::int32_t index) const {
+  struct stat info {};
+  if (index < 0 || index >= m_list.Count()) {
+    return 0;
+  }
+  const std::string path = SourcePathOf(m_list.PathAt(index), m_sourceFolder);
+  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    return 0;
+  }
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::size_t ProgressBar::Columns() const {
+  const std::size_t columns = m_columns ? m_columns() : kDefaultColumns;
+  return columns == 0 ? kDefaultColumns : columns;
 }
 
 void ProgressBar::SetMaximum(std::int32_t maximum) {
   m_items = maximum + 1;
   m_done = 0;
   m_doneBytes = 0;
+  m_itemBytes = 0;
   m_totalBytes = 0;
   for (std::int32_t i = 0; i < m_items; ++i) {
-    m_totalBytes += SizeOnDisk(m_list, i);
+    m_totalBytes += SizeOnDisk(i);
   }
   m_start = Clock::now();
   Draw(m_start);
 }
 
 void ProgressBar::SetProgress(std::int32_t progress) {
-  m_doneBytes += SizeOnDisk(m_list, progress);
+  m_doneBytes += SizeOnDisk(progress);
+  m_itemBytes = 0;
   m_done = progress + 1;
   const Clock::time_point now = Clock::now();
-  if (m_done >= m_items || now - m_lastDraw >= kRedrawInterval) {
+  if (m_done >= m_items || now - m_lastDraw >= m_redrawInterval) {
+    Draw(now);
+  }
+}
+
+void ProgressBar::SetItemBytes(std::uint64_t bytes) {
+  m_itemBytes = bytes;
+  const Clock::time_point now = Clock::now();
+  if (now - m_lastDraw >= m_redrawInterval) {
     Draw(now);
   }
 }
 
 void ProgressBar::Draw(Clock::time_point now) {
   m_lastDraw = now;
-  const double seconds = std::chrono::duration<double>(now - m_start).count();
-  const double rate = seconds > 0 ? static_cast<double>(m_doneBytes) / seconds : 0.0;
-  std::string line = "files " + std::to_string(m_done) + "/" + std::to_string(m_items) + "  " +
-                     HumanBytes(static_cast<double>(m_doneBytes)) + " of " +
-                     HumanBytes(static_cast<double>(m_totalBytes)) + "  " + HumanBytes(rate) +
-                     "/s  left ";
-  if (rate > 0 && m_totalBytes >= m_doneBytes) {
-    line += Duration(static_cast<double>(m_totalBytes - m_doneBytes) / rate);
-  } else {
-    line += "--:--";
-  }
-  std::string padded = line;
-  if (padded.size() < m_drawnWidth) {
-    padded.append(m_drawnWidth - padded.size(), ' ');
-  }
-  m_out << '\r' << padded << std::flush;
-  m_drawnWidth = line.size();
+  ProgressFigures figures;
+  figures.filesDone = m_done;
+  figures.files = m_items;
+  // A file that grew since it was measured must not show more done than there is.
+  figures.bytesDone = std::min(m_doneBytes + m_itemBytes, std::max(m_totalBytes, m_doneBytes));
+  figures.bytes = m_totalBytes;
+  figures.seconds = std::chrono::duration<double>(now - m_start).count();
+  // Erased to the end of the line after the text, rather than covered with blanks: after the
+  // terminal was made narrower, blanks as wide as the old line would wrap.
+  m_out << '\r' << ProgressText(figures, Columns()) << kEraseToEndOfLine << std::flush;
+  m_drawn = true;
 }
 
 void ProgressBar::Clear() {
-  if (m_drawnWidth == 0) {
+  if (!m_drawn) {
     return;
   }
-  m_out << '\r' << std::string(m_drawnWidth, ' ') << '\r' << std::flush;
-  m_drawnWidth = 0;
+  m_out << '\r' << kEraseToEndOfLine << std::flush;
+  m_drawn = false;
 }
 
 }  // namespace tessor::cli

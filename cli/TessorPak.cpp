@@ -1,9 +1,13 @@
 #include "cli/TessorPak.h"
 
+#include <optional>
+#include <string>
+
 #include "cli/BuildCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/ExtractCommand.h"
 #include "cli/ListCommand.h"
+#include "cli/NearMiss.h"
 #include "cli/VerifyCommand.h"
 
 #ifndef TESSOR_VERSION
@@ -24,10 +28,10 @@ constexpr const char* kUsage =
     "  extract  write a package's records out as files\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n"
-    "Run 'tessor-pak COMMAND --help' for the arguments of a command.\n"
+    "Run 'tessor-pak COMMAND --help' (or -h) for the arguments of a command.\n"
     "\n"
     "On a terminal, control characters in printed paths are shown escaped (\\033, \\r, and\n"
     "\\\\ for a backslash); through a pipe or into a file the exact bytes are printed.\n";
@@ -45,7 +49,7 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
     out << kUsage;
     return kExitOk;
   }
-  if (name == "--version") {
+  if (name == "--version" || name == "-V") {
     out << "tessor-pak " << TESSOR_VERSION << "\n"
         << "Copyright (c) The Tessor Pak Editor developers\n"
         << "License: MIT (see the file LICENSE); there is no warranty.\n";
@@ -53,7 +57,7 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (name == "build") {
-    return BuildCommand(in, dataFolder, terminals.err, {}, terminals.out).Execute(rest, out, err);
+    return BuildCommand(in, dataFolder, terminals).Execute(rest, out, err);
   }
   if (name == "list") {
     return ListCommand(terminals.out).Execute(rest, out, err);
@@ -64,7 +68,10 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
   if (name == "extract") {
     return ExtractCommand({}, terminals.out).Execute(rest, out, err);
   }
-  err << "tessor-pak: unknown command '" << name << "'\n"
+  const std::optional<std::string> meant =
+      NearestName(name, {"build", "list", "verify", "extract", "--help", "--version"});
+  err << "tessor-pak: unknown command '" << name << "'"
+      << (meant ? "; did you mean '" + *meant + "'?" : "") << "\n"
       << "Try 'tessor-pak --help' for more information.\n";
   return kExitFailure;
 }

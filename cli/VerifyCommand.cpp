@@ -14,6 +14,7 @@
 #include "core/FileByteSource.h"
 #include "core/PackageVerifier.h"
 #include "core/PasswordFile.h"
+#include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 
 namespace tessor::cli {
@@ -25,10 +26,11 @@ const char* const VerifyCommand::kHelp =
     "Adler-32 checksum, to exactly its uncompressed size; the file ends with the last record.\n"
     "\n"
     "      --project P        also compare the records byte for byte, in order, with the\n"
-    "                         files of project P that exist now\n"
+    "                         files of project P that exist now (relative entries below\n"
+    "                         P's folder)\n"
     "      --password-file F  also check that the stored digest is the MD5 of the password\n"
     "                         in F (its bytes without one trailing LF or CR LF)\n"
-    "      --help             show this help and exit\n"
+    "  -h, --help             show this help and exit\n"
     "\n"
     "Prints one line per problem, with its offset and record, then a verdict.\n"
     "Exit status: 0 everything holds, 1 the package is damaged or differs, 2 wrong arguments\n"
@@ -36,7 +38,7 @@ const char* const VerifyCommand::kHelp =
 
 int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                            std::ostream& err) {
-  ArgumentParser parser({{"project", 0, true}, {"password-file", 0, true}, {"help", 0, false}});
+  ArgumentParser parser({{"project", 0, true}, {"password-file", 0, true}, {"help", 'h', false}});
   if (const auto stop =
           ParseCommandLine(parser, args, {"verify", kHelp, "package file"}, out, err)) {
     return *stop;
@@ -55,7 +57,8 @@ int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& o
     }
     std::optional<std::vector<std::string>> projectLines;
     if (parser.Has("project")) {
-      projectLines = ReadProjectFile(*parser.Value("project"));
+      const std::string project = *parser.Value("project");
+      projectLines = EntryFiles(ReadProjectFile(project), ProjectFolderOf(project));
     }
     const FileByteSource package(path);
     verification =

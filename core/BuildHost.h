@@ -19,6 +19,10 @@ class BuildHost {
   // The package path as the chooser holds it now; autosave reads it after the last entry.
   virtual std::string CurrentPackagePath() = 0;
 
+  // The folder relative entries of the list are found in, asked once as the build starts; ""
+  // is the working folder. The report still names each entry as the list holds it.
+  virtual std::string SourceFolder() { return {}; }
+
   virtual bool UsePassword() = 0;
   virtual std::string PasswordText() = 0;
   virtual bool UseCryptography() = 0;
@@ -42,6 +46,10 @@ class BuildHost {
   // Called at least every 100 ms or so while the build waits for one item or deflates a long
   // one. Only repainting belongs here: input and commands wait for the step between items.
   virtual void RepaintWhileBusy() {}
+  // How many bytes of the current item's source are read so far, whether at its step or ahead
+  // of it; called with each piece at the step and with RepaintWhileBusy while a worker has it,
+  // so a progress display moves during one long file. SetProgress ends the item.
+  virtual void ItemBytesRead(std::uint64_t bytes) { static_cast<void>(bytes); }
 
   // The package is in place but the record cache that lets the next build copy its unchanged
   // records could not be written (message says why). The build has not failed: the next one

@@ -20,6 +20,12 @@ struct BuildOutcome {
   std::int32_t missingItems = 0;   // counted up to where the build ended
   std::int32_t recordsCopied = 0;  // taken from the previous package instead of deflated
   std::string failureLine;         // kFailed only
+  std::string failureMessage;      // kFailed only: the failure's message, as in failureLine
+  // kFailed only: the file the failure concerns when it came while one was read or written (the
+  // item's source as opened, or the package), so a message like "Stream read error" can be
+  // told with its file; empty otherwise.
+  std::string failedFile;
+  bool packageWritten = false;  // the package is in place (a failed autosave comes after)
 };
 
 }  // namespace tessor

@@ -73,8 +73,9 @@ void CompressAhead::Offer(std::int32_t index, const std::string& path) {
   m_workAvailable.notify_one();
 }
 
-std::optional<AheadRecord> CompressAhead::Take(std::int32_t index, const std::string& path,
-                                               const std::function<void()>& whileWaiting) {
+std::optional<AheadRecord> CompressAhead::Take(
+    std::int32_t index, const std::string& path,
+    const std::function<void(std::uint64_t)>& whileWaiting) {
   std::unique_lock lock(m_mutex);
   const auto found = m_jobs.find(index);
   if (found == m_jobs.end()) {
@@ -90,7 +91,7 @@ std::optional<AheadRecord> CompressAhead::Take(std::int32_t index, const std::st
     if (!m_jobFinished.wait_for(lock, std::chrono::milliseconds(50),
                                 [&] { return job->state != State::kRunning; })) {
       lock.unlock();
-      whileWaiting();
+      whileWaiting(job->bytesDeflated.load());
       lock.lock();
     }
   }
@@ -177,7 +178,11 @@ void CompressAhead::Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, Ahe
       [&](const std::uint8_t* bytes, std::size_t count) {
         record.entryData.insert(record.entryData.end(), bytes, bytes + count);
       },
-      checkWanted, digest ? &*digest : nullptr);
+      [&] {
+        checkWanted();
+        job.bytesDeflated = deflater->Consumed();
+      },
+      digest ? &*digest : nullptr);
   if (digest) {
     record.sourceDigest = digest->Finish();
   }

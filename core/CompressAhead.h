@@ -57,10 +57,11 @@ class CompressAhead {
   // budget, is not taken up. The file is looked at by a worker, not by the caller.
   void Offer(std::int32_t index, const std::string& path);
   // The record of index if it was computed from path. Waits while it is in progress, calling
-  // whileWaiting about every 50 ms. nullopt when it never started, failed or came from
-  // another path; the offer is forgotten either way.
+  // whileWaiting about every 50 ms with how many of the source's bytes the worker has deflated
+  // so far. nullopt when it never started, failed or came from another path; the offer is
+  // forgotten either way.
   std::optional<AheadRecord> Take(std::int32_t index, const std::string& path,
-                                  const std::function<void()>& whileWaiting);
+                                  const std::function<void(std::uint64_t)>& whileWaiting);
 
  private:
   // kUnsized: offered, not yet looked at; kSizing: a worker is looking at its file.
@@ -73,6 +74,7 @@ class CompressAhead {
     // Replaced or forgotten while sizing or running: the worker stops at its next piece and drops
     // it.
     std::atomic<bool> abandoned{false};
+    std::atomic<std::uint64_t> bytesDeflated{0};  // of the source, while it runs
     AheadRecord record;
   };
 

@@ -31,6 +31,8 @@ class EntryDeflater {
   void Feed(const std::uint8_t* input, std::size_t size, bool last, const Sink& sink);
   // Bytes produced for the current entry so far.
   std::uint64_t Produced() const noexcept { return m_stream.total_out; }
+  // Input bytes taken for the current entry so far.
+  std::uint64_t Consumed() const noexcept { return m_stream.total_in; }
 
  private:
   z_stream m_stream{};

@@ -30,6 +30,8 @@
 #include "core/Sha256.h"
 #include "core/SourceDeflation.h"
 #include "core/SourceIdentity.h"
+#include "core/SourcePath.h"
+#include "core/WriteTarget.h"
 
 namespace tessor {
 
@@ -150,9 +152,30 @@ bool WaitForClockToPass(const struct timespec& time) {
   return passed();
 }
 
-std::string FailureLineOf(const std::exception_ptr& error) {
-  const FailureDescription failure = DescribeFailure(error);
-  return FailureLine(failure.className, failure.message);
+bool IsWriteFailure(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EWriteError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// A package written over one of its own sources would destroy that source, and reading it would
+// meet the package's lock: the clash is refused before anything is written, so the previous
+// package and every source stay as they are.
+void RefuseSourcesThatAreThePackage(const PathList& list, const std::string& packagePath,
+                                    const std::string& sourceFolder) {
+  const WriteTarget target(packagePath);
+  const std::int32_t count = list.Count();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::string entry = list.PathAt(i);
+    if (target.IsReadBy(SourcePathOf(entry, sourceFolder))) {
+      throw CannotCreateFile(packagePath, "Entry " + std::to_string(i + 1) + " of the list, \"" +
+                                              entry + "\", is the package being built");
+    }
+  }
 }
 
 }  // namespace
@@ -178,6 +201,11 @@ bool PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
       m_host.RepaintWhileBusy();
     }
   };
+  // How much of the source is in, for a progress display that moves during one long file.
+  const auto bytesRead = [this, &repaint](std::uint64_t bytes) {
+    m_host.ItemBytesRead(bytes);
+    repaint();
+  };
   const std::uint64_t start = file.Offset();
   const auto remember = [&](std::int32_t uncompressedSize, const Sha256Digest& digest) {
     if (cache != nullptr) {
@@ -188,13 +216,19 @@ bool PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
   };
   std::optional<AheadRecord> record;
   if (ahead != nullptr) {
-    record = ahead->Take(index, path, repaint);
+    record = ahead->Take(index, path, bytesRead);
   }
   // One look, taken after the work ahead is over, tells both whether the item is there and
   // whether a record made ahead from this path was made from the file it names now.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
     return false;
+  }
+  // Refused before the build began; here only when the list changed since (the window runs
+  // commands between items) or a name was pointed at the package meanwhile.
+  if (file.Holds(info)) {
+    throw EFOpenError("Cannot open file \"" + FullPathForMessage(path) +
+                      "\". It is the package being built");
   }
   if (!deflater) {
     deflater = std::make_unique<EntryDeflater>();
@@ -230,7 +264,7 @@ bool PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
           held.entryData.insert(held.entryData.end(), bytes, bytes + count);
           repaint();
         },
-        repaint, digestOrNull);
+        [&] { bytesRead(deflater->Consumed()); }, digestOrNull);
     WriteRecord(file, held, repaint);
     uncompressedSize = held.uncompressedSize;
   } else {
@@ -249,7 +283,7 @@ bool PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
           file.Write(bytes, count);
           repaint();
         },
-        repaint, digestOrNull);
+        [&] { bytesRead(deflater->Consumed()); }, digestOrNull);
     if (deflater->Produced() >
         static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
       throw EStreamError(kStreamGrowthMessage);
@@ -294,7 +328,7 @@ void PackageBuilder::StoreCache(const std::string& packagePath, std::uint64_t pa
 }
 
 void PackageBuilder::OfferItemsAfter(std::int32_t index, std::int32_t itemCount,
-                                     CompressAhead& ahead,
+                                     const std::string& sourceFolder, CompressAhead& ahead,
                                      std::optional<std::uint64_t>& offeredRevision) {
   // Read on this thread, as the list may change whenever messages are handled; an item whose
   // path changes by its step is simply done again there.
@@ -308,7 +342,7 @@ void PackageBuilder::OfferItemsAfter(std::int32_t index, std::int32_t itemCount,
     first = std::max(first, index + m_resources.lookAheadItems);
   }
   for (std::int32_t j = first; j < end; ++j) {
-    ahead.Offer(j, m_list.PathAt(j));
+    ahead.Offer(j, SourcePathOf(m_list.PathAt(j), sourceFolder));
   }
   offeredRevision = revision;
 }
@@ -326,7 +360,10 @@ BuildOutcome PackageBuilder::Run() {
     return outcome;
   }
 
+  std::string source;  // the item's source while its step reads it
   try {
+    const std::string sourceFolder = m_host.SourceFolder();
+    RefuseSourcesThatAreThePackage(m_list, *packagePath, sourceFolder);
     m_generator.Reseed();
     // Opened before the writer takes the path, which may empty a file it must write in place.
     std::unique_ptr<BuildCacheUse> cache;
@@ -347,23 +384,27 @@ BuildOutcome PackageBuilder::Run() {
         ahead = std::make_unique<CompressAhead>(m_resources.workers, m_resources.aheadBudgetBytes,
                                                 cache != nullptr,
                                                 cache ? cache->previous.get() : nullptr);
-        OfferItemsAfter(-1, itemCount, *ahead, offeredRevision);
+        OfferItemsAfter(-1, itemCount, sourceFolder, *ahead, offeredRevision);
       }
       for (std::int32_t i = 0; i < itemCount; ++i) {
         if (m_host.InterruptRequested()) {
           outcome.kind = BuildOutcome::Kind::kInterrupted;
           return outcome;  // the writer drops its temporary file
         }
-        const std::string path = m_list.PathAt(i);
-        if (!WriteEntry(file, i, path, deflater, ahead.get(), cache.get(), outcome)) {
-          m_report.AppendLine(path);
+        // The report names the entry as the list holds it; the file is looked for where the
+        // host says relative entries live.
+        const std::string entry = m_list.PathAt(i);
+        source = SourcePathOf(entry, sourceFolder);
+        if (!WriteEntry(file, i, source, deflater, ahead.get(), cache.get(), outcome)) {
+          m_report.AppendLine(entry);
           ++outcome.missingItems;
         }
+        source.clear();
         LetHostHandleMessages();
         m_host.SetProgress(i);
         LetHostHandleMessages();
         if (ahead) {
-          OfferItemsAfter(i, itemCount, *ahead, offeredRevision);
+          OfferItemsAfter(i, itemCount, sourceFolder, *ahead, offeredRevision);
         }
       }
       if (m_host.InterruptRequested()) {
@@ -375,6 +416,7 @@ BuildOutcome PackageBuilder::Run() {
       packageSize = file.Offset();
       file.Commit();
     }
+    outcome.packageWritten = true;
     if (cache) {
       StoreCache(*packagePath, packageSize, *cache);
     }
@@ -384,8 +426,17 @@ BuildOutcome PackageBuilder::Run() {
       m_host.Autosave(m_host.CurrentPackagePath());
     }
   } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    const FailureDescription failure = DescribeFailure(error);
     outcome.kind = BuildOutcome::Kind::kFailed;
-    outcome.failureLine = FailureLineOf(std::current_exception());
+    outcome.failureLine = FailureLine(failure.className, failure.message);
+    outcome.failureMessage = failure.message;
+    if (IsWriteFailure(error)) {
+      // An autosave's file is the host's; the builder only knows its own.
+      outcome.failedFile = outcome.packageWritten ? std::string() : *packagePath;
+    } else {
+      outcome.failedFile = source;
+    }
     m_report.AppendLine(outcome.failureLine);
   }
   return outcome;

@@ -50,15 +50,16 @@ class PackageBuilder {
         m_resources(resources) {}
 
   // Failures after the package path is chosen end up as one report line and a kFailed outcome;
-  // failures before it (none in ordinary use) pass to the caller.
+  // failures before it (none in ordinary use) pass to the caller. A package path that is one of
+  // the list's sources is such a failure (EFCreateError), met before anything is written.
   BuildOutcome Run();
 
  private:
   void LetHostHandleMessages();
   // Offers the items within reach after index; offeredRevision carries the list's revision
   // from one round to the next.
-  void OfferItemsAfter(std::int32_t index, std::int32_t itemCount, CompressAhead& ahead,
-                       std::optional<std::uint64_t>& offeredRevision);
+  void OfferItemsAfter(std::int32_t index, std::int32_t itemCount, const std::string& sourceFolder,
+                       CompressAhead& ahead, std::optional<std::uint64_t>& offeredRevision);
   // Writes the item's record; false, writing nothing, when nothing but a folder (or nothing at
   // all) is at path. The deflater is made at the first item that is there.
   bool WriteEntry(SafeFileWriter& file, std::int32_t index, const std::string& path,

@@ -136,6 +136,25 @@ SafeFileWriter::SafeFileWriter(const std::string& targetPath)
     }
   }
   m_buffer.reserve(kBufferSize);
+  NoteHeldFiles();
+}
+
+void SafeFileWriter::NoteHeldFiles() noexcept {
+  for (const int descriptor : {m_lockDescriptor, m_dataDescriptor}) {
+    struct stat info {};
+    if (descriptor >= 0 && ::fstat(descriptor, &info) == 0 && m_heldCount < m_held.size()) {
+      m_held[m_heldCount++] = {info.st_dev, info.st_ino};
+    }
+  }
+}
+
+bool SafeFileWriter::Holds(const struct stat& info) const noexcept {
+  for (std::size_t i = 0; i < m_heldCount; ++i) {
+    if (m_held[i].first == info.st_dev && m_held[i].second == info.st_ino) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void SafeFileWriter::LockNewTarget() {
@@ -165,6 +184,7 @@ void SafeFileWriter::LockNewTarget() {
     FailCreating(errno);
   }
   m_buffer.reserve(kBufferSize);
+  NoteHeldFiles();
 }
 
 void SafeFileWriter::OpenSpecialFile() {
@@ -183,6 +203,7 @@ void SafeFileWriter::OpenSpecialFile() {
   m_dataDescriptor = m_lockDescriptor;
   m_canPatch = false;
   m_buffer.reserve(kBufferSize);
+  NoteHeldFiles();
 }
 
 void SafeFileWriter::FailCreating(int error) {

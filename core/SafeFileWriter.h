@@ -1,10 +1,13 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessor {
@@ -46,6 +49,9 @@ class SafeFileWriter {
   void DropFrom(std::uint64_t offset);
   // Flushes, syncs and puts the file in place; throws EWriteError or EFCreateError.
   void Commit();
+  // True when info (of a file about to be read) is the target this writer holds or the file it
+  // writes: reading it could only fail on the lock or read a half-written package.
+  bool Holds(const struct stat& info) const noexcept;
 
  private:
   void LockNewTarget();
@@ -54,6 +60,7 @@ class SafeFileWriter {
   [[noreturn]] void FailCreating(int error);
   void Flush();
   void Abandon() noexcept;
+  void NoteHeldFiles() noexcept;
 
   std::string m_targetPath;     // as given, for messages
   std::string m_resolvedPath;   // symlinks followed
@@ -66,6 +73,10 @@ class SafeFileWriter {
   bool m_canPatch = true;
   std::uint64_t m_written = 0;  // bytes that reached the file
   std::vector<unsigned char> m_buffer;
+  // Device and inode of the locked target and of the file written; taken once, so asking
+  // Holds for every item costs no system call.
+  std::array<std::pair<dev_t, ino_t>, 2> m_held{};
+  std::size_t m_heldCount = 0;
 };
 
 // Follows symlinks at the end of the path (also a dangling one) to the path they name.

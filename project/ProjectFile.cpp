@@ -53,4 +53,22 @@ std::vector<std::string> ReadProjectFile(const std::string& path) {
   return WithOutOfMemoryAsFailure([&] { return DecodeProjectText(bytes); });
 }
 
+std::vector<std::string> ReadProjectStream(std::istream& in) {
+  constexpr std::size_t kLargestProject = std::numeric_limits<std::int32_t>::max();
+  return WithOutOfMemoryAsFailure([&] {
+    std::string bytes;
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+      if (bytes.size() + static_cast<std::size_t>(in.gcount()) > kLargestProject) {
+        throw EReadError("The project on standard input is longer than 2 GiB");
+      }
+      bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+      throw EReadError(kStreamReadMessage);
+    }
+    return DecodeProjectText(bytes);
+  });
+}
+
 }  // namespace tessor

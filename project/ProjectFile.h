@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,10 @@ void WriteProjectFile(const std::string& path, const std::vector<std::string>& p
 // DecodeProjectText of its bytes. Throws EFOpenError naming the full path, EReadError, or
 // EOutOfMemory.
 std::vector<std::string> ReadProjectFile(const std::string& path);
+
+// Reads a project text from a stream to its end (a project piped in) and returns
+// DecodeProjectText of it. Throws EReadError when the stream fails or holds more than a project
+// file may (2 GiB), EOutOfMemory.
+std::vector<std::string> ReadProjectStream(std::istream& in);
 
 }  // namespace tessor

@@ -1,5 +1,6 @@
 // The commands run in-process, where the test can stand in for the terminal and for Ctrl-C.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "core/Md5.h"
 #include "core/Utf8.h"
 #include "project/DataFolder.h"
+#include "tests/cli/TerminalLine.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -52,7 +54,9 @@ class BuildCommandTest : public ::testing::Test {
     std::ostringstream out;
     std::ostringstream err;
     CommandRun run;
-    run.status = BuildCommand(in, m_folder / "data/", terminal, std::move(stopSignal))
+    Terminals terminals;
+    terminals.err = terminal;
+    run.status = BuildCommand(in, m_folder / "data/", terminals, std::move(stopSignal))
                      .Execute(args, out, err);
     run.out = out.str();
     run.err = err.str();
@@ -112,9 +116,12 @@ TEST_F(BuildCommandTest, ProgressBarOnlyOnATerminalAndWithoutQuiet) {
   // The last drawing shows every file and the sum of their sizes, then the line is cleared.
   const std::size_t last = terminal.err.rfind("files 3/3  60 B of 60 B");
   ASSERT_NE(last, std::string::npos) << terminal.err;
-  EXPECT_EQ(terminal.err.back(), '\r');
-  EXPECT_EQ(terminal.err.find_first_not_of(" \r", terminal.err.find('\r', last + 1)),
-            std::string::npos);
+  tessor::testing::TerminalLine line(80);
+  line.Feed(terminal.err);
+  EXPECT_EQ(line.Draws().back().rfind("files 3/3  60 B of 60 B", 0), 0u);
+  EXPECT_EQ(line.Shown(), "");
+  EXPECT_EQ(line.NewLines(), 0u);
+  EXPECT_EQ(line.Problems(), std::vector<std::string>{});
   EXPECT_EQ(terminal.out, "#> errors: 0 | warnings: 0\n");
 
   EXPECT_EQ(Build({"--quiet"}, true).err, "");
@@ -151,7 +158,7 @@ TEST_F(BuildCommandTest, AutosaveWritesIntoTheDataFolderItIsGiven) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    const int status = BuildCommand(in, c.folder, false, [] {
+    const int status = BuildCommand(in, c.folder, Terminals{}, [] {
                          return 0;
                        }).Execute({Project(), "-o", Package(), "--autosave"}, out, err);
     if (c.written.empty()) {
@@ -264,8 +271,9 @@ class ControlCharacterPaths : public ::testing::Test {
     std::ostringstream out;
     std::ostringstream err;
     CommandRun run;
-    run.status =
-        RunTessorPak(args, in, out, err, Terminals{outIsTerminal, false}, m_folder / "data/");
+    Terminals terminals;
+    terminals.out = outIsTerminal;
+    run.status = RunTessorPak(args, in, out, err, terminals, m_folder / "data/");
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -366,6 +374,28 @@ TEST(ExtractPathTest, OneSeparatorBetweenFolderAndName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     EXPECT_EQ(PathInFolder(c.folder, "00000.bin"), c.path);
+  }
+}
+
+// The sentence a failed build says on standard error names files too: on a terminal their
+// control characters are escaped as on standard output.
+TEST_F(ControlCharacterPaths, TheSentenceOnStandardErrorIsEscapedOnATerminal) {
+  const std::string fifo = m_folder / "fifo\x1b[31m";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  WriteFileBytes(m_folder / "fifo.tpk", fifo + "\r\n");
+  const std::vector<std::string> args = {"build", m_folder / "fifo.tpk", "-o", m_folder / "q.tedf",
+                                         "--quiet"};
+  for (const bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal);
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    Terminals terminals;
+    terminals.err = terminal;
+    EXPECT_EQ(RunTessorPak(args, in, out, err, terminals, m_folder / "data/"), 2);
+    const std::string shown = terminal ? m_folder / "fifo\\033[31m" : fifo;
+    EXPECT_EQ(err.str(), "tessor-pak build: failed: Cannot open file \"" + shown +
+                             "\". Not a regular file; nothing written\n");
   }
 }
 

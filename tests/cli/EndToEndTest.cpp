@@ -65,6 +65,9 @@ class BuiltPackage : public ::testing::Test {
 
   std::string Project() const { return m_folder / "list.tpk"; }
   std::string Package() const { return m_folder / "out.tedf"; }
+  // What every build of this project says on standard error, warnings aside.
+  static constexpr const char* kMissingSentence =
+      "tessor-pak build: 2 of 6 files missing; package written\n";
 
   TemporaryFolder m_folder;
   std::vector<std::string> m_lines;
@@ -76,7 +79,8 @@ TEST_F(BuiltPackage, BuildReportsMissingItemsAndPacksTheRest) {
   EXPECT_EQ(build.status, 1);
   EXPECT_EQ(build.out,
             m_folder / "missing.txt\n" + m_folder / "folder\n" + "#> errors: 2 | warnings: 0\n");
-  EXPECT_EQ(build.err, "");  // no progress bar when standard error is not a terminal
+  // No progress bar when standard error is not a terminal; the outcome in one sentence.
+  EXPECT_EQ(build.err, kMissingSentence);
 
   const TestPackage package = ReadTestPackage(ReadFileBytes(Package()));
   EXPECT_EQ(package.itemCount, 6);
@@ -233,14 +237,14 @@ TEST_F(BuiltPackage, RecordCacheFolderRebuildAndNoCache) {
     SCOPED_TRACE(place.name);
     ::unlink(Package().c_str());
     const ProgramResult plain = RunTessorPak(noCache, "", place.env);
-    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(plain.err, kMissingSentence);
     EXPECT_FALSE(PathExists(place.folder)) << "--no-cache wrote a cache";
     const std::string full = ReadFileBytes(Package());
     for (int run = 0; run < 2; ++run) {
       const ProgramResult cached = RunTessorPak(build, "", place.env);
       EXPECT_EQ(cached.status, plain.status);
       EXPECT_EQ(cached.out, plain.out);
-      EXPECT_EQ(cached.err, "");
+      EXPECT_EQ(cached.err, kMissingSentence);
       EXPECT_TRUE(ReadFileBytes(Package()) == full) << "run " << run;
       const std::optional<RecordCache> cache = CacheFolder(place.folder).Load(Package());
       ASSERT_TRUE(cache);
@@ -262,11 +266,11 @@ TEST_F(BuiltPackage, ACacheFolderThatCannotBeWrittenIsOnlyAWarning) {
   EXPECT_EQ(cached.status, plain.status);
   EXPECT_EQ(cached.out, plain.out);
   EXPECT_TRUE(package == ReadFileBytes(Package()));
-  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(plain.err, kMissingSentence);
   EXPECT_EQ(cached.err,
             "tessor-pak build: warning: record cache not written, the next build will compress "
             "every file: Cannot create file \"" +
-                m_folder / "not-a-folder/tessor\". Not a directory\n");
+                m_folder / "not-a-folder/tessor\". Not a directory\n" + kMissingSentence);
 }
 
 TEST(EndToEnd, PasswordsComeFromFileStdinOrTheDefaultSetting) {

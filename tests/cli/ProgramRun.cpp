@@ -40,6 +40,9 @@ class FileActions {
     posix_spawn_file_actions_addopen(&m_actions, descriptor, path.c_str(), flags, 0600);
   }
   void Duplicate(int from, int to) { posix_spawn_file_actions_adddup2(&m_actions, from, to); }
+  void ChangeFolder(const std::string& folder) {
+    posix_spawn_file_actions_addchdir_np(&m_actions, folder.c_str());
+  }
   posix_spawn_file_actions_t* Get() { return &m_actions; }
 
  private:
@@ -48,21 +51,10 @@ class FileActions {
 
 int Spawn(const std::vector<std::string>& args, FileActions& actions,
           std::map<std::string, std::string> environment) {
-  environment.emplace("XDG_CONFIG_HOME", "/nonexistent/tessor-test-config");
-  std::vector<std::string> argv = {TessorPakPath()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> envp;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (environment.count(text.substr(0, text.find('='))) == 0) {
-      envp.push_back(text);
-    }
-  }
-  for (const auto& [name, value] : environment) {
-    envp.push_back(name + "=" + value);
-  }
+  PreparedRun run = PrepareRun(args, std::move(environment));
+  std::vector<std::string>& argv = run.argv;
   std::vector<char*> argvPointers = Pointers(argv);
-  std::vector<char*> envpPointers = Pointers(envp);
+  std::vector<char*> envpPointers = Pointers(run.envp);
   pid_t pid = -1;
   const int error = posix_spawn(&pid, argv[0].c_str(), actions.Get(), nullptr, argvPointers.data(),
                                 envpPointers.data());
@@ -73,6 +65,24 @@ int Spawn(const std::vector<std::string>& args, FileActions& actions,
 }
 
 }  // namespace
+
+PreparedRun PrepareRun(const std::vector<std::string>& args,
+                       std::map<std::string, std::string> environment) {
+  environment.emplace("XDG_CONFIG_HOME", "/nonexistent/tessor-test-config");
+  PreparedRun run;
+  run.argv = {TessorPakPath()};
+  run.argv.insert(run.argv.end(), args.begin(), args.end());
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (environment.count(text.substr(0, text.find('='))) == 0) {
+      run.envp.push_back(text);
+    }
+  }
+  for (const auto& [name, value] : environment) {
+    run.envp.push_back(name + "=" + value);
+  }
+  return run;
+}
 
 const char* TessorPakPath() {
   return TESSOR_PAK_PATH;
@@ -89,10 +99,14 @@ int WaitForExit(int pid) {
 }
 
 ProgramResult RunTessorPak(const std::vector<std::string>& args, const std::string& input,
-                           const std::map<std::string, std::string>& environment) {
+                           const std::map<std::string, std::string>& environment,
+                           const std::string& workingFolder) {
   TemporaryFolder streams;
   WriteFileBytes(streams / "in", input);
   FileActions actions;
+  if (!workingFolder.empty()) {
+    actions.ChangeFolder(workingFolder);
+  }
   actions.Open(0, streams / "in", O_RDONLY);
   actions.Open(1, streams / "out", O_WRONLY | O_CREAT | O_TRUNC);
   actions.Open(2, streams / "err", O_WRONLY | O_CREAT | O_TRUNC);

@@ -16,8 +16,19 @@ struct ProgramResult {
 // input and extra environment variables, and waits for it. Its output goes through files, so
 // no pipe can fill up and stall it. Unless the caller sets XDG_CONFIG_HOME, it points to a
 // folder that does not exist, so the user's own default password cannot change the results.
+// A workingFolder other than "" is the program's working folder.
 ProgramResult RunTessorPak(const std::vector<std::string>& args, const std::string& input = "",
-                           const std::map<std::string, std::string>& environment = {});
+                           const std::map<std::string, std::string>& environment = {},
+                           const std::string& workingFolder = "");
+
+// The program's argument and environment strings for a run, as RunTessorPak passes them: the
+// binary first, XDG_CONFIG_HOME set as said above.
+struct PreparedRun {
+  std::vector<std::string> argv;
+  std::vector<std::string> envp;
+};
+PreparedRun PrepareRun(const std::vector<std::string>& args,
+                       std::map<std::string, std::string> environment);
 
 // Runs it with standard output on a pseudo-terminal (standard input empty, standard error a
 // file), as a user at a terminal sees it.

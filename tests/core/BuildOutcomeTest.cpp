@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "tests/core/VectorPathList.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestBytes.h"
 
 namespace tessor {
 namespace {
@@ -86,6 +88,76 @@ TEST_F(BuildOutcomeTest, EachWayABuildEndsIsItsOutcome) {
       EXPECT_EQ(outcome.failureLine, "");
     }
   }
+}
+
+// A front end tells a failure in its own words: the outcome carries the message, the file it
+// concerns when the message does not say, and whether the package was put in place first.
+TEST_F(BuildOutcomeTest, AFailureSaysWhatItConcernsAndWhetherThePackageIsInPlace) {
+  const std::string present = Source("present", "data");
+  const std::string sysAttribute = "/sys/kernel/mm/transparent_hugepage/enabled";
+  struct Case {
+    const char* name;
+    std::vector<std::string> paths;
+    std::string target;
+    bool autosave;
+    std::string message;
+    std::string failedFile;
+    bool packageWritten;
+  };
+  const Case cases[] = {
+      {"ReadingASource",
+       {present, sysAttribute},
+       PackagePath(),
+       false,
+       "Stream read error",
+       sysAttribute,
+       false},
+      {"OpeningASource",
+       {present, "/dev/zero"},
+       PackagePath(),
+       false,
+       "Cannot open file \"/dev/zero\". Not a regular file",
+       "/dev/zero",
+       false},
+      {"WritingThePackage",
+       {Source("noise", testing::RandomBytes(200000, 4))},
+       "/dev/full",
+       false,
+       "Stream write error",
+       "/dev/full",
+       false},
+      {"CreatingThePackage",
+       {present},
+       folder / "no/such/out.tedf",
+       false,
+       "Cannot create file \"" + folder / "no/such/out.tedf" + "\". No such file or directory",
+       "",
+       false},
+      {"Autosave", {present}, PackagePath(), true, "no data folder", "", true},
+  };
+  struct stat info {};
+  const bool haveSysAttribute = ::stat(sysAttribute.c_str(), &info) == 0 && info.st_size > 0;
+  for (const Case& c : cases) {
+    if (c.failedFile == sysAttribute && !haveSysAttribute) {
+      continue;  // no /sys attribute with a stated length here
+    }
+    SCOPED_TRACE(c.name);
+    list.paths = c.paths;
+    host.packagePath = c.target;
+    host.useAutosave = c.autosave;
+    host.onAutosave = [](const std::string&) { throw EFCreateError("no data folder"); };
+    const BuildOutcome outcome = Build();
+    EXPECT_EQ(outcome.kind, Kind::kFailed);
+    EXPECT_EQ(outcome.failureMessage, c.message);
+    EXPECT_EQ(outcome.failedFile, c.failedFile);
+    EXPECT_EQ(outcome.packageWritten, c.packageWritten);
+  }
+  list.paths = {present};
+  host.packagePath = PackagePath();
+  host.useAutosave = false;
+  const BuildOutcome complete = Build();
+  EXPECT_TRUE(complete.packageWritten);
+  EXPECT_EQ(complete.failedFile, "");
 }
 
 // A first report line that reads like the empty-list message does not make a written package

@@ -101,6 +101,76 @@ TEST_F(PackageBuilderFailureTest, CreatingThePackageFails) {
   }
 }
 
+// A package written over one of its sources would destroy the source: the build refuses before
+// it writes anything, naming the entry, and every file stays as it was.
+TEST_F(PackageBuilderFailureTest, APackageThatIsOneOfItsSourcesIsRefusedBeforeAnythingIsWritten) {
+  const std::string source = Source("a.bin", "source bytes");
+  ASSERT_EQ(::link(source.c_str(), (folder / "hard.tedf").c_str()), 0);
+  ASSERT_EQ(::symlink("a.bin", (folder / "soft.tedf").c_str()), 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> entries;
+    std::string sourceFolder;
+    std::string target;
+    int clashingEntry;  // 1-based, as the message counts
+  };
+  const Case cases[] = {
+      {"ThePreviousPackageListed", {source, PackagePath()}, "", PackagePath(), 2},
+      {"AHardLinkToASource", {source}, "", folder / "hard.tedf", 1},
+      {"ASymlinkToASource", {folder / "missing", source}, "", folder / "soft.tedf", 2},
+      {"ANewPackageListed", {source, folder / "new.tedf"}, "", folder / "new.tedf", 2},
+      {"ARelativeEntryInTheSourceFolder", {"a.bin"}, folder.Path(), source, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(PackagePath(), previous);
+    report.ClearReport();
+    host.calls.clear();
+    list.paths = c.entries;
+    host.sourceFolder = c.sourceFolder;
+    host.packagePath = c.target;
+    const BuildOutcome outcome = PackageBuilder(list, report, host, generator).Run();
+    const std::string entry = c.entries[static_cast<std::size_t>(c.clashingEntry - 1)];
+    EXPECT_EQ(report.Lines(), std::vector<std::string>{
+                                  "ERR: EFCreateError" + kMiddle + "Cannot create file \"" +
+                                  c.target + "\". Entry " + std::to_string(c.clashingEntry) +
+                                  " of the list, \"" + entry + "\", is the package being built"});
+    EXPECT_EQ(outcome.kind, BuildOutcome::Kind::kFailed);
+    EXPECT_FALSE(outcome.packageWritten);
+    // Refused before the header: the options were never asked for.
+    EXPECT_EQ(host.calls, std::vector<std::string>{"ChoosePackagePath"});
+    EXPECT_EQ(ReadFileBytes(source), "source bytes");
+    EXPECT_FALSE(testing::PathExists(folder / "new.tedf"));
+    ExpectPreviousPackageKept();
+  }
+}
+
+// The window lets commands run between items, so the list may name the package only later: the
+// item's step says what it is instead of failing on the package's lock.
+TEST_F(PackageBuilderFailureTest, AnEntryThatBecomesThePackageDuringTheBuildIsNamedSo) {
+  for (const unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE(workers);
+    WriteFileBytes(PackagePath(), previous);
+    report.ClearReport();
+    list.paths = {Source("a", "a"), Source("b", "b"), Source("c", "c")};
+    host.packagePath = PackagePath();
+    host.pendingMessageCalls = 0;
+    host.onPendingMessages = [this](int call) {
+      if (call == 1) {
+        list.paths[2] = PackagePath();
+      }
+    };
+    BuildResources resources;
+    resources.workers = workers;
+    const BuildOutcome outcome = PackageBuilder(list, report, host, generator, resources).Run();
+    EXPECT_EQ(report.Lines(),
+              std::vector<std::string>{"ERR: EFOpenError" + kMiddle + "Cannot open file \"" +
+                                       PackagePath() + "\". It is the package being built"});
+    EXPECT_EQ(outcome.failedFile, PackagePath());
+    ExpectPreviousPackageKept();
+  }
+}
+
 TEST_F(PackageBuilderFailureTest, ATargetHeldByAnotherWriterIsNotCreated) {
   WriteFileBytes(PackagePath(), previous);
   HeldLock other(PackagePath(), LOCK_EX);

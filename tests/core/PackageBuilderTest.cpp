@@ -237,6 +237,44 @@ TEST_F(PackageBuilderTest, HostIsAskedInBuildOrder) {
   EXPECT_EQ(host.progress, (std::vector<std::int32_t>{0, 1}));
 }
 
+// A front end whose list travels with its files (a project file) has relative entries found in
+// its folder; the report still names each entry as the list holds it.
+TEST_F(PackageBuilderTest, RelativeEntriesAreFoundInTheSourceFolder) {
+  ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0700), 0);
+  const std::string absolute = Source("b", "bravo");
+  Source("a", "alpha");
+  Source("sub/c", "charlie");
+  for (const unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE(workers);
+    report.ClearReport();
+    list.paths = {"a", "gone", absolute, "sub/c", "", "./a"};
+    host.sourceFolder = folder.Path();
+    host.packagePath = PackagePath();
+    BuildResources resources;
+    resources.workers = workers;
+    PackageBuilder(list, report, host, generator, resources).Run();
+    EXPECT_EQ(report.Lines(), (std::vector<std::string>{"gone", "", "#> errors: 2 | warnings: 0"}));
+    const TestPackage package = testing::ReadTestPackage(ReadFileBytes(PackagePath()));
+    EXPECT_EQ(package.itemCount, 6);
+    ASSERT_EQ(package.records.size(), 4u);
+    EXPECT_EQ(package.records[0].content, "alpha");
+    EXPECT_EQ(package.records[1].content, "bravo");
+    EXPECT_EQ(package.records[2].content, "charlie");
+    EXPECT_EQ(package.records[3].content, "alpha");
+  }
+}
+
+// A long item read at its step tells how much of it is in after every piece, so a progress
+// display moves during one large file.
+TEST_F(PackageBuilderTest, ItemBytesAreToldPieceByPieceAtTheStep) {
+  constexpr std::uint64_t kMiB = 1 << 20;
+  list.paths = {Source("small", "small"), Source("large", std::string(3 * kMiB + kMiB / 2, 'x'))};
+  host.packagePath = PackagePath();
+  Build();
+  EXPECT_EQ(host.itemBytes,
+            (std::vector<std::uint64_t>{5, kMiB, 2 * kMiB, 3 * kMiB, 3 * kMiB + kMiB / 2}));
+}
+
 TEST_F(PackageBuilderTest, OneItemSetsTheGaugeMaximumToZero) {
   list.paths = {Source("a", "a")};
   host.packagePath = PackagePath();

@@ -182,7 +182,8 @@ TEST_F(ParallelBuildTest, AListChangedDuringTheBuildGivesWhatOneWorkerGives) {
 }
 
 // While the list stays the same, a step reads its own path and the one path newly in reach,
-// not the whole window again.
+// not the whole window again. (Each path is also read once before anything is written, to
+// refuse a package that is one of its own sources.)
 TEST_F(ParallelBuildTest, AnUnchangedListIsReadAboutTwiceAnItem) {
   for (int i = 0; i < 40; ++i) {
     list.paths.push_back(Source("s" + std::to_string(i), TextLike(200 + i, i)));
@@ -192,7 +193,7 @@ TEST_F(ParallelBuildTest, AnUnchangedListIsReadAboutTwiceAnItem) {
   const Result parallel = Build(2);
   EXPECT_TRUE(parallel.package == alone.package);
   const int lookAhead = 8;  // as Build sets it
-  EXPECT_LE(list.pathReads, 2 * 40 + lookAhead);
+  EXPECT_LE(list.pathReads, 40 + 2 * 40 + lookAhead);
 }
 
 // A file rewritten, removed or replaced by a folder after a worker read it, before its step, is

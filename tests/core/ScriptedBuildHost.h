@@ -15,6 +15,7 @@ namespace tessor::testing {
 class ScriptedBuildHost : public BuildHost {
  public:
   std::optional<std::string> packagePath;  // nullopt: the user cancels
+  std::string sourceFolder;                // where relative entries are found
   bool usePassword = false;
   std::string password;
   bool useCryptography = false;
@@ -29,6 +30,10 @@ class ScriptedBuildHost : public BuildHost {
   std::vector<std::string> cacheWarnings;  // what CacheNotWritten was handed
   int interruptChecks = 0;
 
+  // What ItemBytesRead was told, in order; kept apart from calls, whose count depends on speed
+  // when workers deflate ahead.
+  std::vector<std::uint64_t> itemBytes;
+
   std::vector<std::string> calls;
   std::vector<std::int32_t> progress;
   std::optional<std::int32_t> progressMaximum;
@@ -36,12 +41,14 @@ class ScriptedBuildHost : public BuildHost {
 
   std::optional<std::string> ChoosePackagePath() override;
   std::string CurrentPackagePath() override;
+  std::string SourceFolder() override { return sourceFolder; }
   bool UsePassword() override;
   std::string PasswordText() override;
   bool UseCryptography() override;
   bool UseAutosave() override;
   void SetProgressMaximum(std::int32_t maximum) override;
   void SetProgress(std::int32_t value) override;
+  void ItemBytesRead(std::uint64_t bytes) override { itemBytes.push_back(bytes); }
   void HandlePendingMessages() override;
   void CommandFailedDuringBuild(std::exception_ptr error) override;
   bool InterruptRequested() override;

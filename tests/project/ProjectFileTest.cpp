@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,26 @@ TEST(ProjectFileTest, LoadRefusedWhileTheFileIsBeingSaved) {
   WriteFileBytes(target, kPreviousBytes);
   SafeFileWriter saving(target);
   EXPECT_THROW(ReadProjectFile(target), EFOpenError);
+}
+
+// A project piped in reads as the same text in a file does, however it is cut into reads.
+TEST(ProjectFileTest, AStreamReadsAsTheFileDoes) {
+  TemporaryFolder folder;
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    text += "assets/file-" + std::to_string(i) + (i % 3 == 0 ? "\n" : "\r\n");
+  }
+  WriteFileBytes(folder / "list.tpk", text);
+  std::istringstream piped(text);
+  const std::vector<std::string> lines = ReadProjectStream(piped);
+  EXPECT_EQ(lines.size(), 20000u);
+  EXPECT_EQ(lines, ReadProjectFile(folder / "list.tpk"));
+  std::istringstream empty;
+  EXPECT_EQ(ReadProjectStream(empty), std::vector<std::string>{});
+
+  std::istringstream broken("a\r\n");
+  broken.setstate(std::ios::badbit);
+  EXPECT_THROW(ReadProjectStream(broken), EReadError);
 }
 
 }  // namespace

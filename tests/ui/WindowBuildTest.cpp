@@ -327,6 +327,35 @@ class WindowBuildTest : public QObject {
     QVERIFY(window.errorBox.m_texts.isEmpty());
   }
 
+  // " create pak" choosing a listed file (the file itself, or a symlink to it) refuses it
+  // before writing anything: one failure line names the clash, and the file and the previous
+  // package stay as they were.
+  void aListedFileIsNeverThePackage() {
+    WindowFixture window;
+    window.Write("a", QByteArray("alpha"));
+    window.Write("b", QByteArray("bravo"));
+    QVERIFY(QFile::link(QString::fromStdString(window.Path("b")),
+                        QString::fromStdString(window.Path("b-link"))));
+    window.form.Files().AddPaths({window.Path("a"), window.Path("b")});
+    const QStringList filesBefore = FilesIn(window.temp.path());
+    for (const char* chosen : {"b", "b-link"}) {
+      window.dialogs.m_packages = {window.Path(chosen)};
+      window.Click("pak_create");
+      QCOMPARE(window.ReportLines(),
+               QStringList{QStringLiteral("ERR: EFCreateError \u043e\u0448\u0438\u0431\u043a\u0430"
+                                          " \u0441 \u0441\u043e\u043e\u0431\u0449\u0435\u043d"
+                                          "\u0438\u0435\u043c : Cannot create file \"") +
+                           QString::fromStdString(window.Path(chosen)) +
+                           QStringLiteral("\". Entry 2 of the list, \"") +
+                           QString::fromStdString(window.Path("b")) +
+                           QStringLiteral("\", is the package being built")});
+      QCOMPARE(window.Read(window.Path("a")), QByteArray("alpha"));
+      QCOMPARE(window.Read(window.Path("b")), QByteArray("bravo"));
+      QCOMPARE(FilesIn(window.temp.path()), filesBefore);
+      QVERIFY(window.errorBox.m_texts.isEmpty());
+    }
+  }
+
   // Closing mid-build stops it at its next step: the previous package stays as it was and no
   // temporary file is left behind.
   void closingDuringBuildInterruptsIt() {

@@ -1,0 +1,49 @@
+#include "cli/OutcomeSentence.h"
+
+#include "core/Errors.h"
+
+namespace tessor::cli {
+namespace {
+
+std::string MissingFiles(std::int32_t missing, std::int32_t itemCount) {
+  return std::to_string(missing) + " of " + std::to_string(itemCount) +
+         (itemCount == 1 ? " file" : " files") + " missing";
+}
+
+std::string FailureWithItsFile(const BuildOutcome& outcome) {
+  if (outcome.failedFile.empty()) {
+    return outcome.failureMessage;
+  }
+  const std::string file = FullPathForMessage(outcome.failedFile);
+  if (outcome.failureMessage.find(file) != std::string::npos) {
+    return outcome.failureMessage;
+  }
+  return file + ": " + outcome.failureMessage;
+}
+
+}  // namespace
+
+std::string OutcomeSentence(const BuildOutcome& outcome, std::int32_t itemCount) {
+  switch (outcome.kind) {
+    case BuildOutcome::Kind::kNotStarted:
+      return "the project lists no files; nothing written";
+    case BuildOutcome::Kind::kCompleted:
+      return outcome.missingItems == 0
+                 ? std::string()
+                 : MissingFiles(outcome.missingItems, itemCount) + "; package written";
+    case BuildOutcome::Kind::kFailed:
+      if (!outcome.packageWritten) {
+        return "failed: " + FailureWithItsFile(outcome) + "; nothing written";
+      }
+      // Only what follows the package (the autosave) fails once it is in place.
+      return (outcome.missingItems == 0 ? std::string()
+                                        : MissingFiles(outcome.missingItems, itemCount) + "; ") +
+             "package written; then failed: " + FailureWithItsFile(outcome);
+    case BuildOutcome::Kind::kCancelled:
+    case BuildOutcome::Kind::kInterrupted:
+      break;
+  }
+  return {};
+}
+
+}  // namespace tessor::cli

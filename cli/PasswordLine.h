@@ -1,0 +1,21 @@
+#pragma once
+
+#include <istream>
+#include <string>
+
+namespace tessor::cli {
+
+// No line at all (a closed or empty input, as a missing CI secret gives) is an error rather than
+// an empty password; an empty line is an explicit empty password.
+inline constexpr const char* kNoPasswordLineMessage =
+    "No password on standard input: give an empty line for an empty password";
+
+// "The password on standard input is longer than 4096 bytes".
+std::string PasswordTooLongMessage();
+
+// The first line of in, without its CR LF or LF: --password-stdin from a pipe or a file. Throws
+// EReadError with kNoPasswordLineMessage when there is no line, with PasswordTooLongMessage
+// past kMaxPasswordSourceBytes.
+std::string ReadPasswordLine(std::istream& in);
+
+}  // namespace tessor::cli
