@@ -23,9 +23,11 @@ project_seconds=$((seconds - reader_seconds))
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 
+# scripts/test.sh sets TESSOR_WARNINGS_AS_ERRORS=ON, as for its other builds.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DTESSOR_FUZZ=ON -DTESSOR_WITH_UI=OFF -DTESSOR_WITH_CLI=OFF -DBUILD_TESTING=OFF
+  -DTESSOR_FUZZ=ON -DTESSOR_WITH_UI=OFF -DTESSOR_WITH_CLI=OFF -DBUILD_TESTING=OFF \
+  -DTESSOR_WARNINGS_AS_ERRORS="${TESSOR_WARNINGS_AS_ERRORS:-OFF}"
 cmake --build "$build" -j "$(nproc)" \
   --target tessor_package_reader_fuzzer tessor_project_text_fuzzer
 
