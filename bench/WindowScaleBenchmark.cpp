@@ -314,9 +314,12 @@ class WindowScaleBenchmark : public QObject {
     const std::vector<std::string> pathsBefore = window.form.Files().Paths();
     const std::vector<bool> marksBefore = window.form.Files().Marks();
     const std::map<QString, void (TForm1::*)()> commands = {
-        {"add file", &TForm1::pak_addClick},      {"delete file", &TForm1::pak_deleteClick},
-        {"select all", &TForm1::pak_selectClick}, {"unselect all", &TForm1::pak_unselectClick},
-        {"clear all", &TForm1::pak_delprjClick},  {"load project", &TForm1::pak_projectClick}};
+        {QStringLiteral("add file"), &TForm1::pak_addClick},
+        {QStringLiteral("delete file"), &TForm1::pak_deleteClick},
+        {QStringLiteral("select all"), &TForm1::pak_selectClick},
+        {QStringLiteral("unselect all"), &TForm1::pak_unselectClick},
+        {QStringLiteral("clear all"), &TForm1::pak_delprjClick},
+        {QStringLiteral("load project"), &TForm1::pak_projectClick}};
     (window.form.*commands.at(command))();
     LetEventsRun();
     const std::vector<std::string> pathsAfter = window.form.Files().Paths();

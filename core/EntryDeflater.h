@@ -1,10 +1,9 @@
 #pragma once
 
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/Allocation.h"
 
@@ -30,12 +29,15 @@ class EntryDeflater {
   // ends the stream. Throws EOutOfMemory, or EStreamError when zlib fails otherwise.
   void Feed(const std::uint8_t* input, std::size_t size, bool last, const Sink& sink);
   // Bytes produced for the current entry so far.
-  std::uint64_t Produced() const noexcept { return m_stream.total_out; }
+  std::uint64_t Produced() const noexcept;
   // Input bytes taken for the current entry so far.
-  std::uint64_t Consumed() const noexcept { return m_stream.total_in; }
+  std::uint64_t Consumed() const noexcept;
 
  private:
-  z_stream m_stream{};
+  // zlib's stream, kept out of this header so that zlib stays a private dependency of the core.
+  struct Stream;
+
+  std::unique_ptr<Stream> m_stream;
   bool m_initialised = false;
   ByteBlock m_output;
 };

@@ -6,7 +6,7 @@
 
 namespace tessor {
 
-void Sha256::ContextDeleter::operator()(EVP_MD_CTX* context) const noexcept {
+void Sha256::ContextDeleter::operator()(evp_md_ctx_st* context) const noexcept {
   EVP_MD_CTX_free(context);
 }
 

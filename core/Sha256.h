@@ -1,11 +1,13 @@
 #pragma once
 
-#include <openssl/types.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+// OpenSSL's digest context by its tag (openssl/types.h names it EVP_MD_CTX), so OpenSSL's
+// headers stay inside Sha256.cpp and out of every program that only needs a digest.
+struct evp_md_ctx_st;
 
 namespace tessor {
 
@@ -24,11 +26,11 @@ class Sha256 {
 
  private:
   struct ContextDeleter {
-    void operator()(EVP_MD_CTX* context) const noexcept;
+    void operator()(evp_md_ctx_st* context) const noexcept;
   };
   void Start();
 
-  std::unique_ptr<EVP_MD_CTX, ContextDeleter> m_context;
+  std::unique_ptr<evp_md_ctx_st, ContextDeleter> m_context;
 };
 
 }  // namespace tessor

@@ -1,5 +1,7 @@
 #include "core/ZlibAllocation.h"
 
+#include <zlib.h>
+
 #include <cstddef>
 
 #include "core/Allocation.h"
@@ -19,7 +21,7 @@ void ZlibRelease(voidpf, voidpf block) {
 
 }  // namespace
 
-void UseZlibAllocation(z_stream& stream) noexcept {
+void UseZlibAllocation(z_stream_s& stream) noexcept {
   stream.zalloc = ZlibAllocate;
   stream.zfree = ZlibRelease;
   stream.opaque = Z_NULL;

@@ -1,33 +1,38 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer) in
-# build-fuzz/ and runs each for its share of a bounded time: the package reader for the first
-# half (rounded up), the project text decoder with a small list for the rest.
-# Usage: bash scripts/fuzz.sh [SECONDS]   (default 60, at least 2: one second each)
-# Exits non-zero when either fuzzer reports a crash, a leak, a timeout or an oversized
-# allocation; the input that caused it is kept in build-fuzz/artifacts/<fuzzer>/. Both run even
-# when the first one fails. Once fixed, a finding goes into the fuzzer's seed folder, where the
-# normal suite checks it too (tests/data/fuzz-project/ by tessor_project_text_seed_tests).
+# build-fuzz/ and runs each for its share of a bounded time: a third each (the package reader
+# takes what the division leaves) for the package reader, the project text decoder with a small
+# list, and the record cache parser.
+# Usage: bash scripts/fuzz.sh [SECONDS]   (default 60, at least 3: one second each)
+# Exits non-zero when any fuzzer reports a crash, a leak, a timeout or an oversized allocation;
+# the input that caused it is kept in build-fuzz/artifacts/<fuzzer>/. All run even when one
+# fails. Once fixed, a finding goes into the fuzzer's seed folder, where the normal suite checks
+# it too (tests/data/fuzz-project/ by tessor_project_text_seed_tests, tests/data/fuzz-cache/ by
+# tessor_record_cache_seed_tests).
 set -euo pipefail
 seconds=${1:-60}
 case $seconds in
   '' | *[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 2 ;;
 esac
 # libFuzzer takes a time of 0 as no limit at all.
-if [ "$seconds" -lt 2 ]; then
-  echo "fuzz.sh: SECONDS must be at least 2, one for each fuzzer, not '$seconds'" >&2
+if [ "$seconds" -lt 3 ]; then
+  echo "fuzz.sh: SECONDS must be at least 3, one for each fuzzer, not '$seconds'" >&2
   exit 2
 fi
-reader_seconds=$(((seconds + 1) / 2))
-project_seconds=$((seconds - reader_seconds))
+project_seconds=$((seconds / 3))
+cache_seconds=$((seconds / 3))
+reader_seconds=$((seconds - project_seconds - cache_seconds))
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 
+# scripts/test.sh sets TESSOR_WARNINGS_AS_ERRORS=ON, as for its other builds.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DTESSOR_FUZZ=ON -DTESSOR_WITH_UI=OFF -DTESSOR_WITH_CLI=OFF -DBUILD_TESTING=OFF
+  -DTESSOR_FUZZ=ON -DTESSOR_WITH_UI=OFF -DTESSOR_WITH_CLI=OFF -DBUILD_TESTING=OFF \
+  -DTESSOR_WARNINGS_AS_ERRORS="${TESSOR_WARNINGS_AS_ERRORS:-OFF}"
 cmake --build "$build" -j "$(nproc)" \
-  --target tessor_package_reader_fuzzer tessor_project_text_fuzzer
+  --target tessor_package_reader_fuzzer tessor_project_text_fuzzer tessor_record_cache_fuzzer
 
 # The fuzzers add what they find to their corpus folders; they work on copies so the kept seeds
 # stay as they are.
@@ -56,6 +61,9 @@ run_fuzzer tessor_package_reader_fuzzer "$root/tests/data/fuzz" "$reader_seconds
 # 4 KiB is hundreds of short lines, far past the list's room of 8, or one long path.
 run_fuzzer tessor_project_text_fuzzer "$root/tests/data/fuzz-project" "$project_seconds" \
   -max_len=4096 -malloc_limit_mb=64 || failed+=(tessor_project_text_fuzzer)
+# 4 KiB holds a path and some fifty record lines, enough to reach every rule between records.
+run_fuzzer tessor_record_cache_fuzzer "$root/tests/data/fuzz-cache" "$cache_seconds" \
+  -max_len=4096 -malloc_limit_mb=64 || failed+=(tessor_record_cache_fuzzer)
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz.sh: findings from ${failed[*]}; inputs in $build/artifacts/" >&2

@@ -2,14 +2,16 @@
 # Installs what is missing, builds, and runs every test: the full suite (the benchmarks are
 # compiled too, so they cannot rot), the window's tests again on a real X server, then the core,
 # project and command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the fuzzer.
+# then the fuzzers. Every build treats warnings as errors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh test
+# Every build here fails on any compiler warning, so none slips in unread.
+warnings_as_errors=-DTESSOR_WARNINGS_AS_ERRORS=ON
 # BUILD_TESTING is named, as scripts/editor.sh may have configured build/ without the tests.
-bash scripts/build.sh -DTESSOR_BENCH=ON -DBUILD_TESTING=ON
+bash scripts/build.sh -DTESSOR_BENCH=ON -DBUILD_TESTING=ON "$warnings_as_errors"
 (cd build && ctest --output-on-failure -j "$(nproc)")
 
 # The window's tests again on a real X server, so real fonts, input and pointer enter and leave
@@ -25,7 +27,7 @@ trap - EXIT
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S "$root" -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSOR_SANITIZE=ON \
-  -DTESSOR_WITH_UI=OFF
+  -DTESSOR_WITH_UI=OFF "$warnings_as_errors"
 cmake --build build-sanitize -j "$(nproc)"
 (cd build-sanitize && ctest --output-on-failure -j "$(nproc)" -L 'core|project|cli')
 
@@ -33,10 +35,10 @@ cmake --build build-sanitize -j "$(nproc)"
 # nested builds. Only its own target is built, so the tree costs a few minutes, not a second
 # full build with the window.
 cmake -S "$root" -B build-sanitize-ui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSOR_SANITIZE=ON \
-  -DTESSOR_WITH_CLI=OFF
+  -DTESSOR_WITH_CLI=OFF "$warnings_as_errors"
 cmake --build build-sanitize-ui -j "$(nproc)" --target StormTest
 (cd build-sanitize-ui && ctest --output-on-failure -R '^StormTest$')
 
 if [ -f scripts/fuzz.sh ]; then
-  bash scripts/fuzz.sh "${TESSOR_FUZZ_SECONDS:-60}"
+  TESSOR_WARNINGS_AS_ERRORS=ON bash scripts/fuzz.sh "${TESSOR_FUZZ_SECONDS:-60}"
 fi

@@ -9,8 +9,7 @@
 
 #include "core/Errors.h"
 #include "core/PackageBuilder.h"
-#include "tests/core/ScriptedBuildHost.h"
-#include "tests/core/VectorPathList.h"
+#include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -22,22 +21,9 @@ using testing::ReadFileBytes;
 using testing::WriteFileBytes;
 using Kind = BuildOutcome::Kind;
 
-class BuildOutcomeTest : public ::testing::Test {
+class BuildOutcomeTest : public ::testing::Test, protected testing::BuildFixture {
  protected:
-  testing::TemporaryFolder folder;
-  testing::VectorPathList list;
-  BuildReport report;
-  testing::ScriptedBuildHost host;
-  RandomGenerator generator{RandomGenerator::FixedSeed(7)};
-
-  std::string PackagePath() const { return folder / "out.tedf"; }
-
-  BuildOutcome Build() { return PackageBuilder(list, report, host, generator).Run(); }
-
-  std::string Source(const std::string& name, const std::string& bytes) {
-    WriteFileBytes(folder / name, bytes);
-    return folder / name;
-  }
+  BuildOutcomeTest() : BuildFixture(7) {}
 
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;

@@ -14,8 +14,7 @@
 
 #include "core/Allocation.h"
 #include "core/PackageBuilder.h"
-#include "tests/core/ScriptedBuildHost.h"
-#include "tests/core/VectorPathList.h"
+#include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -44,27 +43,11 @@ class HeldLock {
   int m_descriptor;
 };
 
-class PackageBuilderFailureTest : public ::testing::Test {
+class PackageBuilderFailureTest : public ::testing::Test, protected testing::BuildFixture {
  protected:
-  testing::TemporaryFolder folder;
-  testing::VectorPathList list;
-  BuildReport report;
-  testing::ScriptedBuildHost host;
-  RandomGenerator generator{RandomGenerator::FixedSeed(1)};
+  PackageBuilderFailureTest() : BuildFixture(1) {}
+
   const std::string previous = "the package that was here before";
-
-  std::string PackagePath() const { return folder / "out.tedf"; }
-
-  std::string Source(const std::string& name, const std::string& bytes) {
-    const std::string path = folder / name;
-    WriteFileBytes(path, bytes);
-    return path;
-  }
-
-  void Build() {
-    PackageBuilder builder(list, report, host, generator);
-    builder.Run();
-  }
 
   // After a failure the previous package is still there, untouched, and nothing else is left.
   void ExpectPreviousPackageKept() {

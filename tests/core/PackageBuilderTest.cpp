@@ -8,8 +8,7 @@
 
 #include "core/Hex.h"
 #include "core/Md5.h"
-#include "tests/core/ScriptedBuildHost.h"
-#include "tests/core/VectorPathList.h"
+#include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -23,26 +22,9 @@ using testing::WriteFileBytes;
 
 using testing::RandomBytes;
 
-class PackageBuilderTest : public ::testing::Test {
+class PackageBuilderTest : public ::testing::Test, protected testing::BuildFixture {
  protected:
-  testing::TemporaryFolder folder;
-  testing::VectorPathList list;
-  BuildReport report;
-  testing::ScriptedBuildHost host;
-  RandomGenerator generator{RandomGenerator::FixedSeed(20261215)};
-
-  std::string PackagePath() const { return folder / "out.tedf"; }
-
-  void Build() {
-    PackageBuilder builder(list, report, host, generator);
-    builder.Run();
-  }
-
-  std::string Source(const std::string& name, const std::string& bytes) {
-    const std::string path = folder / name;
-    WriteFileBytes(path, bytes);
-    return path;
-  }
+  PackageBuilderTest() : BuildFixture(20261215) {}
 
   void ExpectHeaderInRange(const TestPackage& package) {
     EXPECT_EQ(package.signature, 0x50);

@@ -12,8 +12,7 @@
 #include "core/Errors.h"
 #include "core/PackageBuilder.h"
 #include "core/SourceDeflation.h"
-#include "tests/core/ScriptedBuildHost.h"
-#include "tests/core/VectorPathList.h"
+#include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -64,36 +63,21 @@ TEST(EntryDeflater, PiecesAndReuseGiveTheBytesOfOneWholeDeflate) {
   }
 }
 
-class ParallelBuildTest : public ::testing::Test {
+class ParallelBuildTest : public ::testing::Test, protected testing::BuildFixture {
  protected:
-  // The package and report of a build of list with the given number of workers.
-  struct Result {
-    std::string package;
-    std::vector<std::string> report;
-    BuildOutcome outcome;
-  };
+  using Result = testing::BuildRun;
 
+  ParallelBuildTest() : BuildFixture(99) {}
+
+  // The package and report of a build of list with the given number of workers; the package is
+  // removed after it is read, so each build writes a new one.
   Result Build(unsigned workers, const std::function<void(int)>& onPendingMessages = nullptr) {
-    BuildReport report;
-    testing::ScriptedBuildHost host;
-    host.packagePath = folder / "out.tedf";
-    host.onPendingMessages = onPendingMessages;
-    RandomGenerator generator(RandomGenerator::FixedSeed(99));
     BuildResources resources;
     resources.workers = workers;
     resources.lookAheadItems = 8;
-    Result result;
-    result.outcome = PackageBuilder(list, report, host, generator, resources).Run();
-    result.package =
-        testing::PathExists(folder / "out.tedf") ? ReadFileBytes(folder / "out.tedf") : "";
-    ::unlink((folder / "out.tedf").c_str());
-    result.report = report.Lines();
+    Result result = BuildAlone(PackagePath(), resources, onPendingMessages);
+    ::unlink(PackagePath().c_str());
     return result;
-  }
-
-  std::string Source(const std::string& name, const std::string& bytes) {
-    WriteFileBytes(folder / name, bytes);
-    return folder / name;
   }
 
   void ExpectSameForEveryWorkerCount(const std::function<void()>& prepare,
@@ -109,9 +93,6 @@ class ParallelBuildTest : public ::testing::Test {
       EXPECT_TRUE(parallel.package == alone.package) << "packages differ";
     }
   }
-
-  testing::TemporaryFolder folder;
-  testing::VectorPathList list;
 };
 
 TEST_F(ParallelBuildTest, EveryWorkerCountGivesTheSamePackage) {

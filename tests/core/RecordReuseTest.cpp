@@ -16,8 +16,7 @@
 #include "core/RecordCache.h"
 #include "core/Sha256.h"
 #include "core/SourceIdentity.h"
-#include "tests/core/ScriptedBuildHost.h"
-#include "tests/core/VectorPathList.h"
+#include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -36,56 +35,38 @@ Sha256Digest DigestOf(const std::string& bytes) {
   return digest.Finish();
 }
 
-struct Built {
-  BuildOutcome outcome;
-  std::string package;
-  std::vector<std::string> report;
-  std::vector<std::string> calls;
-  std::vector<std::string> cacheWarnings;
-};
+using Built = testing::BuildRun;
 
-class RecordReuseFixture {
+class RecordReuseFixture : public testing::BuildFixture {
  public:
-  RecordReuseFixture() {
-    WriteFileBytes(m_folder / "a", TextLike(20000, 1));
-    WriteFileBytes(m_folder / "b", TextLike(5000, 2));
+  RecordReuseFixture() : BuildFixture(41) {
+    WriteFileBytes(folder / "a", TextLike(20000, 1));
+    WriteFileBytes(folder / "b", TextLike(5000, 2));
     // Larger than a read piece, so a copy goes in several pieces.
-    WriteFileBytes(m_folder / "c", RandomBytes(1536 * 1024, 3));
-    WriteFileBytes(m_folder / "d", "");
-    WriteFileBytes(m_folder / "e", TextLike(70000, 5));
-    m_list.paths = {Source("a"), Source("b"), Source("gone"),
-                    Source("c"), Source("d"), Source("e")};
+    WriteFileBytes(folder / "c", RandomBytes(1536 * 1024, 3));
+    WriteFileBytes(folder / "d", "");
+    WriteFileBytes(folder / "e", TextLike(70000, 5));
+    list.paths = {Source("a"), Source("b"), Source("gone"), Source("c"), Source("d"), Source("e")};
   }
 
-  std::string Source(const std::string& name) const { return m_folder / name; }
-  std::string Package() const { return m_folder / "out.tedf"; }
-  std::string CacheFolderPath() const { return m_folder / "cache"; }
+  std::string Source(const std::string& name) const { return folder / name; }
+  std::string Package() const { return PackagePath(); }
+  std::string CacheFolderPath() const { return folder / "cache"; }
   std::string CacheFile() const { return CacheFolder(CacheFolderPath()).FileFor(Package()); }
 
   Built Build(const std::string& packagePath, bool withCache, unsigned workers,
               const std::function<void(int)>& onPendingMessages = nullptr) {
-    BuildReport report;
-    testing::ScriptedBuildHost host;
-    host.packagePath = packagePath;
-    host.onPendingMessages = onPendingMessages;
-    RandomGenerator generator(RandomGenerator::FixedSeed(41));
     BuildResources resources;
     resources.workers = workers;
     resources.lookAheadItems = 4;
     if (withCache) {
       resources.recordCacheFolder = CacheFolderPath();
     }
-    Built built;
-    built.outcome = PackageBuilder(m_list, report, host, generator, resources).Run();
-    built.package = testing::PathExists(packagePath) ? ReadFileBytes(packagePath) : "";
-    built.report = report.Lines();
-    built.calls = host.calls;
-    built.cacheWarnings = host.cacheWarnings;
-    return built;
+    return BuildAlone(packagePath, resources, onPendingMessages);
   }
 
   // The full build of the list as it is now, without any cache.
-  Built FullBuild() { return Build(m_folder / "full.tedf", false, 1); }
+  Built FullBuild() { return Build(folder / "full.tedf", false, 1); }
 
   // The cache names the package now in place and each of its records, with the digest of the
   // bytes that record inflates to.
@@ -125,9 +106,6 @@ class RecordReuseFixture {
     EXPECT_EQ(again.outcome.recordsCopied,
               static_cast<std::int32_t>(testing::ReadTestPackage(full.package).records.size()));
   }
-
-  testing::TemporaryFolder m_folder;
-  testing::VectorPathList m_list;
 };
 
 struct Change {
@@ -165,18 +143,18 @@ const Change kChanges[] = {
      },
      5},
     {"Reordered",
-     [](RecordReuseFixture& f) { std::reverse(f.m_list.paths.begin(), f.m_list.paths.end()); }, 5},
+     [](RecordReuseFixture& f) { std::reverse(f.list.paths.begin(), f.list.paths.end()); }, 5},
     {"Duplicated",
      [](RecordReuseFixture& f) {
-       f.m_list.paths.push_back(f.Source("a"));
-       f.m_list.paths.insert(f.m_list.paths.begin(), f.Source("c"));
+       f.list.paths.push_back(f.Source("a"));
+       f.list.paths.insert(f.list.paths.begin(), f.Source("c"));
      },
      7},
-    {"Removed", [](RecordReuseFixture& f) { f.m_list.paths.erase(f.m_list.paths.begin()); }, 4},
+    {"Removed", [](RecordReuseFixture& f) { f.list.paths.erase(f.list.paths.begin()); }, 4},
     {"Added",
      [](RecordReuseFixture& f) {
        WriteFileBytes(f.Source("new"), TextLike(3000, 7));
-       f.m_list.paths.insert(f.m_list.paths.begin() + 2, f.Source("new"));
+       f.list.paths.insert(f.list.paths.begin() + 2, f.Source("new"));
      },
      5},
     {"PackageEditedInPlace",
@@ -188,8 +166,8 @@ const Change kChanges[] = {
      0},
     {"PackageReplacedByACopyOfItself",
      [](RecordReuseFixture& f) {
-       WriteFileBytes(f.m_folder / "copy", ReadFileBytes(f.Package()));
-       ASSERT_EQ(::rename((f.m_folder / "copy").c_str(), f.Package().c_str()), 0);
+       WriteFileBytes(f.folder / "copy", ReadFileBytes(f.Package()));
+       ASSERT_EQ(::rename((f.folder / "copy").c_str(), f.Package().c_str()), 0);
      },
      0},
     {"PackageCut",
@@ -272,10 +250,10 @@ TEST_F(RecordReuseEvents, APackageEditedDuringTheBuildIsNoLongerCopiedFrom) {
 // copies from them.
 TEST_F(RecordReuseEvents, AFailedBuildKeepsThePreviousPackageUsable) {
   ASSERT_EQ(Build(Package(), true, 1).outcome.kind, BuildOutcome::Kind::kCompleted);
-  ASSERT_EQ(::mkfifo((m_folder / "fifo").c_str(), 0644), 0);
-  m_list.paths.push_back(m_folder / "fifo");
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
+  list.paths.push_back(folder / "fifo");
   EXPECT_EQ(Build(Package(), true, 1).outcome.kind, BuildOutcome::Kind::kFailed);
-  m_list.paths.pop_back();
+  list.paths.pop_back();
   ExpectRebuildEqualsFullBuild(1, 5);
 }
 

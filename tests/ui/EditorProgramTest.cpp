@@ -57,16 +57,18 @@ class EditorProgramTest : public QObject {
     QTest::addColumn<QByteArray>("outStart");
     QTest::addColumn<QByteArray>("err");
     const QByteArray tryHelp = " (try 'tessor-pak-editor --help')\n";
-    QTest::newRow("help") << QStringList{"--help"} << 0
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0
                           << QByteArray("Usage: tessor-pak-editor [PROJECT]\n") << QByteArray();
-    QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("tessor-pak-editor 0.")
-                             << QByteArray();
-    QTest::newRow("Qt's -reverse") << QStringList{"-reverse"} << 2 << QByteArray()
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
+                             << QByteArray("tessor-pak-editor 0.") << QByteArray();
+    QTest::newRow("Qt's -reverse") << QStringList{QStringLiteral("-reverse")} << 2 << QByteArray()
                                    << "tessor-pak-editor: unknown option '-reverse'" + tryHelp;
     QTest::newRow("Qt's -platform")
-        << QStringList{"-platform", "offscreen", "a.tpk"} << 2 << QByteArray()
-        << "tessor-pak-editor: unknown option '-platform'" + tryHelp;
-    QTest::newRow("two projects") << QStringList{"a.tpk", "b.tpk"} << 2 << QByteArray()
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                       QStringLiteral("a.tpk")}
+        << 2 << QByteArray() << "tessor-pak-editor: unknown option '-platform'" + tryHelp;
+    QTest::newRow("two projects") << QStringList{QStringLiteral("a.tpk"), QStringLiteral("b.tpk")}
+                                  << 2 << QByteArray()
                                   << "tessor-pak-editor: one project at a time, not 2" + tryHelp;
   }
   void answersWithoutADisplay() {
@@ -96,11 +98,12 @@ class EditorProgramTest : public QObject {
                                 << QByteArray("DISPLAY");
     // Display numbers this high are never served here; nothing listens there.
     QTest::newRow("X server not answering")
-        << QStringList{"DISPLAY=:4711", "QT_QPA_PLATFORM=xcb"}
+        << QStringList{QStringLiteral("DISPLAY=:4711"), QStringLiteral("QT_QPA_PLATFORM=xcb")}
         << QByteArray("tessor-pak-editor: cannot open the window: ") << QByteArray(":4711");
-    QTest::newRow("platform not there") << QStringList{"QT_QPA_PLATFORM=no-such-platform"}
-                                        << QByteArray("tessor-pak-editor: cannot open the window: ")
-                                        << QByteArray("no-such-platform");
+    QTest::newRow("platform not there")
+        << QStringList{QStringLiteral("QT_QPA_PLATFORM=no-such-platform")}
+        << QByteArray("tessor-pak-editor: cannot open the window: ")
+        << QByteArray("no-such-platform");
   }
   void saysInOneLineThatThereIsNoDisplay() {
     QFETCH(QStringList, variables);

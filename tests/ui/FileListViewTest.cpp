@@ -32,8 +32,9 @@ struct Key {
 };
 using KeyScript = QList<Key>;
 
-const QStringList kRows = {"C:\\data\\Alpha.bin", "c:\\data\\beta.bin", "/home/alpha", "/home/alps",
-                           "/home/Beta"};
+const QStringList kRows = {QStringLiteral("C:\\data\\Alpha.bin"),
+                           QStringLiteral("c:\\data\\beta.bin"), QStringLiteral("/home/alpha"),
+                           QStringLiteral("/home/alps"), QStringLiteral("/home/Beta")};
 
 // A view over a list of the given paths, shown with rows 13 pixels high, with a clock the test
 // moves by hand.
@@ -85,22 +86,36 @@ class FileListViewTest : public QObject {
   void typeAhead_data() {
     QTest::addColumn<KeyScript>("keys");
     QTest::addColumn<int>("expected");  // -1: no row matched
-    QTest::newRow("first letter, any case") << KeyScript{{"C", 0}} << 0;
-    QTest::newRow("case ignored further on")
-        << KeyScript{{"c", 0}, {":", 1}, {"\\", 2}, {"D", 3}, {"ATA\\B", 4}} << 1;
+    QTest::newRow("first letter, any case") << KeyScript{{QStringLiteral("C"), 0}} << 0;
+    QTest::newRow("case ignored further on") << KeyScript{{QStringLiteral("c"), 0},
+                                                          {QStringLiteral(":"), 1},
+                                                          {QStringLiteral("\\"), 2},
+                                                          {QStringLiteral("D"), 3},
+                                                          {QStringLiteral("ATA\\B"), 4}}
+                                             << 1;
     QTest::newRow("quick keys build one prefix")
-        << KeyScript{{"/", 0},   {"h", 100}, {"o", 200}, {"m", 300},
-                     {"e", 400}, {"/", 499}, {"b", 998}}
+        << KeyScript{{QStringLiteral("/"), 0},   {QStringLiteral("h"), 100},
+                     {QStringLiteral("o"), 200}, {QStringLiteral("m"), 300},
+                     {QStringLiteral("e"), 400}, {QStringLiteral("/"), 499},
+                     {QStringLiteral("b"), 998}}
         << 4;
-    QTest::newRow("a pause of 500 ms starts again") << KeyScript{{"c", 0}, {"/", 500}} << 2;
-    QTest::newRow("a pause of 499 ms does not") << KeyScript{{"c", 0}, {":", 499}} << 0;
-    QTest::newRow("no match") << KeyScript{{"z", 0}} << -1;
+    QTest::newRow("a pause of 500 ms starts again")
+        << KeyScript{{QStringLiteral("c"), 0}, {QStringLiteral("/"), 500}} << 2;
+    QTest::newRow("a pause of 499 ms does not")
+        << KeyScript{{QStringLiteral("c"), 0}, {QStringLiteral(":"), 499}} << 0;
+    QTest::newRow("no match") << KeyScript{{QStringLiteral("z"), 0}} << -1;
     QTest::newRow("backspace drops the last character")
-        << KeyScript{{"/", 0},  {"h", 10}, {"o", 20}, {"m", 30}, {"e", 40},  {"/", 50},
-                     {"a", 60}, {"l", 70}, {"p", 80}, {"s", 90}, {"\b", 100}}
+        << KeyScript{{QStringLiteral("/"), 0},   {QStringLiteral("h"), 10},
+                     {QStringLiteral("o"), 20},  {QStringLiteral("m"), 30},
+                     {QStringLiteral("e"), 40},  {QStringLiteral("/"), 50},
+                     {QStringLiteral("a"), 60},  {QStringLiteral("l"), 70},
+                     {QStringLiteral("p"), 80},  {QStringLiteral("s"), 90},
+                     {QStringLiteral("\b"), 100}}
         << 2;
-    QTest::newRow("empty prefix selects the first row") << KeyScript{{"/", 0}, {"\b", 10}} << 0;
-    QTest::newRow("backspace after a pause starts empty") << KeyScript{{"/", 0}, {"\b", 900}} << 0;
+    QTest::newRow("empty prefix selects the first row")
+        << KeyScript{{QStringLiteral("/"), 0}, {QStringLiteral("\b"), 10}} << 0;
+    QTest::newRow("backspace after a pause starts empty")
+        << KeyScript{{QStringLiteral("/"), 0}, {QStringLiteral("\b"), 900}} << 0;
   }
 
   void typeAhead() {
@@ -146,7 +161,7 @@ class FileListViewTest : public QObject {
     QFETCH(int, row);
     QFETCH(bool, inStrip);
     QFETCH(QList<bool>, marks);
-    ListFixture fixture({"a", "b", "c"});
+    ListFixture fixture({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     const int strip = ListRowDelegate::CheckColumnWidth(&fixture.view);
     const int x = inStrip ? strip - 1 : strip + 5;
     QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(row, x));
@@ -171,7 +186,7 @@ class FileListViewTest : public QObject {
 
   void stripOfTheCurrentRow() {
     QFETCH(int, x);
-    ListFixture fixture({"a", "b", "c"});
+    ListFixture fixture({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     QVERIFY(x < ListRowDelegate::CheckColumnWidth(&fixture.view));
     QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(1, 60));
     QCOMPARE(fixture.view.SelectedRow(), 1);
@@ -190,13 +205,13 @@ class FileListViewTest : public QObject {
   }
 
   void pressBelowTheRowsChangesNoMark() {
-    ListFixture fixture({"a", "b"});
+    ListFixture fixture({QStringLiteral("a"), QStringLiteral("b")});
     QTest::mouseClick(fixture.view.viewport(), Qt::LeftButton, {}, fixture.RowPoint(5, 1));
     QCOMPARE(fixture.Marks(), (QList<bool>{false, false}));
   }
 
   void spaceFlipsTheSelectedRow() {
-    ListFixture fixture({"a", " b", "c"});
+    ListFixture fixture({QStringLiteral("a"), QStringLiteral(" b"), QStringLiteral("c")});
     QTest::keyClick(&fixture.view, Qt::Key_Space);  // nothing selected: nothing flips
     QCOMPARE(fixture.Marks(), (QList<bool>{false, false, false}));
 
@@ -216,10 +231,10 @@ class FileListViewTest : public QObject {
   void dropOnTheWindowsList() {
     QTemporaryDir temp;
     const QString root = temp.path();
-    QVERIFY(QDir(root).mkpath("folder"));
-    WriteFile(root + "/folder/2");
-    WriteFile(root + "/folder/1");
-    WriteFile(root + "/loose");
+    QVERIFY(QDir(root).mkpath(QStringLiteral("folder")));
+    WriteFile(root + QStringLiteral("/folder/2"));
+    WriteFile(root + QStringLiteral("/folder/1"));
+    WriteFile(root + QStringLiteral("/loose"));
     tessor::ui::test::ScriptedFileDialogs dialogs;
     tessor::ui::test::RecordingErrorBox errorBox;
     tessor::ui::TForm1 form(
@@ -230,7 +245,8 @@ class FileListViewTest : public QObject {
     auto* view = form.findChild<FileListView*>(QStringLiteral("CheckListBox1"));
 
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(root + "/loose"), QUrl::fromLocalFile(root + "/folder"),
+    mime.setUrls({QUrl::fromLocalFile(root + QStringLiteral("/loose")),
+                  QUrl::fromLocalFile(root + QStringLiteral("/folder")),
                   QUrl(QStringLiteral("https://example.org/remote"))});
     const QPoint at(20, 20);
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
@@ -278,10 +294,11 @@ class FileListViewTest : public QObject {
   void droppedFolderWithALinkLoop() {
     QTemporaryDir temp;
     const QString root = temp.path();
-    QVERIFY(QDir(root).mkpath("folder"));
-    WriteFile(root + "/folder/b");
-    WriteFile(root + "/folder/a");
-    QVERIFY(QFile::link(root + "/folder/loop", root + "/folder/loop"));
+    QVERIFY(QDir(root).mkpath(QStringLiteral("folder")));
+    WriteFile(root + QStringLiteral("/folder/b"));
+    WriteFile(root + QStringLiteral("/folder/a"));
+    QVERIFY(
+        QFile::link(root + QStringLiteral("/folder/loop"), root + QStringLiteral("/folder/loop")));
     tessor::ui::test::ScriptedFileDialogs dialogs;
     tessor::ui::test::RecordingErrorBox errorBox;
     tessor::ui::TForm1 form(
@@ -291,13 +308,13 @@ class FileListViewTest : public QObject {
     QCOMPARE(form.Files().Paths(),
              (std::vector<std::string>{base + "/folder/a", base + "/folder/b"}));
     QCOMPARE(errorBox.m_texts.size(), 1);
-    QVERIFY2(errorBox.m_texts.first().contains(root + "/folder/loop"),
+    QVERIFY2(errorBox.m_texts.first().contains(root + QStringLiteral("/folder/loop")),
              qPrintable(errorBox.m_texts.first()));
     QVERIFY(!errorBox.m_texts.first().contains(QStringLiteral("filesystem error")));
   }
 
   void dropWithoutLocalFilesIsRefused() {
-    ListFixture fixture({"a"});
+    ListFixture fixture({QStringLiteral("a")});
     QMimeData mime;
     mime.setText(QStringLiteral("/tmp/not-a-url"));
     QDragEnterEvent enter({5, 5}, Qt::CopyAction, &mime, Qt::LeftButton, {});

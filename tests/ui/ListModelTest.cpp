@@ -76,33 +76,50 @@ class ListModelTest : public QObject {
     const int off = Qt::Unchecked;
     QTest::newRow("add appends one range") << ListChange([](FileList& list) {
       list.AddPaths({"f", "g"});
-    }) << QStringList{"insert 5-6"} << QStringList{"a", "b", "c", "d", "e", "f", "g"}
+    }) << QStringList{QStringLiteral("insert 5-6")}
+                                           << QStringList{QStringLiteral("a"), QStringLiteral("b"),
+                                                          QStringLiteral("c"), QStringLiteral("d"),
+                                                          QStringLiteral("e"), QStringLiteral("f"),
+                                                          QStringLiteral("g")}
                                            << QList<int>{off, on, off, on, off, off, off};
     QTest::newRow("adding nothing says nothing")
         << ListChange([](FileList& list) { list.AddPaths({}); }) << QStringList{}
-        << QStringList{"a", "b", "c", "d", "e"} << QList<int>{off, on, off, on, off};
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                       QStringLiteral("d"), QStringLiteral("e")}
+        << QList<int>{off, on, off, on, off};
     QTest::newRow("delete removes each checked run")
         << ListChange([](FileList& list) { list.DeleteChecked(); })
-        << QStringList{"remove 3-3", "remove 1-1"} << QStringList{"a", "c", "e"}
+        << QStringList{QStringLiteral("remove 3-3"), QStringLiteral("remove 1-1")}
+        << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e")}
         << QList<int>{off, off, off};
-    QTest::newRow("neighbouring checked rows go as one range") << ListChange([](FileList& list) {
-      list.SetChecked(2, true);
-      list.DeleteChecked();
-    }) << QStringList{"data 2-2", "remove 1-3"} << QStringList{"a", "e"}
-                                                               << QList<int>{off, off};
+    QTest::newRow("neighbouring checked rows go as one range")
+        << ListChange([](FileList& list) {
+             list.SetChecked(2, true);
+             list.DeleteChecked();
+           })
+        << QStringList{QStringLiteral("data 2-2"), QStringLiteral("remove 1-3")}
+        << QStringList{QStringLiteral("a"), QStringLiteral("e")} << QList<int>{off, off};
     QTest::newRow("check all tells only the rows that change")
         << ListChange([](FileList& list) { list.SetAllChecked(true); })
-        << QStringList{"data 0-0", "data 2-2", "data 4-4"} << QStringList{"a", "b", "c", "d", "e"}
+        << QStringList{QStringLiteral("data 0-0"), QStringLiteral("data 2-2"),
+                       QStringLiteral("data 4-4")}
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                       QStringLiteral("d"), QStringLiteral("e")}
         << QList<int>{on, on, on, on, on};
     QTest::newRow("toggle flips one mark")
-        << ListChange([](FileList& list) { list.ToggleChecked(3); }) << QStringList{"data 3-3"}
-        << QStringList{"a", "b", "c", "d", "e"} << QList<int>{off, on, off, off, off};
+        << ListChange([](FileList& list) { list.ToggleChecked(3); })
+        << QStringList{QStringLiteral("data 3-3")}
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                       QStringLiteral("d"), QStringLiteral("e")}
+        << QList<int>{off, on, off, off, off};
     QTest::newRow("replace is one reset") << ListChange([](FileList& list) {
       list.ReplacePaths({"x", "y"});
-    }) << QStringList{"reset"} << QStringList{"x", "y"}
+    }) << QStringList{QStringLiteral("reset")}
+                                          << QStringList{QStringLiteral("x"), QStringLiteral("y")}
                                           << QList<int>{off, off};
-    QTest::newRow("clear is one reset") << ListChange([](FileList& list) { list.Clear(); })
-                                        << QStringList{"reset"} << QStringList{} << QList<int>{};
+    QTest::newRow("clear is one reset")
+        << ListChange([](FileList& list) { list.Clear(); }) << QStringList{QStringLiteral("reset")}
+        << QStringList{} << QList<int>{};
   }
 
   void fileListChanges() {
@@ -133,8 +150,8 @@ class ListModelTest : public QObject {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     SignalLog log(model);
     QVERIFY_THROWS_EXCEPTION(tessor::EOutOfResources, list.ReplacePaths({"a", "b", "c"}));
-    QCOMPARE(log.m_lines, QStringList{"reset"});
-    QCOMPARE(Texts(model), (QStringList{"a", "b"}));
+    QCOMPARE(log.m_lines, QStringList{QStringLiteral("reset")});
+    QCOMPARE(Texts(model), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
   }
 
   void checkStateThroughTheModel() {
@@ -169,8 +186,9 @@ class ListModelTest : public QObject {
     report.AppendLine("missing.bin");
     report.AppendEmptyListLines();
     QCOMPARE(Texts(model),
-             (QStringList{"missing.bin", "ERR: List of files to add to the package - clear...",
-                          "#> errors: 1 | warnings: 0"}));
+             (QStringList{QStringLiteral("missing.bin"),
+                          QStringLiteral("ERR: List of files to add to the package - clear..."),
+                          QStringLiteral("#> errors: 1 | warnings: 0")}));
     report.ClearReport();
     QCOMPARE(model.rowCount(), 0);
     report.AppendLine(tessor::FailureLine("EStringListError", "List index out of bounds (1)"));
@@ -178,8 +196,9 @@ class ListModelTest : public QObject {
                                "ERR: EStringListError \u043e\u0448\u0438\u0431\u043a\u0430 "
                                "\u0441 \u0441\u043e\u043e\u0431\u0449\u0435\u043d\u0438\u0435\u043c"
                                " : List index out of bounds (1)")});
-    QCOMPARE(log.m_lines,
-             (QStringList{"insert 0-0", "insert 1-1", "insert 2-2", "reset", "insert 0-0"}));
+    QCOMPARE(log.m_lines, (QStringList{QStringLiteral("insert 0-0"), QStringLiteral("insert 1-1"),
+                                       QStringLiteral("insert 2-2"), QStringLiteral("reset"),
+                                       QStringLiteral("insert 0-0")}));
     QVERIFY(!(model.flags(model.index(0)) & Qt::ItemIsUserCheckable));
   }
 
@@ -197,7 +216,7 @@ class ListModelTest : public QObject {
       report.AppendLine("a");
       report.AppendLine("b");
       report.AppendLine("c");
-      QCOMPARE(Texts(model), QStringList{"a"});
+      QCOMPARE(Texts(model), QStringList{QStringLiteral("a")});
       report.ClearReport();
       report.AppendLine("x");
       report.AppendLine("y");
@@ -206,10 +225,12 @@ class ListModelTest : public QObject {
       QCoreApplication::processEvents();
       QCOMPARE(model.rowCount(), 0);
     }
-    QCOMPARE(Texts(model), (QStringList{"x", "y"}));
-    QCOMPARE(log.m_lines, (QStringList{"insert 0-0", "reset", "insert 0-1"}));
+    QCOMPARE(Texts(model), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    QCOMPARE(log.m_lines, (QStringList{QStringLiteral("insert 0-0"), QStringLiteral("reset"),
+                                       QStringLiteral("insert 0-1")}));
     report.AppendLine("z");  // no longer paced
-    QCOMPARE(Texts(model), (QStringList{"x", "y", "z"}));
+    QCOMPARE(Texts(model),
+             (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
   }
 
   // Held lines need no end of pacing to show: the event loop a build keeps running shows them.
@@ -222,7 +243,8 @@ class ListModelTest : public QObject {
     for (const char* line : {"a", "b", "c"}) {
       report.AppendLine(line);
     }
-    QTRY_COMPARE(Texts(model), (QStringList{"a", "b", "c"}));
+    QTRY_COMPARE(Texts(model),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
   }
 
   // A model that goes first leaves its list unobserved, so later changes reach nobody.

@@ -16,7 +16,8 @@ class LoadProjectFileTest : public QObject {
   void loadsAsLoadProjectDoes_data() {
     QTest::addColumn<QStringList>("before");
     QTest::newRow("empty list") << QStringList{};
-    QTest::newRow("list with checked entries") << QStringList{"old 1", "old 2"};
+    QTest::newRow("list with checked entries")
+        << QStringList{QStringLiteral("old 1"), QStringLiteral("old 2")};
   }
   void loadsAsLoadProjectDoes() {
     QFETCH(QStringList, before);

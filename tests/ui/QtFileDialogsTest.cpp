@@ -59,18 +59,21 @@ class QtFileDialogsTest : public QObject {
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<QStringList>("filters");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("OpenDialog1") << "OpenDialog1" << int(QFileDialog::AcceptOpen)
-                                 << int(QFileDialog::ExistingFiles) << QStringList{"All Files (*)"}
-                                 << "";
-    QTest::newRow("SaveDialog1") << "SaveDialog1" << int(QFileDialog::AcceptSave)
+    QTest::newRow("OpenDialog1") << QStringLiteral("OpenDialog1") << int(QFileDialog::AcceptOpen)
+                                 << int(QFileDialog::ExistingFiles)
+                                 << QStringList{QStringLiteral("All Files (*)")} << QString();
+    QTest::newRow("SaveDialog1") << QStringLiteral("SaveDialog1") << int(QFileDialog::AcceptSave)
                                  << int(QFileDialog::AnyFile)
-                                 << QStringList{"tessor data file (*.tedf)"} << "tessor";
+                                 << QStringList{QStringLiteral("tessor data file (*.tedf)")}
+                                 << QStringLiteral("tessor");
     QTest::newRow("dialog_openprj")
-        << "dialog_openprj" << int(QFileDialog::AcceptOpen) << int(QFileDialog::AnyFile)
-        << QStringList{"tessor packages file (*.tpk)"} << "";
-    QTest::newRow("SaveDialog2") << "SaveDialog2" << int(QFileDialog::AcceptSave)
+        << QStringLiteral("dialog_openprj") << int(QFileDialog::AcceptOpen)
+        << int(QFileDialog::AnyFile) << QStringList{QStringLiteral("tessor packages file (*.tpk)")}
+        << QString();
+    QTest::newRow("SaveDialog2") << QStringLiteral("SaveDialog2") << int(QFileDialog::AcceptSave)
                                  << int(QFileDialog::AnyFile)
-                                 << QStringList{"tessor packages file (*.tpk)"} << "";
+                                 << QStringList{QStringLiteral("tessor packages file (*.tpk)")}
+                                 << QString();
   }
 
   void settings() {

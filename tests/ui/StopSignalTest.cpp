@@ -79,7 +79,7 @@ class StopSignalTest : public QObject {
     clock.start();
     QCOMPARE(::kill(static_cast<pid_t>(editor.processId()), signal), 0);
     QVERIFY2(editor.waitForFinished(5000), "still running after the signal");
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString("took %1 ms").arg(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
     QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(editor.exitCode(), 0);
   }

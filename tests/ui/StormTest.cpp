@@ -508,17 +508,19 @@ QString Describe(const Action& action) {
   static const char* const names[] = {"add",       "delete", "select all", "unselect all",
                                       "clear all", "load",   "save",       "create pak",
                                       "fold",      "option", "close",      "pause"};
-  QString text = QString(action.depth * 2, ' ') + names[static_cast<int>(action.kind)];
+  QString text = QString(action.depth * 2, QLatin1Char(' ')) +
+                 QString::fromUtf8(names[static_cast<int>(action.kind)]);
   if (action.kind == Kind::kAdd && action.choice >= 0) {
     QStringList files;
     for (const int file : action.files) {
       files << QString::number(file);
     }
-    text += " [" + files.join(' ') + "]";
+    text += QStringLiteral(" [") + files.join(QLatin1Char(' ')) + QStringLiteral("]");
   } else if (action.kind != Kind::kYield && action.kind != Kind::kClose &&
              action.kind != Kind::kDelete && action.kind != Kind::kSelectAll &&
              action.kind != Kind::kUnselectAll && action.kind != Kind::kClearAll) {
-    text += " " + (action.choice < 0 ? QStringLiteral("cancel") : QString::number(action.choice));
+    text += QStringLiteral(" ") +
+            (action.choice < 0 ? QStringLiteral("cancel") : QString::number(action.choice));
   }
   return text;
 }
@@ -573,7 +575,8 @@ class Driver {
  private:
   void OutOfStep(const char* what) {
     if (m_outOfStep.isEmpty()) {
-      m_outOfStep = QStringLiteral("out of step at step %1: %2").arg(m_next).arg(what);
+      m_outOfStep =
+          QStringLiteral("out of step at step %1: %2").arg(m_next).arg(QString::fromUtf8(what));
     }
   }
 
@@ -725,9 +728,9 @@ QString ComparePackage(const QByteArray& bytes, const PackageState& expected, co
     const bool ok = on ? flag == 0 : (flag >= 1 && flag <= 16);
     return ok ? QString()
               : QStringLiteral("%1 flag %2 for an option %3")
-                    .arg(name)
+                    .arg(QString::fromUtf8(name))
                     .arg(flag)
-                    .arg(on ? "on" : "off");
+                    .arg(on ? QStringLiteral("on") : QStringLiteral("off"));
   };
   QString problem =
       flagProblem(static_cast<unsigned char>(bytes[1]), expected.password, "password");
@@ -793,7 +796,7 @@ QStringList FilesBelow(const QString& folder) {
   QStringList names;
   for (const QString& name :
        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-    names << folder + "/" + name;
+    names << folder + QStringLiteral("/") + name;
   }
   return names;
 }
@@ -820,14 +823,15 @@ QStringList Compare(const Model& model, WindowFixture& window, const Place& plac
   QString expectedMarks;
   for (std::int32_t i = 0; i < list.Count(); ++i) {
     paths.push_back(list.PathAt(i));
-    marks += list.IsChecked(i) ? 'x' : '.';
+    marks += list.IsChecked(i) ? QLatin1Char('x') : QLatin1Char('.');
   }
   for (const bool mark : model.m_marks) {
-    expectedMarks += mark ? 'x' : '.';
+    expectedMarks += mark ? QLatin1Char('x') : QLatin1Char('.');
   }
-  differ("list", join(paths), join(model.m_paths));
-  differ("marks", marks, expectedMarks);
-  differ("current project", QString::fromStdString(window.form.CurrentProjectPath()),
+  differ(QStringLiteral("list"), join(paths), join(model.m_paths));
+  differ(QStringLiteral("marks"), marks, expectedMarks);
+  differ(QStringLiteral("current project"),
+         QString::fromStdString(window.form.CurrentProjectPath()),
          QString::fromStdString(model.m_currentProject));
 
   const std::vector<std::string> report = window.form.Report().Lines();
@@ -841,10 +845,10 @@ QStringList Compare(const Model& model, WindowFixture& window, const Place& plac
     for (const Line& line : model.m_report) {
       expected.push_back(line.text + (line.prefixOnly ? "..." : ""));
     }
-    differ("report", join(report), join(expected));
+    differ(QStringLiteral("report"), join(report), join(expected));
   }
 
-  differ("dialogs", join(window.dialogs.m_asked), join(model.m_asked));
+  differ(QStringLiteral("dialogs"), join(window.dialogs.m_asked), join(model.m_asked));
   QStringList shown = window.errorBox.m_texts;
   bool boxesMatch = static_cast<std::size_t>(shown.size()) == model.m_errorBoxes.size();
   for (std::size_t i = 0; boxesMatch && i < model.m_errorBoxes.size(); ++i) {
@@ -852,16 +856,18 @@ QStringList Compare(const Model& model, WindowFixture& window, const Place& plac
         shown[static_cast<qsizetype>(i)].startsWith(QString::fromStdString(model.m_errorBoxes[i]));
   }
   if (!boxesMatch) {
-    differ("error boxes", shown.join(" | "), join(model.m_errorBoxes));
+    differ(QStringLiteral("error boxes"), shown.join(QStringLiteral(" | ")),
+           join(model.m_errorBoxes));
   }
 
   for (int i = 0; i < 3; ++i) {
-    differ(kOptionNames[i],
-           window.Find<QCheckBox>(kOptionNames[i])->isChecked() ? "checked" : "unchecked",
-           model.m_options[i] ? "checked" : "unchecked");
+    differ(QString::fromUtf8(kOptionNames[i]),
+           window.Find<QCheckBox>(kOptionNames[i])->isChecked() ? QStringLiteral("checked")
+                                                                : QStringLiteral("unchecked"),
+           model.m_options[i] ? QStringLiteral("checked") : QStringLiteral("unchecked"));
   }
   for (int i = 0; i < 4; ++i) {
-    differ(QStringLiteral("height of %1").arg(kFoldPanels[i]),
+    differ(QStringLiteral("height of %1").arg(QString::fromUtf8(kFoldPanels[i])),
            QString::number(window.Find(kFoldPanels[i])->height()),
            QString::number(model.m_folded[i] ? kFoldedHeights[i] : kExpandedHeights[i]));
   }
@@ -882,7 +888,8 @@ QStringList Compare(const Model& model, WindowFixture& window, const Place& plac
     const QByteArray bytes = window.Read(path);
     if (state.kind == PackageState::Kind::kPrevious) {
       if (bytes != kPreviousPackage) {
-        problems << QString::fromStdString(path) + ": the package from before was replaced";
+        problems << QString::fromStdString(path) +
+                        QStringLiteral(": the package from before was replaced");
       }
     } else {
       differ(QString::fromStdString(path), ComparePackage(bytes, state, place), QString());
@@ -891,14 +898,16 @@ QStringList Compare(const Model& model, WindowFixture& window, const Place& plac
   for (const auto& [path, lines] : model.m_projects) {
     if (lines) {
       expectedFiles << QString::fromStdString(path);
-      differ(QString::fromStdString(path), window.Read(path), ProjectText(*lines));
+      differ(QString::fromStdString(path), QString::fromUtf8(window.Read(path)),
+             QString::fromUtf8(ProjectText(*lines)));
     }
   }
   QStringList files = FilesBelow(QString::fromStdString(place.root)) +
                       FilesBelow(QString::fromStdString(place.dataFolder).chopped(1));
   files.sort();
   expectedFiles.sort();
-  differ("files", files.join(" | "), expectedFiles.join(" | "));
+  differ(QStringLiteral("files"), files.join(QStringLiteral(" | ")),
+         expectedFiles.join(QStringLiteral(" | ")));
   return problems;
 }
 
@@ -971,7 +980,7 @@ class StormTest : public QObject {
     if (!problems.isEmpty()) {
       QFAIL(qPrintable(QStringLiteral("seed %1 (replay with TESSOR_STORM_SEED=%1):\n  %2")
                            .arg(seed)
-                           .arg(problems.join("\n  "))));
+                           .arg(problems.join(QStringLiteral("\n  ")))));
     }
     QVERIFY(window.form.Closing());
   }

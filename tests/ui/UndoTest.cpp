@@ -30,8 +30,9 @@ ListState StateOf(WindowFixture& window) {
 char* ToStringOf(const ListState& state) {
   QString text = QStringLiteral("project \"%1\":").arg(QString::fromStdString(state.project));
   for (std::size_t i = 0; i < state.paths.size(); ++i) {
-    text += QStringLiteral(" %1%2").arg(QString::fromStdString(state.paths[i]),
-                                        i < state.marks.size() && state.marks[i] ? "*" : "");
+    text += QStringLiteral(" %1%2").arg(
+        QString::fromStdString(state.paths[i]),
+        i < state.marks.size() && state.marks[i] ? QStringLiteral("*") : QString());
   }
   return qstrdup(qPrintable(text));
 }

@@ -72,7 +72,7 @@ class WindowBuildTest : public QObject {
       }
       items.push_back(window.Path(name.c_str()));
     }
-    expectedReport << "#> errors: 7 | warnings: 0";
+    expectedReport << QStringLiteral("#> errors: 7 | warnings: 0");
     window.form.Files().AddPaths(items);
     auto* gauge = window.Find<TGauge>("pak_bar");
     QCoreApplication::processEvents();
@@ -94,8 +94,8 @@ class WindowBuildTest : public QObject {
     window.form.Report().AppendLine("old");
     window.Click("pak_create");
     QCOMPARE(window.ReportLines(),
-             (QStringList{"ERR: List of files to add to the package - clear...",
-                          "#> errors: 1 | warnings: 0"}));
+             (QStringList{QStringLiteral("ERR: List of files to add to the package - clear..."),
+                          QStringLiteral("#> errors: 1 | warnings: 0")}));
     QVERIFY(window.dialogs.m_asked.empty());
 
     window.form.Files().AddPaths({"a"});
@@ -125,7 +125,8 @@ class WindowBuildTest : public QObject {
   // the same digest for it, characters outside the BMP included.
   void defaultPasswordDigestMatchesTheCommandLine() {
     QTemporaryDir temp;
-    const std::string settingPath = (temp.path() + "/default-password").toStdString();
+    const std::string settingPath =
+        (temp.path() + QStringLiteral("/default-password")).toStdString();
     {
       QFile setting(QString::fromStdString(settingPath));
       QVERIFY(setting.open(QIODevice::WriteOnly));
@@ -141,7 +142,7 @@ class WindowBuildTest : public QObject {
 
     tessor::ui::test::ScriptedFileDialogs dialogs;
     tessor::ui::test::RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
-    const std::string package = (temp.path() + "/out.tedf").toStdString();
+    const std::string package = (temp.path() + QStringLiteral("/out.tedf")).toStdString();
     tessor::ui::TForm1 form{
         {&dialogs, &errorBox, std::nullopt, tessor::RandomGenerator::FixedSeed(7), setting}};
     form.findChild<QCheckBox*>(QStringLiteral("use_passw"))->setChecked(true);
@@ -259,12 +260,12 @@ class WindowBuildTest : public QObject {
     repaintRequests.start(20);
 
     qint64 bytesWrittenWhenCleared = -1;
-    QObject::connect(window.form.findChild<QListView*>("CheckListBox1")->model(),
+    QObject::connect(window.form.findChild<QListView*>(QStringLiteral("CheckListBox1"))->model(),
                      &QAbstractItemModel::modelReset, &window.form, [&] {
                        for (const QString& name : FilesIn(window.temp.path())) {
-                         if (name.startsWith(".out.tedf.tmp-")) {
+                         if (name.startsWith(QStringLiteral(".out.tedf.tmp-"))) {
                            bytesWrittenWhenCleared =
-                               QFileInfo(window.temp.path() + "/" + name).size();
+                               QFileInfo(window.temp.path() + QStringLiteral("/") + name).size();
                          }
                        }
                      });
@@ -289,21 +290,22 @@ class WindowBuildTest : public QObject {
     for (int i = 1; i < paintTimes.size(); ++i) {
       longestGap = std::max(longestGap, paintTimes[i] - paintTimes[i - 1]);
     }
-    QVERIFY2(longestGap <= 150, qPrintable(QString("paints %1 ms apart").arg(longestGap)));
+    QVERIFY2(longestGap <= 150, qPrintable(QStringLiteral("paints %1 ms apart").arg(longestGap)));
     // From the start of the build to the end of the item (writing the record out and the steps
     // after it take a moment more).
     QVERIFY(!paintTimes.isEmpty());
     QVERIFY2(paintTimes.first() <= 150 && paintTimes.last() >= buildTime - 500,
-             qPrintable(QString("paints from %1 to %2 ms of %3")
+             qPrintable(QStringLiteral("paints from %1 to %2 ms of %3")
                             .arg(paintTimes.first())
                             .arg(paintTimes.last())
                             .arg(buildTime)));
     // The click ran after the whole record was out (but for what the writer still buffers):
     // the clear came at the step.
-    QVERIFY2(bytesWrittenWhenCleared >= noise.size() - (128 << 10),
-             qPrintable(QString("cleared with %1 bytes written").arg(bytesWrittenWhenCleared)));
+    QVERIFY2(
+        bytesWrittenWhenCleared >= noise.size() - (128 << 10),
+        qPrintable(QStringLiteral("cleared with %1 bytes written").arg(bytesWrittenWhenCleared)));
     QCOMPARE(window.ReportLines().size(), 1);
-    QVERIFY(window.ReportLines().first().contains("List index out of bounds (1)"));
+    QVERIFY(window.ReportLines().first().contains(QStringLiteral("List index out of bounds (1)")));
   }
 
   // A build from the window keeps a record cache, so the next build of that package copies the
@@ -318,10 +320,13 @@ class WindowBuildTest : public QObject {
     window.dialogs.m_packages = {window.Path("out.tedf"), window.Path("out.tedf")};
     window.Click("pak_create");
     const QByteArray first = window.Read(window.Path("out.tedf"));
-    QCOMPARE(QDir(QString::fromUtf8(cacheHome) + "/tessor").entryList(QDir::Files).size(), 1);
+    QCOMPARE(QDir(QString::fromUtf8(cacheHome) + QStringLiteral("/tessor"))
+                 .entryList(QDir::Files)
+                 .size(),
+             1);
     window.Click("pak_create");
     qputenv("XDG_CACHE_HOME", previousHome);
-    QCOMPARE(window.ReportLines(), QStringList{"#> errors: 0 | warnings: 0"});
+    QCOMPARE(window.ReportLines(), QStringList{QStringLiteral("#> errors: 0 | warnings: 0")});
     // Same seed, same list: the rebuild, made from the cache, is the same package.
     QCOMPARE(window.Read(window.Path("out.tedf")), first);
     QVERIFY(window.errorBox.m_texts.isEmpty());

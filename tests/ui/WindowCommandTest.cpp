@@ -45,10 +45,11 @@ class WindowCommandTest : public QObject {
     QTest::addColumn<QList<bool>>("marksBefore");
     QTest::addColumn<QStringList>("pathsAfter");
     QTest::addColumn<QList<bool>>("marksAfter");
-    const QStringList five = {"0", "1", "2", "3", "4"};
+    const QStringList five = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                              QStringLiteral("3"), QStringLiteral("4")};
     QTest::newRow("delete 0, 2 and 3")
-        << "pak_delete" << QList<bool>{true, false, true, true, false} << QStringList{"1", "4"}
-        << QList<bool>{false, false};
+        << QStringLiteral("pak_delete") << QList<bool>{true, false, true, true, false}
+        << QStringList{QStringLiteral("1"), QStringLiteral("4")} << QList<bool>{false, false};
     QTest::newRow("delete with none checked")
         << "pak_delete" << QList<bool>(5, false) << five << QList<bool>(5, false);
     QTest::newRow("delete all") << "pak_delete" << QList<bool>(5, true) << QStringList{}
@@ -119,8 +120,9 @@ class WindowCommandTest : public QObject {
     window.form.Report().AppendLine("earlier");
     window.Click("pak_save");
     QCOMPARE(window.ReportLines(),
-             (QStringList{"earlier", "ERR: List of files to add to the package - clear...",
-                          "#> errors: 1 | warnings: 0"}));
+             (QStringList{QStringLiteral("earlier"),
+                          QStringLiteral("ERR: List of files to add to the package - clear..."),
+                          QStringLiteral("#> errors: 1 | warnings: 0")}));
     QVERIFY(window.dialogs.m_asked.empty());
   }
 
@@ -130,7 +132,7 @@ class WindowCommandTest : public QObject {
     const std::string missing = window.Path("nowhere.tpk");
     window.dialogs.m_projectsToOpen = {missing};
     window.Click("pak_project");
-    QCOMPARE(window.errorBox.m_captions, QStringList{"tessor-pak-editor"});
+    QCOMPARE(window.errorBox.m_captions, QStringList{QStringLiteral("tessor-pak-editor")});
     QCOMPARE(window.errorBox.m_texts,
              QStringList{QStringLiteral("Cannot open file \"%1\". No such file or directory.")
                              .arg(QString::fromStdString(missing))});
@@ -143,7 +145,7 @@ class WindowCommandTest : public QObject {
   void realErrorBoxOfTheWindow() {
     tessor::ui::test::ScriptedFileDialogs dialogs;
     QTemporaryDir temp;
-    const std::string missing = (temp.path() + "/gone.tpk").toStdString();
+    const std::string missing = (temp.path() + QStringLiteral("/gone.tpk")).toStdString();
     dialogs.m_projectsToOpen = {missing};
     tessor::ui::TForm1 form(
         {&dialogs, nullptr, std::nullopt, tessor::RandomGenerator::ClockSeed, std::string()});

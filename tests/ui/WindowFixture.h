@@ -29,7 +29,9 @@ struct WindowFixture {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
   }
 
-  std::string Path(const char* name) const { return (temp.path() + "/" + name).toStdString(); }
+  std::string Path(const char* name) const {
+    return (temp.path() + QLatin1Char('/') + QString::fromUtf8(name)).toStdString();
+  }
 
   void Write(const char* name, const QByteArray& bytes) const {
     QFile file(QString::fromStdString(Path(name)));

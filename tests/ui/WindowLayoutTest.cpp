@@ -310,13 +310,13 @@ class WindowLayoutTest : public QObject {
     for (const char* toggle : {"Tessor11", "Tessor12", "Tessor13"}) {
       QTest::mouseClick(window.Control(QString::fromLatin1(toggle)), Qt::LeftButton);
     }
-    QCOMPARE(window.Geometry("pan_pakopt"), QRect(0, 0, 185, 21));
-    QCOMPARE(window.Geometry("pan_pakmore"), QRect(0, 21, 185, 21));
-    QCOMPARE(window.Geometry("pan_pakrun"), QRect(0, 42, 185, 21));
-    QCOMPARE(window.Geometry("Image7"), QRect(0, 63, 185, 422));
+    QCOMPARE(window.Geometry(QStringLiteral("pan_pakopt")), QRect(0, 0, 185, 21));
+    QCOMPARE(window.Geometry(QStringLiteral("pan_pakmore")), QRect(0, 21, 185, 21));
+    QCOMPARE(window.Geometry(QStringLiteral("pan_pakrun")), QRect(0, 42, 185, 21));
+    QCOMPARE(window.Geometry(QStringLiteral("Image7")), QRect(0, 63, 185, 422));
     // The folded sections' controls stay where they were, clipped by their panel.
-    QCOMPARE(window.Geometry("pak_create"), QRect(8, 157, 169, 17));
-    QVERIFY(window.Control("pak_create")->isVisible());
+    QCOMPARE(window.Geometry(QStringLiteral("pak_create")), QRect(8, 157, 169, 17));
+    QVERIFY(window.Control(QStringLiteral("pak_create"))->isVisible());
   }
 
   void resizeKeepsFixedSizes_data() {
@@ -346,7 +346,7 @@ class WindowLayoutTest : public QObject {
     window.form.resize(1000, 700);
     QCOMPARE(window.Geometry(name), geometry);
     window.form.resize(784, 527);
-    QCOMPARE(window.Geometry("CheckListBox1"), QRect(0, 21, 576, 307));
+    QCOMPARE(window.Geometry(QStringLiteral("CheckListBox1")), QRect(0, 21, 576, 307));
   }
 
   // Rows keep their fixed heights whatever the font, and the lists keep the layout's fonts.
@@ -384,8 +384,9 @@ class WindowLayoutTest : public QObject {
 
   void tabOrder() {
     Window window;
-    const QStringList order = {"use_passw",    "use_crypt",     "use_maskpasw",
-                               "use_autosave", "CheckListBox1", "error_list"};
+    const QStringList order = {QStringLiteral("use_passw"),     QStringLiteral("use_crypt"),
+                               QStringLiteral("use_maskpasw"),  QStringLiteral("use_autosave"),
+                               QStringLiteral("CheckListBox1"), QStringLiteral("error_list")};
     window.form.activateWindow();
     window.Control(order.first())->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), window.Control(order.first()));
@@ -442,8 +443,9 @@ class WindowLayoutTest : public QObject {
   // Commands, pictures, panels and labels never take the focus from the options and lists.
   void onlyOptionsAndListsTakeFocus() {
     Window window;
-    const QStringList focusable = {"use_passw",    "use_crypt",     "use_maskpasw",
-                                   "use_autosave", "CheckListBox1", "error_list"};
+    const QStringList focusable = {QStringLiteral("use_passw"),     QStringLiteral("use_crypt"),
+                                   QStringLiteral("use_maskpasw"),  QStringLiteral("use_autosave"),
+                                   QStringLiteral("CheckListBox1"), QStringLiteral("error_list")};
     for (QWidget* widget : window.form.findChildren<QWidget*>()) {
       if (widget->isWindow() || widget->objectName().isEmpty() ||
           widget->parentWidget()->inherits("QAbstractScrollArea") ||

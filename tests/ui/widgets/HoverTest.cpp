@@ -36,12 +36,14 @@ class Journal : public QObject {
 
   template <class Control>
   void Watch(Control* control) {
-    connect(control, &Control::OnMouseEnter, this,
-            [this](QObject* sender) { m_lines << "enter " + sender->objectName(); });
-    connect(control, &Control::OnMouseLeave, this,
-            [this](QObject* sender) { m_lines << "leave " + sender->objectName(); });
+    connect(control, &Control::OnMouseEnter, this, [this](QObject* sender) {
+      m_lines << QStringLiteral("enter ") + sender->objectName();
+    });
+    connect(control, &Control::OnMouseLeave, this, [this](QObject* sender) {
+      m_lines << QStringLiteral("leave ") + sender->objectName();
+    });
     connect(control, &Control::Clicked, this,
-            [this, control] { m_lines << "click " + control->objectName(); });
+            [this, control] { m_lines << QStringLiteral("click ") + control->objectName(); });
   }
 
   void WatchAny(QWidget* control) {
@@ -145,7 +147,8 @@ void HoverTest::sentNotificationsRaiseSignalsWithSender() {
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(control, &leave);
 
-  QCOMPARE(journal.m_lines, QStringList({"enter one", "leave one"}));
+  QCOMPARE(journal.m_lines,
+           QStringList({QStringLiteral("enter one"), QStringLiteral("leave one")}));
   QVERIFY(enter.isAccepted());
   QVERIFY(leave.isAccepted());
   QCOMPARE(parent.m_enters, 0);
@@ -172,7 +175,8 @@ void HoverTest::movingAcrossGivesLeaveBeforeEnter() {
   row.MoveTo(QPoint(100, 20));  // off both, still inside the parent
 
   QCOMPARE(journal.m_lines,
-           QStringList({"enter first", "leave first", "enter second", "leave second"}));
+           QStringList({QStringLiteral("enter first"), QStringLiteral("leave first"),
+                        QStringLiteral("enter second"), QStringLiteral("leave second")}));
   // Moving among its children tells the parent nothing new.
   QCOMPARE(row.m_parent.m_enters, parentEnters);
   QCOMPARE(row.m_parent.m_leaves, 0);
@@ -261,7 +265,8 @@ void HoverTest::doubleClickIsOneClick() {
   QVERIFY(row.Show());
   QWindow* window = row.m_parent.windowHandle();
   QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-  QCOMPARE(journal.m_lines.filter(QStringLiteral("click")), QStringList{"click first"});
+  QCOMPARE(journal.m_lines.filter(QStringLiteral("click")),
+           QStringList{QStringLiteral("click first")});
   QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
   QCOMPARE(journal.m_lines.filter(QStringLiteral("click")).size(), 2);
 }
@@ -273,8 +278,8 @@ class QuietPicture : public TTessor {
   QStringList m_seen;
 
  protected:
-  void DoMouseEnter() override { m_seen << "enter"; }
-  void DoMouseLeave() override { m_seen << "leave"; }
+  void DoMouseEnter() override { m_seen << QStringLiteral("enter"); }
+  void DoMouseLeave() override { m_seen << QStringLiteral("leave"); }
 };
 
 class QuietText : public TTessorText {
@@ -282,8 +287,8 @@ class QuietText : public TTessorText {
   QStringList m_seen;
 
  protected:
-  void DoMouseEnter() override { m_seen << "enter"; }
-  void DoMouseLeave() override { m_seen << "leave"; }
+  void DoMouseEnter() override { m_seen << QStringLiteral("enter"); }
+  void DoMouseLeave() override { m_seen << QStringLiteral("leave"); }
 };
 
 }  // namespace
@@ -302,8 +307,8 @@ void HoverTest::overridesSeeThePointerFirst() {
     QCoreApplication::sendEvent(control, &leave);
   }
 
-  QCOMPARE(picture.m_seen, QStringList({"enter", "leave"}));
-  QCOMPARE(text.m_seen, QStringList({"enter", "leave"}));
+  QCOMPARE(picture.m_seen, QStringList({QStringLiteral("enter"), QStringLiteral("leave")}));
+  QCOMPARE(text.m_seen, QStringList({QStringLiteral("enter"), QStringLiteral("leave")}));
   // An override that does not call the base raises nothing.
   QVERIFY(journal.m_lines.isEmpty());
 }

@@ -229,7 +229,9 @@ void ListRowDelegateTest::checkBoxTicksOnlyWhenChecked_data() {
 
 void ListRowDelegateTest::checkBoxTicksOnlyWhenChecked() {
   QFETCH(bool, selected);
-  ListFixture f(List::Files, {"unchecked", "partly", "checked"}, QSize(200, 60));
+  ListFixture f(List::Files,
+                {QStringLiteral("unchecked"), QStringLiteral("partly"), QStringLiteral("checked")},
+                QSize(200, 60));
   f.m_items.item(1)->setCheckState(Qt::PartiallyChecked);
   f.m_items.item(2)->setCheckState(Qt::Checked);
   QVERIFY(f.Show());
@@ -264,7 +266,8 @@ void ListRowDelegateTest::checkBoxFitsTheRow_data() {
 // and boxes of successive rows would form a ladder.
 void ListRowDelegateTest::checkBoxFitsTheRow() {
   QFETCH(qreal, scale);
-  ListFixture f(List::Files, {"a", "b", "c"}, QSize(200, 60));
+  ListFixture f(List::Files, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                QSize(200, 60));
   QVERIFY(f.Show());
   QImage image((QSizeF(f.m_view->viewport()->size()) * scale).toSize(), QImage::Format_RGB32);
   image.setDevicePixelRatio(scale);
@@ -335,7 +338,10 @@ void ListRowDelegateTest::oneFocusRectangleFollowsTheFocus_data() {
 
 void ListRowDelegateTest::oneFocusRectangleFollowsTheFocus() {
   QFETCH(List, list);
-  ListFixture f(list, {"one", "two", "three", "four"}, QSize(200, 80));
+  ListFixture f(list,
+                {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+                 QStringLiteral("four")},
+                QSize(200, 80));
   QVERIFY(f.Show());
   QVERIFY(f.Focus());
 

@@ -87,7 +87,8 @@ class PasswordBoxTest : public QObject {
     QTest::newRow("40 emoji are cut after 32") << Repeat(kGrin, 40) << Repeat(kGrin, 32);
     QTest::newRow("40 letters are cut after 32")
         << QString(40, QLatin1Char('x')) << QString(32, QLatin1Char('x'));
-    QTest::newRow("mixed") << "a" + kGrin + "b" + kRocket << "a" + kGrin + "b" + kRocket;
+    QTest::newRow("mixed") << QStringLiteral("a") + kGrin + QStringLiteral("b") + kRocket
+                           << QStringLiteral("a") + kGrin + QStringLiteral("b") + kRocket;
   }
 
   void setPasswordKeepsWholeCharacters() {
@@ -105,22 +106,30 @@ class PasswordBoxTest : public QObject {
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("cursor");
-    const QString mixed = "a" + kGrin + "b" + kRocket + "c";  // 5 characters
-    QTest::newRow("type at the end") << "ab" << TypeAt(-1, "c") << "abc" << 3;
+    const QString mixed = QStringLiteral("a") + kGrin + QStringLiteral("b") + kRocket +
+                          QStringLiteral("c");  // 5 characters
+    QTest::newRow("type at the end")
+        << QStringLiteral("ab") << TypeAt(-1, QStringLiteral("c")) << QStringLiteral("abc") << 3;
     QTest::newRow("type an emoji in the middle")
-        << "ab" << TypeAt(1, kGrin) << "a" + kGrin + "b" << 2;
+        << QStringLiteral("ab") << TypeAt(1, kGrin)
+        << QStringLiteral("a") + kGrin + QStringLiteral("b") << 2;
     QTest::newRow("backspace removes a whole emoji")
-        << mixed << KeyAt(2, Qt::Key_Backspace) << "ab" + kRocket + "c" << 1;
+        << mixed << KeyAt(2, Qt::Key_Backspace)
+        << QStringLiteral("ab") + kRocket + QStringLiteral("c") << 1;
     QTest::newRow("delete removes a whole emoji")
-        << mixed << KeyAt(3, Qt::Key_Delete) << "a" + kGrin + "bc" << 3;
+        << mixed << KeyAt(3, Qt::Key_Delete) << QStringLiteral("a") + kGrin + QStringLiteral("bc")
+        << 3;
     QTest::newRow("typing replaces the selection")
-        << mixed << OnSelection(1, 3, TypeAt(-1, "Z")) << "aZc" << 2;
+        << mixed << OnSelection(1, 3, TypeAt(-1, QStringLiteral("Z"))) << QStringLiteral("aZc")
+        << 2;
     QTest::newRow("backspace removes the selection")
-        << mixed << OnSelection(0, 2, KeyAt(-1, Qt::Key_Backspace)) << "b" + kRocket + "c" << 0;
+        << mixed << OnSelection(0, 2, KeyAt(-1, Qt::Key_Backspace))
+        << QStringLiteral("b") + kRocket + QStringLiteral("c") << 0;
     QTest::newRow("typed 'o' is a character like any other")
-        << "oo" << TypeAt(1, "o") << "ooo" << 2;
+        << QStringLiteral("oo") << TypeAt(1, QStringLiteral("o")) << QStringLiteral("ooo") << 2;
     QTest::newRow("paste emoji in the middle")
-        << "ab" << PasteAt(1, kGrin + kRocket) << "a" + kGrin + kRocket + "b" << 3;
+        << QStringLiteral("ab") << PasteAt(1, kGrin + kRocket)
+        << QStringLiteral("a") + kGrin + kRocket + QStringLiteral("b") << 3;
     QTest::newRow("paste is cut at the limit")
         << QString(30, QLatin1Char('x')) << PasteAt(0, Repeat(kGrin, 5))
         << Repeat(kGrin, 2) + QString(30, QLatin1Char('x')) << 2;
@@ -162,7 +171,7 @@ class PasswordBoxTest : public QObject {
     box.SetPassword(QStringLiteral("ab"));
     Type(&box, kGrin);
     QTest::keySequence(&box, QKeySequence::Undo);
-    QCOMPARE(box.Password(), "ab" + kGrin);
+    QCOMPARE(box.Password(), QStringLiteral("ab") + kGrin);
   }
 };
 

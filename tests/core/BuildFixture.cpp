@@ -1,0 +1,33 @@
+#include "tests/core/BuildFixture.h"
+
+#include "tests/support/TemporaryFolder.h"
+
+namespace tessor::testing {
+
+std::string BuildFixture::Source(const std::string& name, const std::string& bytes) {
+  const std::string path = folder / name;
+  WriteFileBytes(path, bytes);
+  return path;
+}
+
+BuildOutcome BuildFixture::Build(const BuildResources& resources) {
+  return PackageBuilder(list, report, host, generator, resources).Run();
+}
+
+BuildRun BuildFixture::BuildAlone(const std::string& packagePath, const BuildResources& resources,
+                                  const std::function<void(int)>& onPendingMessages) const {
+  BuildReport ownReport;
+  ScriptedBuildHost ownHost;
+  ownHost.packagePath = packagePath;
+  ownHost.onPendingMessages = onPendingMessages;
+  RandomGenerator ownGenerator(RandomGenerator::FixedSeed(m_seed));
+  BuildRun run;
+  run.outcome = PackageBuilder(list, ownReport, ownHost, ownGenerator, resources).Run();
+  run.package = PathExists(packagePath) ? ReadFileBytes(packagePath) : "";
+  run.report = ownReport.Lines();
+  run.calls = ownHost.calls;
+  run.cacheWarnings = ownHost.cacheWarnings;
+  return run;
+}
+
+}  // namespace tessor::testing
