@@ -169,6 +169,7 @@ void FileList::ReplaceEntries(const std::vector<std::string>& paths,
                               const std::vector<bool>& marks) {
   ++m_revision;
   Notify(&FileListObserver::OnListAboutToBeReset);
+  // The view repaints once, also when the list runs out of room part-way.
   struct ResetOnExit {
     FileList& list;
     ~ResetOnExit() { list.Notify(&FileListObserver::OnListReset); }
@@ -185,19 +186,7 @@ void FileList::ReplaceEntries(const std::vector<std::string>& paths,
 }
 
 void FileList::ReplacePaths(const std::vector<std::string>& paths) {
-  ++m_revision;
-  Notify(&FileListObserver::OnListAboutToBeReset);
-  // The view repaints once, also when the list runs out of room part-way.
-  struct ResetOnExit {
-    FileList& list;
-    ~ResetOnExit() { list.Notify(&FileListObserver::OnListReset); }
-  } reset{*this};
-  m_entries.clear();
-  std::vector<Entry> added = CopyFitting(paths);
-  std::move(added.begin(), added.end(), std::back_inserter(m_entries));
-  if (added.size() < paths.size()) {
-    throw EOutOfResources(kInsertLineMessage);
-  }
+  ReplaceEntries(paths, {});
 }
 
 }  // namespace tessor

@@ -15,6 +15,8 @@
 namespace tessor::ui {
 namespace {
 
+constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGHUP, SIGINT};
+
 // The write end for the handler; -1 while no closer exists.
 std::atomic<int> g_writeEnd{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
@@ -58,21 +60,24 @@ StopSignalCloser::StopSignalCloser(QWidget& window) : m_window(&window) {
   sigemptyset(&action.sa_mask);
   // Interrupted system calls resume, so the rest of the program never sees EINTR from us.
   action.sa_flags = SA_RESTART;
-  if (::sigaction(SIGTERM, &action, &m_previousTerm) != 0) {
-    g_writeEnd.store(-1);
-    FailSettingUp("SIGTERM");
-  }
-  if (::sigaction(SIGHUP, &action, &m_previousHangUp) != 0) {
-    ::sigaction(SIGTERM, &m_previousTerm, nullptr);
-    g_writeEnd.store(-1);
-    FailSettingUp("SIGHUP");
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    if (::sigaction(kStopSignals[i], &action, &m_previous[i]) != 0) {
+      const int error = errno;
+      while (i-- > 0) {
+        ::sigaction(kStopSignals[i], &m_previous[i], nullptr);
+      }
+      g_writeEnd.store(-1);
+      errno = error;
+      FailSettingUp("sigaction");
+    }
   }
 }
 
 StopSignalCloser::~StopSignalCloser() {
   delete m_notifier;  // before the socket it watches is closed
-  ::sigaction(SIGHUP, &m_previousHangUp, nullptr);
-  ::sigaction(SIGTERM, &m_previousTerm, nullptr);
+  for (std::size_t i = kStopSignals.size(); i-- > 0;) {
+    ::sigaction(kStopSignals[i], &m_previous[i], nullptr);
+  }
   g_writeEnd.store(-1);
 }
 

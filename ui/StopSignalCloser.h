@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <array>
 
 #include "core/FileDescriptor.h"
 
@@ -12,8 +13,9 @@ class QWidget;
 
 namespace tessor::ui {
 
-// A desktop that logs out sends SIGTERM or SIGHUP; the window takes either as a close, so a
-// running build stops at its next step, drops its temporary file and keeps the previous package.
+// A desktop that logs out sends SIGTERM or SIGHUP, and Ctrl-C in the terminal that started the
+// editor sends SIGINT; the window takes each as a close, so a running build stops at its next
+// step, drops its temporary file and keeps the previous package, and no save is cut off.
 // A signal handler may do almost nothing safely, so it only writes a byte into a socket pair;
 // the close happens on the GUI thread when the event loop, or a build handling its messages,
 // reads that byte.
@@ -34,8 +36,8 @@ class StopSignalCloser : public QObject {
   FileDescriptor m_readEnd;
   FileDescriptor m_writeEnd;
   QSocketNotifier* m_notifier = nullptr;
-  struct sigaction m_previousTerm {};
-  struct sigaction m_previousHangUp {};
+  // The handlers there before, in the order of the signals handled.
+  std::array<struct sigaction, 3> m_previous{};
 };
 
 }  // namespace tessor::ui

@@ -1,4 +1,5 @@
-// SIGTERM and SIGHUP, as a desktop sends them when the user logs out, close the window as the
+// SIGTERM and SIGHUP, as a desktop sends them when the user logs out, and SIGINT (Ctrl-C in the
+// starting terminal) close the window as the
 // user would: the program exits cleanly, and a running build is interrupted, keeping the
 // previous package and leaving no temporary file.
 #include <signal.h>
@@ -43,6 +44,7 @@ void AddSignalRows() {
   QTest::addColumn<int>("signal");
   QTest::newRow("SIGTERM") << SIGTERM;
   QTest::newRow("SIGHUP") << SIGHUP;
+  QTest::newRow("SIGINT") << SIGINT;
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ char* ToStringOf(const ListState& state) {
 // Sets the window up (list, marks, current project), then runs one command on it.
 using Step = std::function<void(WindowFixture&)>;
 
+// The keys are window shortcuts, which a window system delivers only to the active window.
+void Activate(WindowFixture& window) {
+  window.form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window.form));
+}
+
 void Press(WindowFixture& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QTest::keyClick(window.Find("CheckListBox1"), key, modifiers);
 }
@@ -111,6 +117,7 @@ class UndoTest : public QObject {
     QFETCH(Step, setUp);
     QFETCH(Step, command);
     WindowFixture window;
+    Activate(window);
     QAbstractItemModelTester tester(window.Find<FileListView>("CheckListBox1")->model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     setUp(window);
@@ -135,6 +142,7 @@ class UndoTest : public QObject {
   // Steps undo one at a time, newest first, and a new command drops what was undone.
   void stepsUndoInOrder() {
     WindowFixture window;
+    Activate(window);
     window.dialogs.m_filesToAdd = {Paths{"a", "b"}, Paths{"c"}, Paths{"d"}};
     window.Click("pak_add");
     window.Click("pak_select");
@@ -154,6 +162,7 @@ class UndoTest : public QObject {
   // row selected) leave no step behind.
   void commandsThatChangeNothingLeaveNoStep() {
     WindowFixture window;
+    Activate(window);
     window.dialogs.m_filesToAdd = {Paths{"a"}};
     window.Click("pak_add");
     window.Click("pak_add");     // cancelled
