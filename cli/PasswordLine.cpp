@@ -3,6 +3,8 @@
 #include "core/Errors.h"
 #include "core/PasswordFile.h"
 
+#include <utility>
+
 namespace tessor::cli {
 
 std::string PasswordTooLongMessage() {
@@ -10,27 +12,34 @@ std::string PasswordTooLongMessage() {
          std::to_string(kMaxPasswordSourceBytes) + " bytes";
 }
 
-std::string ReadPasswordLine(std::istream& in) {
-  std::string line;
-  char c = 0;
-  bool gotAny = false;
-  while (in.get(c)) {
-    gotAny = true;
-    if (c == '\n') {
-      break;
-    }
-    if (line.size() == kMaxPasswordSourceBytes) {
-      throw EReadError(PasswordTooLongMessage());
-    }
-    line += c;
+bool PasswordLineCollector::Take(char byte) {
+  m_gotAny = true;
+  if (byte == '\n') {
+    return false;
   }
-  if (!gotAny) {
+  if (m_line.size() == kMaxPasswordSourceBytes) {
+    throw EReadError(PasswordTooLongMessage());
+  }
+  m_line += byte;
+  return true;
+}
+
+std::string PasswordLineCollector::Finish() {
+  if (!m_gotAny) {
     throw EReadError(kNoPasswordLineMessage);
   }
-  if (!line.empty() && line.back() == '\r') {
-    line.pop_back();
+  if (!m_line.empty() && m_line.back() == '\r') {
+    m_line.pop_back();
   }
-  return line;
+  return std::move(m_line);
+}
+
+std::string ReadPasswordLine(std::istream& in) {
+  PasswordLineCollector line;
+  char c = 0;
+  while (in.get(c) && line.Take(c)) {
+  }
+  return line.Finish();
 }
 
 }  // namespace tessor::cli

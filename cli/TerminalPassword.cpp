@@ -82,8 +82,7 @@ struct LineEndAfterPrompt {
 std::optional<std::string> ReadPasswordFromTerminal(int descriptor, std::ostream& prompt,
                                                     const std::function<int()>& stopSignal) {
   const StopSignalsHeld held;
-  std::string line;
-  bool gotAny = false;
+  PasswordLineCollector line;
   {
     // The Enter key is not echoed: the line it ends is ended here, whatever way the read ends.
     const LineEndAfterPrompt lineEnd{prompt};
@@ -105,24 +104,12 @@ std::optional<std::string> ReadPasswordFromTerminal(int descriptor, std::ostream
       if (got < 0) {
         throw EReadError(kStreamReadMessage);
       }
-      if (got == 0 || c == '\n') {
-        gotAny = gotAny || got == 1;
-        break;  // the line's end, or Ctrl-D: the input ends here
+      if (got == 0 || !line.Take(c)) {
+        break;  // Ctrl-D, or the line's end: the input ends here
       }
-      gotAny = true;
-      if (line.size() == kMaxPasswordSourceBytes) {
-        throw EReadError(PasswordTooLongMessage());
-      }
-      line += c;
     }
   }
-  if (!gotAny) {
-    throw EReadError(kNoPasswordLineMessage);
-  }
-  if (!line.empty() && line.back() == '\r') {
-    line.pop_back();
-  }
-  return line;
+  return line.Finish();
 }
 
 }  // namespace tessor::cli
