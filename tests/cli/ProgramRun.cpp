@@ -20,15 +20,6 @@ extern char** environ;
 namespace tessor::testing {
 namespace {
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& text : strings) {
-    pointers.push_back(text.data());
-  }
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // Owns a spawn's file actions, so they are destroyed on every way out.
 class FileActions {
  public:
@@ -82,6 +73,15 @@ PreparedRun PrepareRun(const std::vector<std::string>& args,
     run.envp.push_back(name + "=" + value);
   }
   return run;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) {
+    pointers.push_back(text.data());
+  }
+  pointers.push_back(nullptr);
+  return pointers;
 }
 
 const char* TessorPakPath() {

@@ -48,4 +48,7 @@ ProgramResult RunTessorPakWithStreams(const std::vector<std::string>& args,
 
 const char* TessorPakPath();
 
+// argv- or envp-style pointers into strings, ended by a null pointer, for exec and spawn.
+std::vector<char*> Pointers(std::vector<std::string>& strings);
+
 }  // namespace tessor::testing
