@@ -26,7 +26,7 @@
 #include "core/CacheFolder.h"
 #include "core/DefaultPassword.h"
 #include "core/Errors.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "core/PasswordFile.h"
 #include "core/RandomGenerator.h"
 #include "core/WriteTarget.h"
@@ -206,6 +206,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     resources.recordCacheFolder =
         CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
   }
+  resources.spareFolder = SpareFolderFrom(std::getenv("TMPDIR"));
   // Before anything is read, so nobody types a password for a build that cannot run; the
   // listed sources are the builder's to check, once the list is read.
   if (const std::optional<std::string> input = InputThatIsTheOutput(parser)) {
@@ -246,7 +247,8 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   const auto interrupted = [this] { return m_stopSignal() != 0; };
   CliBuildHost host(settings, m_dataFolder, list, progress ? &*progress : nullptr, interrupted,
                     err);
-  const BuildOutcome outcome = PackageBuilder(list, report, host, generator, resources).Run();
+  PackageBuild build(list, report, host, generator, resources);
+  const BuildOutcome outcome = RunBuild(build);
   progress.reset();
   if (outcome.kind == BuildOutcome::Kind::kInterrupted) {
     err << "tessor-pak build: interrupted; " << settings.packagePath << " left as it was\n";

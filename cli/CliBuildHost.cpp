@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/FailureDescription.h"
 #include "project/AutosaveProject.h"
 #include "project/ProjectEntries.h"
 
@@ -34,10 +33,6 @@ void CliBuildHost::ItemBytesRead(std::uint64_t bytes) {
   if (m_progress != nullptr) {
     m_progress->SetItemBytes(bytes);
   }
-}
-
-void CliBuildHost::CommandFailedDuringBuild(std::exception_ptr error) {
-  m_err << "tessor-pak build: " << DescribeFailure(error).message << "\n";
 }
 
 void CliBuildHost::CacheNotWritten(const std::string& message) {

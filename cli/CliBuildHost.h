@@ -41,8 +41,6 @@ class CliBuildHost : public BuildHost {
   void SetProgressMaximum(std::int32_t maximum) override;
   void SetProgress(std::int32_t progress) override;
   void ItemBytesRead(std::uint64_t bytes) override;
-  void HandlePendingMessages() override {}
-  void CommandFailedDuringBuild(std::exception_ptr error) override;
   bool InterruptRequested() override { return m_interrupted && m_interrupted(); }
   void CacheNotWritten(const std::string& message) override;
   // The saved copy lies in the data folder, so its relative entries are made absolute: they

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 
 namespace tessor {
 
 // Everything a build needs from the front end that runs it (the window or the command line).
-// The builder calls each member at the moment its value matters, so a member may see changes
-// that other commands made while the build let pending messages run.
+// The build calls each member, on the thread that steps it, at the moment its value matters,
+// so a member may see changes that other commands made between two steps.
 class BuildHost {
  public:
   virtual ~BuildHost() = default;
@@ -31,24 +30,15 @@ class BuildHost {
   virtual void SetProgressMaximum(std::int32_t maximum) = 0;
   virtual void SetProgress(std::int32_t progress) = 0;
 
-  // Lets the front end handle whatever is pending (input, painting, other commands). A command
-  // run here owns its errors: the host shows them as that command would outside a build, and
-  // they never become this build's failure. Should one escape anyway, the builder passes it to
-  // CommandFailedDuringBuild and goes on.
-  virtual void HandlePendingMessages() = 0;
-  virtual void CommandFailedDuringBuild(std::exception_ptr error) = 0;
-
   // Asked at each step between items (and before the package replaces the previous one): true
   // stops the build as interrupted. Its temporary file is removed, the previous package at the
   // path stays as it was, and no report line is added.
   virtual bool InterruptRequested() = 0;
 
-  // Called at least every 100 ms or so while the build waits for one item or deflates a long
-  // one. Only repainting belongs here: input and commands wait for the step between items.
-  virtual void RepaintWhileBusy() {}
   // How many bytes of the current item's source are read so far, whether at its step or ahead
-  // of it; called with each piece at the step and with RepaintWhileBusy while a worker has it,
-  // so a progress display moves during one long file. SetProgress ends the item.
+  // of it; called with each piece of an item done at its step, and at each step while a long
+  // item is in progress, so a progress display moves during one long file. SetProgress ends
+  // the item.
   virtual void ItemBytesRead(std::uint64_t bytes) { static_cast<void>(bytes); }
 
   // The package is in place but the record cache that lets the next build copy its unchanged

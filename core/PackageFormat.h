@@ -37,6 +37,9 @@ inline constexpr std::size_t kHeaderBaseLength = 280;
 inline constexpr std::size_t kMinHeaderLength = kHeaderBaseLength + kMinVariableFiller;
 inline constexpr std::size_t kMaxHeaderLength =
     kHeaderBaseLength + kMinVariableFiller + kVariableFillerDraws - 1;
+// A record starts with its uncompressed size, then its compressed size, then the data.
+inline constexpr std::size_t kUncompressedSizeOffset = 0;
+inline constexpr std::size_t kCompressedSizeOffset = 4;
 inline constexpr std::size_t kRecordSizesLength = 8;
 // The zlib stream of no data: the smallest entry there can be.
 inline constexpr std::int32_t kMinCompressedSize = 8;

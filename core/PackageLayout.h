@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Md5.h"
+#include "core/PackageFormat.h"
 
 namespace tessor {
 
@@ -27,7 +28,7 @@ struct RecordLocation {
   std::int32_t uncompressedSize = 0;
   std::int32_t compressedSize = 0;
 
-  std::uint64_t DataOffset() const noexcept { return offset + 8; }
+  std::uint64_t DataOffset() const noexcept { return offset + package::kRecordSizesLength; }
   std::uint64_t EndOffset() const noexcept {
     return DataOffset() + static_cast<std::uint64_t>(compressedSize);
   }

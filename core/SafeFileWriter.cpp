@@ -95,7 +95,8 @@ std::string ResolveSymlinks(const std::string& path) {
   return current;  // a loop: the open below reports it
 }
 
-SafeFileWriter::SafeFileWriter(const std::string& targetPath)
+SafeFileWriter::SafeFileWriter(const std::string& targetPath,
+                               const std::optional<std::string>& spareFolder)
     : m_targetPath(targetPath), m_resolvedPath(ResolveSymlinks(targetPath)) {
   struct stat existing {};
   if (::stat(m_resolvedPath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
@@ -125,11 +126,16 @@ SafeFileWriter::SafeFileWriter(const std::string& targetPath)
     m_dataDescriptor = CreateTemporaryBeside(m_resolvedPath, m_temporaryPath);
     if (m_dataDescriptor < 0 && IsNoRightToCreate(errno)) {
       // A writable file in a folder where nothing new may be made (a read-only data folder, a
-      // shared folder): it can only be written in place, so a failure leaves it part-written.
-      if (::ftruncate(m_lockDescriptor, 0) != 0) {
-        FailCreating(errno);
+      // shared folder): it can only be written in place. Built elsewhere first where that is
+      // possible; otherwise a failure leaves it part-written.
+      if (spareFolder && OpenSpareFile(*spareFolder)) {
+        m_copyOnCommit = true;
+      } else {
+        if (::ftruncate(m_lockDescriptor, 0) != 0) {
+          FailCreating(errno);
+        }
+        m_dataDescriptor = m_lockDescriptor;
       }
-      m_dataDescriptor = m_lockDescriptor;
       m_syncOnCommit = true;
     } else if (m_dataDescriptor < 0 || ::fchmod(m_dataDescriptor, existing.st_mode & 07777) != 0) {
       FailCreating(errno);
@@ -204,6 +210,52 @@ void SafeFileWriter::OpenSpecialFile() {
   m_canPatch = false;
   m_buffer.reserve(kBufferSize);
   NoteHeldFiles();
+}
+
+bool SafeFileWriter::OpenSpareFile(const std::string& folder) noexcept {
+  // Nameless, so nothing is left behind whatever ends the process.
+  m_dataDescriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (m_dataDescriptor >= 0) {
+    return true;
+  }
+  std::string pattern = folder + "/.tessor-spare-XXXXXX";
+  m_dataDescriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (m_dataDescriptor < 0) {
+    return false;
+  }
+  ::unlink(pattern.c_str());
+  return true;
+}
+
+void SafeFileWriter::CopyOverTarget() {
+  std::vector<unsigned char> piece(std::size_t{1} << 20);
+  for (std::uint64_t offset = 0; offset < m_written;) {
+    const ssize_t got = ::pread(m_dataDescriptor, piece.data(), piece.size(),
+                                static_cast<off_t>(offset));
+    if (got <= 0) {
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      throw EWriteError(kStreamWriteMessage);
+    }
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(got)) {
+      const ssize_t put = ::pwrite(m_lockDescriptor, piece.data() + done,
+                                   static_cast<std::size_t>(got) - done,
+                                   static_cast<off_t>(offset + done));
+      if (put < 0 && errno == EINTR) {
+        continue;
+      }
+      if (put <= 0) {
+        throw EWriteError(kStreamWriteMessage);
+      }
+      done += static_cast<std::size_t>(put);
+    }
+    offset += done;
+  }
+  if (::ftruncate(m_lockDescriptor, static_cast<off_t>(m_written)) != 0) {
+    throw EWriteError(kStreamWriteMessage);
+  }
 }
 
 void SafeFileWriter::FailCreating(int error) {
@@ -292,6 +344,15 @@ void SafeFileWriter::Write(const void* bytes, std::size_t count) {
 
 void SafeFileWriter::Commit() {
   Flush();
+  if (m_copyOnCommit) {
+    CopyOverTarget();
+    if (::fsync(m_lockDescriptor) != 0) {
+      throw EWriteError(kStreamWriteMessage);
+    }
+    m_committed = true;
+    Abandon();
+    return;
+  }
   if (m_temporaryPath.empty()) {
     if (m_syncOnCommit && ::fsync(m_dataDescriptor) != 0) {
       throw EWriteError(kStreamWriteMessage);

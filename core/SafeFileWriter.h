@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,13 +25,17 @@ namespace tessor {
 // symlinked target is followed to the file it names; the existing file's permission bits are
 // kept; a target that exists but is not a regular file (a device, a FIFO with a reader) is
 // written directly. A writable file in a folder where no new file can be made is written in
-// place, as nothing else can replace it. After the rename the folder is synced, so a reported
+// place, as nothing else can replace it: given a spare folder, the package is first written to
+// a nameless file there and copied over the target only at the commit, so that a failure or an
+// interruption before then leaves the previous file whole (a crash during that copy still
+// leaves it part-written). After the rename the folder is synced, so a reported
 // success survives a power cut. A hard link to the replaced file keeps the old contents.
 class SafeFileWriter {
  public:
   // Throws EFCreateError naming targetPath when it cannot be locked or the temporary file
   // cannot be made (missing folder, no right to write, a folder as target, held elsewhere).
-  explicit SafeFileWriter(const std::string& targetPath);
+  explicit SafeFileWriter(const std::string& targetPath,
+                          const std::optional<std::string>& spareFolder = std::nullopt);
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
   ~SafeFileWriter();
@@ -59,6 +64,8 @@ class SafeFileWriter {
   void ReleaseLock() noexcept;
   [[noreturn]] void FailCreating(int error);
   void Flush();
+  bool OpenSpareFile(const std::string& folder) noexcept;
+  void CopyOverTarget();
   void Abandon() noexcept;
   void NoteHeldFiles() noexcept;
 
@@ -70,6 +77,7 @@ class SafeFileWriter {
   int m_dataDescriptor = -1;  // the temporary file, or the target itself when direct
   bool m_committed = false;
   bool m_syncOnCommit = false;  // written in place: sync before reporting success
+  bool m_copyOnCommit = false;  // written to a spare file, copied over the target at the end
   bool m_canPatch = true;
   std::uint64_t m_written = 0;  // bytes that reached the file
   std::vector<unsigned char> m_buffer;

@@ -16,10 +16,11 @@
 
 #include "core/CacheFolder.h"
 #include "core/Errors.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "project/DroppedPaths.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BuildReportModel.h"
+#include "ui/BuildRunner.h"
 #include "ui/ControlFactory.h"
 #include "ui/Docker.h"
 #include "ui/ErrorBox.h"
@@ -68,6 +69,18 @@ void SetHover(TTessorText* command, bool hovered) {
 
 template <typename Command>
 void TForm1::RunCommand(Command&& command) {
+  // Builds wait while a command runs, its dialogs and error boxes included.
+  struct Running {
+    TForm1& window;
+    explicit Running(TForm1& form) : window(form) { ++window.m_commandsRunning; }
+    ~Running() {
+      if (--window.m_commandsRunning == 0 && window.m_runner) {
+        window.m_runner->CommandEnded();
+      }
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+  } running(*this);
   try {
     std::forward<Command>(command)();
   } catch (...) {
@@ -127,6 +140,7 @@ TForm1::TForm1(WindowServices services)
   m_host = std::make_unique<WindowBuildHost>(
       BuildControls{use_passw, use_maskpasw, use_crypt, use_autosave, pak_bar}, *m_dialogs, m_list,
       *m_errorBox, [this] { return m_closing; }, services.dataFolderPath);
+  m_runner = std::make_unique<BuildRunner>([this] { return m_commandsRunning > 0; });
 }
 
 TForm1::~TForm1() = default;
@@ -270,8 +284,10 @@ void TForm1::pak_createClick() {
     // is silent here, as nothing in it can change a package.
     resources.recordCacheFolder =
         CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
-    const ReportPacing pacing(*m_reportModel);
-    PackageBuilder(m_list, m_report, *m_host, m_generator, resources).Run();
+    resources.spareFolder = SpareFolderFrom(std::getenv("TMPDIR"));
+    m_runner->Start(
+        std::make_unique<PackageBuild>(m_list, m_report, *m_host, m_generator, resources),
+        std::make_unique<ReportPacing>(*m_reportModel));
   });
 }
 
@@ -390,9 +406,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // A build running below us sees this at its next step, stops and drops its temporary file;
-  // the window itself is destroyed only after that build has returned.
+  // Every build stops, its item in progress at the next piece; each drops its temporary file
+  // and keeps the previous package.
   m_closing = true;
+  m_runner->StopAll();
   event->accept();
 }
 

@@ -33,6 +33,7 @@ class TGauge;
 class TTessor;
 class TTessorText;
 class WindowBuildHost;
+class BuildRunner;
 
 // What the window is given from outside. Empty members take the ordinary ones: Qt file
 // dialogs, the standard error box, the running program's data folder, a clock seed.
@@ -62,6 +63,8 @@ class TForm1 : public QWidget {
   void ShowFailure(const std::exception_ptr& error);
   // True once the window has been asked to close; running builds stop at their next step.
   bool Closing() const noexcept { return m_closing; }
+  // The builds running from this window, for whoever needs to know when they end.
+  BuildRunner& Builds() noexcept { return *m_runner; }
   // Loads the project file at path as " load project" does with a chosen file; a failure shows
   // in the error box and leaves the list as it was.
   void LoadProjectFile(const std::string& path);
@@ -147,6 +150,9 @@ class TForm1 : public QWidget {
   std::unique_ptr<ProjectSession> m_session;
   RandomGenerator m_generator;
   std::unique_ptr<WindowBuildHost> m_host;
+  // Declared after everything its builds use, so they end first.
+  std::unique_ptr<BuildRunner> m_runner;
+  int m_commandsRunning = 0;
   QUndoStack m_undoStack;
   // The list as the last recorded command left it, whose paths the next snapshot may share.
   std::optional<ListSnapshot> m_lastSnapshot;

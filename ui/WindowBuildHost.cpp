@@ -1,8 +1,6 @@
 #include "ui/WindowBuildHost.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <utility>
 
 #include "project/AutosaveProject.h"
@@ -65,24 +63,6 @@ void WindowBuildHost::SetProgress(std::int32_t progress) {
   if (m_controls.gauge != nullptr) {
     m_controls.gauge->SetProgress(progress);
   }
-}
-
-void WindowBuildHost::HandlePendingMessages() {
-  QCoreApplication::processEvents();
-}
-
-void WindowBuildHost::RepaintWhileBusy() {
-  // Commands come only from the user's input, which waits for the step between items; painting
-  // and the window system's other requests go through. Input the window system still queues
-  // stays there; input already posted as events is held and posted again, so it too is handled
-  // at the step between items.
-  m_heldInput.Hold();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  m_heldInput.Release();
-}
-
-void WindowBuildHost::CommandFailedDuringBuild(std::exception_ptr error) {
-  m_errorBox.ShowFailure(error);
 }
 
 bool WindowBuildHost::InterruptRequested() {

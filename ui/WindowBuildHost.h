@@ -8,7 +8,6 @@
 #include "core/BuildHost.h"
 #include "project/DataFolder.h"
 #include "project/FileList.h"
-#include "ui/HeldInput.h"
 #include "ui/widgets/PasswordBox.h"
 
 class QCheckBox;
@@ -28,10 +27,9 @@ struct BuildControls {
   QPointer<TGauge> gauge;
 };
 
-// The window's side of a build. Options are read from the controls at the moment the builder
-// asks, so a change made while the build lets messages run takes effect from then on. Pending
-// messages are the window's own event queue; once the window is closing every build stops at
-// its next step.
+// The window's side of a build. Options are read from the controls at the moment the build
+// asks, so a change made between two steps takes effect from then on; once the window is
+// closing every build stops at its next step.
 class WindowBuildHost : public BuildHost {
  public:
   // dataFolder is where autosave writes; nullopt: the running program's (ResolveDataFolder).
@@ -47,9 +45,6 @@ class WindowBuildHost : public BuildHost {
   bool UseAutosave() override;
   void SetProgressMaximum(std::int32_t maximum) override;
   void SetProgress(std::int32_t progress) override;
-  void HandlePendingMessages() override;
-  void RepaintWhileBusy() override;
-  void CommandFailedDuringBuild(std::exception_ptr error) override;
   bool InterruptRequested() override;
   void Autosave(const std::string& packagePath) override;
 
@@ -60,7 +55,6 @@ class WindowBuildHost : public BuildHost {
   ErrorBox& m_errorBox;
   std::function<bool()> m_closing;
   DataFolder m_dataFolder;
-  HeldInput m_heldInput;
 };
 
 }  // namespace tessor::ui

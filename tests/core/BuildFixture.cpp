@@ -11,18 +11,20 @@ std::string BuildFixture::Source(const std::string& name, const std::string& byt
 }
 
 BuildOutcome BuildFixture::Build(const BuildResources& resources) {
-  return PackageBuilder(list, report, host, generator, resources).Run();
+  PackageBuild build(list, report, host, generator, resources);
+  return host.RunSteps(build);
 }
 
 BuildRun BuildFixture::BuildAlone(const std::string& packagePath, const BuildResources& resources,
-                                  const std::function<void(int)>& onPendingMessages) const {
+                                  const std::function<void(int)>& onBetweenSteps) const {
   BuildReport ownReport;
   ScriptedBuildHost ownHost;
   ownHost.packagePath = packagePath;
-  ownHost.onPendingMessages = onPendingMessages;
+  ownHost.onBetweenSteps = onBetweenSteps;
   RandomGenerator ownGenerator(RandomGenerator::FixedSeed(m_seed));
   BuildRun run;
-  run.outcome = PackageBuilder(list, ownReport, ownHost, ownGenerator, resources).Run();
+  PackageBuild build(list, ownReport, ownHost, ownGenerator, resources);
+  run.outcome = ownHost.RunSteps(build);
   run.package = PathExists(packagePath) ? ReadFileBytes(packagePath) : "";
   run.report = ownReport.Lines();
   run.calls = ownHost.calls;

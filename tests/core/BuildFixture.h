@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/BuildReport.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "core/RandomGenerator.h"
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
@@ -44,7 +44,7 @@ class BuildFixture {
   // generator started from this fixture's seed, so two such builds differ only in what the test
   // changed between them.
   BuildRun BuildAlone(const std::string& packagePath, const BuildResources& resources,
-                      const std::function<void(int)>& onPendingMessages = nullptr) const;
+                      const std::function<void(int)>& onBetweenSteps = nullptr) const;
 
   TemporaryFolder folder;
   VectorPathList list;

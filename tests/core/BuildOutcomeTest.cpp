@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Errors.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
@@ -192,7 +192,7 @@ TEST_F(BuildOutcomeTest, AnInterruptedBuildOfANewPackageLeavesNothing) {
 TEST_F(BuildOutcomeTest, AnErrorOfACommandRunDuringTheBuildIsNotTheBuildsFailure) {
   list.paths = {Source("a", "aaaa"), Source("b", "bbbb")};
   host.packagePath = PackagePath();
-  host.onPendingMessages = [](int call) {
+  host.onBetweenSteps = [](int call) {
     if (call == 2) {
       throw EFOpenError("Cannot open file \"/nowhere/p.tpk\". No such file or directory");
     }

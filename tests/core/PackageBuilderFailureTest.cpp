@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/Allocation.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
@@ -112,7 +112,7 @@ TEST_F(PackageBuilderFailureTest, APackageThatIsOneOfItsSourcesIsRefusedBeforeAn
     list.paths = c.entries;
     host.sourceFolder = c.sourceFolder;
     host.packagePath = c.target;
-    const BuildOutcome outcome = PackageBuilder(list, report, host, generator).Run();
+    const BuildOutcome outcome = RunScripted(list, report, host, generator);
     const std::string entry = c.entries[static_cast<std::size_t>(c.clashingEntry - 1)];
     EXPECT_EQ(report.Lines(), std::vector<std::string>{
                                   "ERR: EFCreateError" + kMiddle + "Cannot create file \"" +
@@ -137,15 +137,15 @@ TEST_F(PackageBuilderFailureTest, AnEntryThatBecomesThePackageDuringTheBuildIsNa
     report.ClearReport();
     list.paths = {Source("a", "a"), Source("b", "b"), Source("c", "c")};
     host.packagePath = PackagePath();
-    host.pendingMessageCalls = 0;
-    host.onPendingMessages = [this](int call) {
+    host.betweenStepCalls = 0;
+    host.onBetweenSteps = [this](int call) {
       if (call == 1) {
         list.paths[2] = PackagePath();
       }
     };
     BuildResources resources;
     resources.workers = workers;
-    const BuildOutcome outcome = PackageBuilder(list, report, host, generator, resources).Run();
+    const BuildOutcome outcome = RunScripted(list, report, host, generator, resources);
     EXPECT_EQ(report.Lines(),
               std::vector<std::string>{"ERR: EFOpenError" + kMiddle + "Cannot open file \"" +
                                        PackagePath() + "\". It is the package being built"});

@@ -1,4 +1,4 @@
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -209,10 +209,10 @@ TEST_F(PackageBuilderTest, HostIsAskedInBuildOrder) {
   Build();
   const std::vector<std::string> expected = {"ChoosePackagePath",     "UsePassword",
                                              "PasswordText",          "UseCryptography",
-                                             "SetProgressMaximum",    "HandlePendingMessages",
-                                             "SetProgress",           "HandlePendingMessages",
-                                             "HandlePendingMessages", "SetProgress",
-                                             "HandlePendingMessages", "UseAutosave",
+                                             "SetProgressMaximum",    "BetweenSteps",
+                                             "SetProgress",           "BetweenSteps",
+                                             "BetweenSteps", "SetProgress",
+                                             "BetweenSteps", "UseAutosave",
                                              "CurrentPackagePath",    "Autosave"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_EQ(host.progressMaximum, 1);
@@ -234,7 +234,7 @@ TEST_F(PackageBuilderTest, RelativeEntriesAreFoundInTheSourceFolder) {
     host.packagePath = PackagePath();
     BuildResources resources;
     resources.workers = workers;
-    PackageBuilder(list, report, host, generator, resources).Run();
+    RunScripted(list, report, host, generator, resources);
     EXPECT_EQ(report.Lines(), (std::vector<std::string>{"gone", "", "#> errors: 2 | warnings: 0"}));
     const TestPackage package = testing::ReadTestPackage(ReadFileBytes(PackagePath()));
     EXPECT_EQ(package.itemCount, 6);
@@ -252,7 +252,9 @@ TEST_F(PackageBuilderTest, ItemBytesAreToldPieceByPieceAtTheStep) {
   constexpr std::uint64_t kMiB = 1 << 20;
   list.paths = {Source("small", "small"), Source("large", std::string(3 * kMiB + kMiB / 2, 'x'))};
   host.packagePath = PackagePath();
-  Build();
+  BuildResources resources;
+  resources.inlineItemBytes = 4 * kMiB;  // read at its step, not on the item thread
+  Build(resources);
   EXPECT_EQ(host.itemBytes,
             (std::vector<std::uint64_t>{5, kMiB, 2 * kMiB, 3 * kMiB, 3 * kMiB + kMiB / 2}));
 }
@@ -270,7 +272,7 @@ TEST_F(PackageBuilderTest, AutosaveFollowsTheCheckBoxAsItStandsAfterTheLastEntry
   host.packagePath = PackagePath();
   std::vector<std::string> autosaved;
   host.onAutosave = [&](const std::string& path) { autosaved.push_back(path); };
-  host.onPendingMessages = [&](int) { host.useAutosave = true; };  // checked during the build
+  host.onBetweenSteps = [&](int) { host.useAutosave = true; };  // checked during the build
   Build();
   EXPECT_EQ(autosaved, std::vector<std::string>{PackagePath()});
   EXPECT_EQ(report.Lines(), std::vector<std::string>{"#> errors: 0 | warnings: 0"});
@@ -290,7 +292,7 @@ TEST_F(PackageBuilderTest, AnExistingPackageIsReplaced) {
 TEST_F(PackageBuilderTest, ShrinkingTheListEndsTheBuildAtTheFirstLostPosition) {
   list.paths = {folder / "m0", Source("a", "a"), folder / "m2", Source("b", "b"), Source("c", "c")};
   host.packagePath = PackagePath();
-  host.onPendingMessages = [&](int call) {
+  host.onBetweenSteps = [&](int call) {
     if (call == 6) {  // after the third entry
       list.paths.clear();
     }
@@ -307,7 +309,7 @@ TEST_F(PackageBuilderTest, ReplacedItemsAreBuiltWhereTheLoopHasNotBeenYet) {
   list.paths = {Source("a", "first"), Source("b", "second"), Source("c", "third")};
   host.packagePath = PackagePath();
   const std::string replacement = Source("r", "replacement");
-  host.onPendingMessages = [&](int call) {
+  host.onBetweenSteps = [&](int call) {
     if (call == 2) {  // after the first entry: a project is loaded, and it is longer
       list.paths = {replacement, replacement, replacement, replacement};
     }
@@ -331,7 +333,7 @@ TEST_F(PackageBuilderTest, ASecondBuildRunsWholeInsideTheFirst) {
   host.useAutosave = true;
   host.onAutosave = [&](const std::string& path) { autosaved.push_back(path); };
   bool nested = false;
-  host.onPendingMessages = [&](int call) {
+  host.onBetweenSteps = [&](int call) {
     if (call == 2 && !nested) {
       nested = true;
       host.packagePath = innerPath;  // the second build's dialog answer
@@ -351,7 +353,7 @@ TEST_F(PackageBuilderTest, ASecondBuildRunsWholeInsideTheFirst) {
   // The outer build drew everything before the inner one reseeded: its package is what a
   // build alone with its seed gives.
   const std::string outer = ReadFileBytes(PackagePath());
-  host.onPendingMessages = nullptr;
+  host.onBetweenSteps = nullptr;
   host.packagePath = PackagePath();
   seed = 100;
   Build();
@@ -364,7 +366,7 @@ TEST_F(PackageBuilderTest, ASecondBuildOfTheSameFileIsRefusedWhileTheFirstWrites
   host.packagePath = PackagePath();
   std::vector<std::string> innerLines;
   bool nested = false;
-  host.onPendingMessages = [&](int call) {
+  host.onBetweenSteps = [&](int call) {
     if (call == 1 && !nested) {
       nested = true;
       Build();

@@ -12,7 +12,7 @@
 #include "core/BuildReport.h"
 #include "core/Md5.h"
 #include "core/MemoryByteSource.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "core/PackageFormatError.h"
 #include "core/RandomGenerator.h"
 #include "tests/core/ScriptedBuildHost.h"
@@ -103,7 +103,7 @@ TEST(PackageReaderTest, ReadsBackWhatTheBuilderWrote) {
   host.usePassword = true;
   host.password = "pass word";
   RandomGenerator generator(RandomGenerator::FixedSeed(42));
-  PackageBuilder(list, report, host, generator).Run();
+  RunScripted(list, report, host, generator);
   ASSERT_EQ(report.Lines().back(), "#> errors: 1 | warnings: 0");
 
   const std::string bytes = testing::ReadFileBytes(folder / "out.tedf");

@@ -12,7 +12,7 @@
 #include "core/BuildReport.h"
 #include "core/Errors.h"
 #include "core/MemoryByteSource.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "core/PackageFormatError.h"
 #include "core/RandomGenerator.h"
 #include "tests/core/ScriptedBuildHost.h"
@@ -51,7 +51,7 @@ struct BuiltPackage {
     host.packagePath = folder / "p.tedf";
     host.password = kPassword;
     RandomGenerator generator(RandomGenerator::FixedSeed(3));
-    PackageBuilder(list, report, host, generator).Run();
+    RunScripted(list, report, host, generator);
     bytes = ReadFileBytes(folder / "p.tedf");
     const testing::TestPackage package = testing::ReadTestPackage(bytes);
     headerLength = package.headerLength;

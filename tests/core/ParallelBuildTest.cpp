@@ -10,7 +10,7 @@
 #include "core/EntryCompressor.h"
 #include "core/EntryDeflater.h"
 #include "core/Errors.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "core/SourceDeflation.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
@@ -71,23 +71,23 @@ class ParallelBuildTest : public ::testing::Test, protected testing::BuildFixtur
 
   // The package and report of a build of list with the given number of workers; the package is
   // removed after it is read, so each build writes a new one.
-  Result Build(unsigned workers, const std::function<void(int)>& onPendingMessages = nullptr) {
+  Result Build(unsigned workers, const std::function<void(int)>& onBetweenSteps = nullptr) {
     BuildResources resources;
     resources.workers = workers;
     resources.lookAheadItems = 8;
-    Result result = BuildAlone(PackagePath(), resources, onPendingMessages);
+    Result result = BuildAlone(PackagePath(), resources, onBetweenSteps);
     ::unlink(PackagePath().c_str());
     return result;
   }
 
   void ExpectSameForEveryWorkerCount(const std::function<void()>& prepare,
-                                     const std::function<void(int)>& onPendingMessages) {
+                                     const std::function<void(int)>& onBetweenSteps) {
     prepare();
-    const Result alone = Build(1, onPendingMessages);
+    const Result alone = Build(1, onBetweenSteps);
     for (const unsigned workers : {2u, 4u}) {
       SCOPED_TRACE(workers);
       prepare();
-      const Result parallel = Build(workers, onPendingMessages);
+      const Result parallel = Build(workers, onBetweenSteps);
       EXPECT_EQ(parallel.report, alone.report);
       EXPECT_EQ(parallel.outcome.kind, alone.outcome.kind);
       EXPECT_TRUE(parallel.package == alone.package) << "packages differ";
@@ -128,7 +128,7 @@ TEST_F(ParallelBuildTest, AListChangedDuringTheBuildGivesWhatOneWorkerGives) {
   }
   const struct {
     const char* name;
-    std::function<void(int)> onPendingMessages;
+    std::function<void(int)> onBetweenSteps;
   } cases[] = {
       {"Shrunk",
        [&](int call) {
@@ -157,7 +157,7 @@ TEST_F(ParallelBuildTest, AListChangedDuringTheBuildGivesWhatOneWorkerGives) {
     list.tellsRevision = tellsRevision;
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (tellsRevision ? " with revision" : " without revision"));
-      ExpectSameForEveryWorkerCount([&] { list.paths = original; }, c.onPendingMessages);
+      ExpectSameForEveryWorkerCount([&] { list.paths = original; }, c.onBetweenSteps);
     }
   }
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
 #include "tests/support/PackageTestReader.h"
@@ -44,7 +44,7 @@ class PermissionTest : public ::testing::Test {
       testing::ScriptedBuildHost host;
       host.packagePath = package;
       RandomGenerator generator(RandomGenerator::FixedSeed(3));
-      PackageBuilder(list, report, host, generator).Run();
+      RunScripted(list, report, host, generator);
       if (report.Lines() != expectedLines) {
         std::string got;
         for (const std::string& line : report.Lines()) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/CacheFolder.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "core/RecordCache.h"
 #include "core/Sha256.h"
 #include "core/SourceIdentity.h"
@@ -55,14 +55,14 @@ class RecordReuseFixture : public testing::BuildFixture {
   std::string CacheFile() const { return CacheFolder(CacheFolderPath()).FileFor(Package()); }
 
   Built Build(const std::string& packagePath, bool withCache, unsigned workers,
-              const std::function<void(int)>& onPendingMessages = nullptr) {
+              const std::function<void(int)>& onBetweenSteps = nullptr) {
     BuildResources resources;
     resources.workers = workers;
     resources.lookAheadItems = 4;
     if (withCache) {
       resources.recordCacheFolder = CacheFolderPath();
     }
-    return BuildAlone(packagePath, resources, onPendingMessages);
+    return BuildAlone(packagePath, resources, onBetweenSteps);
   }
 
   // The full build of the list as it is now, without any cache.

@@ -1,5 +1,8 @@
 #include "tests/core/ScriptedBuildHost.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "core/FailureDescription.h"
 
 namespace tessor::testing {
@@ -44,17 +47,43 @@ void ScriptedBuildHost::SetProgress(std::int32_t value) {
   progress.push_back(value);
 }
 
-void ScriptedBuildHost::HandlePendingMessages() {
-  calls.push_back("HandlePendingMessages");
-  ++pendingMessageCalls;
-  if (onPendingMessages) {
-    onPendingMessages(pendingMessageCalls);
+void ScriptedBuildHost::BetweenSteps() {
+  calls.push_back("BetweenSteps");
+  ++betweenStepCalls;
+  if (onBetweenSteps) {
+    // A command run here owns its errors, as it does in the window.
+    try {
+      onBetweenSteps(betweenStepCalls);
+    } catch (...) {
+      commandErrors.push_back(DescribeFailure(std::current_exception()).message);
+    }
   }
 }
 
-void ScriptedBuildHost::CommandFailedDuringBuild(std::exception_ptr error) {
-  calls.push_back("CommandFailedDuringBuild");
-  commandErrors.push_back(DescribeFailure(error).message);
+BuildOutcome ScriptedBuildHost::RunSteps(PackageBuild& build) {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool woken = false;
+  build.SetWakeUp([&] {
+    {
+      const std::lock_guard lock(mutex);
+      woken = true;
+    }
+    wake.notify_all();
+  });
+  PackageBuild::Next next = build.Step();
+  while (next != PackageBuild::Next::kDone) {
+    next = build.Step();
+    if (next == PackageBuild::Next::kWait) {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [&] { return woken; });
+      woken = false;
+    } else if (next == PackageBuild::Next::kStep) {
+      BetweenSteps();
+    }
+  }
+  build.SetWakeUp(nullptr);
+  return build.Outcome();
 }
 
 bool ScriptedBuildHost::InterruptRequested() {
@@ -72,6 +101,12 @@ void ScriptedBuildHost::Autosave(const std::string& path) {
   if (onAutosave) {
     onAutosave(path);
   }
+}
+
+BuildOutcome RunScripted(const PathList& list, BuildReport& report, ScriptedBuildHost& host,
+                         RandomGenerator& generator, const BuildResources& resources) {
+  PackageBuild build(list, report, host, generator, resources);
+  return host.RunSteps(build);
 }
 
 }  // namespace tessor::testing

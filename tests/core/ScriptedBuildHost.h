@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "core/BuildHost.h"
+#include "core/PackageBuild.h"
 
 namespace tessor::testing {
 
-// A BuildHost that answers from fields, records every call in order, and runs a script at each
-// HandlePendingMessages, so tests can act between two entries as a user at the window would.
+// A BuildHost that answers from fields, records every call in order, and steps builds itself
+// (RunSteps), running a script between two steps, so tests can act between two entries as a
+// user at the window would.
 class ScriptedBuildHost : public BuildHost {
  public:
   std::optional<std::string> packagePath;  // nullopt: the user cancels
@@ -20,13 +22,13 @@ class ScriptedBuildHost : public BuildHost {
   std::string password;
   bool useCryptography = false;
   bool useAutosave = false;
-  // Called with the 1-based number of the HandlePendingMessages call.
-  std::function<void(int)> onPendingMessages;
+  // Called with the 1-based number of the pause between two steps.
+  std::function<void(int)> onBetweenSteps;
   std::function<void(const std::string&)> onAutosave;
   // Asked with the 1-based number of the InterruptRequested call; unset never interrupts.
   std::function<bool(int)> interruptAt;
 
-  std::vector<std::string> commandErrors;  // what CommandFailedDuringBuild was handed
+  std::vector<std::string> commandErrors;  // what the script threw between steps
   std::vector<std::string> cacheWarnings;  // what CacheNotWritten was handed
   int interruptChecks = 0;
 
@@ -37,7 +39,11 @@ class ScriptedBuildHost : public BuildHost {
   std::vector<std::string> calls;
   std::vector<std::int32_t> progress;
   std::optional<std::int32_t> progressMaximum;
-  int pendingMessageCalls = 0;
+  int betweenStepCalls = 0;
+
+  // Takes every step of build, pausing between two steps after the first (where the window lets
+  // commands run) and waiting while an item is in progress on its thread.
+  BuildOutcome RunSteps(PackageBuild& build);
 
   std::optional<std::string> ChoosePackagePath() override;
   std::string CurrentPackagePath() override;
@@ -49,11 +55,16 @@ class ScriptedBuildHost : public BuildHost {
   void SetProgressMaximum(std::int32_t maximum) override;
   void SetProgress(std::int32_t value) override;
   void ItemBytesRead(std::uint64_t bytes) override { itemBytes.push_back(bytes); }
-  void HandlePendingMessages() override;
-  void CommandFailedDuringBuild(std::exception_ptr error) override;
   bool InterruptRequested() override;
   void CacheNotWritten(const std::string& message) override;
   void Autosave(const std::string& path) override;
+
+ private:
+  void BetweenSteps();
 };
+
+// A build of list stepped by host.RunSteps.
+BuildOutcome RunScripted(const PathList& list, BuildReport& report, ScriptedBuildHost& host,
+                         RandomGenerator& generator, const BuildResources& resources = {});
 
 }  // namespace tessor::testing

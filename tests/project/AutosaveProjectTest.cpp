@@ -12,7 +12,7 @@
 #include "core/BuildHost.h"
 #include "core/BuildReport.h"
 #include "core/Errors.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "core/RandomGenerator.h"
 #include "project/DataFolder.h"
 #include "tests/support/PackageTestReader.h"
@@ -85,10 +85,6 @@ class AutosavingHost : public BuildHost {
   bool UseAutosave() override { return true; }
   void SetProgressMaximum(std::int32_t) override {}
   void SetProgress(std::int32_t) override {}
-  void HandlePendingMessages() override {}
-  void CommandFailedDuringBuild(std::exception_ptr error) override {
-    std::rethrow_exception(error);
-  }
   bool InterruptRequested() override { return false; }
   void Autosave(const std::string& packagePath) override {
     AutosaveProject(m_list, packagePath, m_dataFolderPath);
@@ -111,7 +107,8 @@ class BuildWithAutosaveTest : public ::testing::Test {
     BuildReport report;
     AutosavingHost host(m_list, m_folder / "level1.tedf", m_folder / "data/");
     RandomGenerator generator(RandomGenerator::FixedSeed(7));
-    PackageBuilder(m_list, report, host, generator).Run();
+    PackageBuild build(m_list, report, host, generator);
+    RunBuild(build);
     return report;
   }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tessor {
+
+class CompressAhead;
+class EntryDeflater;
+class PackageWriter;
+class SafeFileWriter;
+struct BuildCacheUse;
+
+// What writing one item's record may use. The deflater is made at the first item that is
+// there and kept for the rest of the build.
+struct ItemRecordTools {
+  PackageWriter& writer;
+  const SafeFileWriter& file;
+  std::unique_ptr<EntryDeflater>& deflater;
+  CompressAhead* ahead = nullptr;
+  BuildCacheUse* cache = nullptr;
+};
+
+// Called between pieces of one item's work; either may throw to stop it. bytesRead hears how
+// much of the source is read so far, betweenPieces is called where that is not known.
+struct ItemPacing {
+  std::function<void(std::uint64_t bytes)> bytesRead;
+  std::function<void()> betweenPieces;
+};
+
+enum class ItemRecordKind { kMissing, kDeflated, kCopied };
+
+// Writes the record of the item at index, whose source is at path: one made ahead from the
+// same file, else one copied from the previous package when the source's bytes are unchanged,
+// else one deflated now. kMissing, writing nothing, when nothing but a folder (or nothing at
+// all) is at path. Throws what reading the source or writing the package throws, and EFOpenError
+// when path names the package being built.
+ItemRecordKind WriteItemRecord(ItemRecordTools& tools, std::int32_t index, const std::string& path,
+                               const ItemPacing& pacing);
+
+}  // namespace tessor

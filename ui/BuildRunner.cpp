@@ -1,0 +1,112 @@
+#include "ui/BuildRunner.h"
+
+#include <utility>
+
+#include "core/PackageBuild.h"
+#include "ui/BuildReportModel.h"
+
+namespace tessor::ui {
+
+struct BuildRunner::ActiveBuild {
+  std::unique_ptr<ReportPacing> pacing;  // made first, so it outlives the build
+  std::unique_ptr<PackageBuild> build;
+};
+
+BuildRunner::BuildRunner(std::function<bool()> commandRunning, QObject* parent)
+    : QObject(parent), m_commandRunning(std::move(commandRunning)) {
+  m_stepTimer.setSingleShot(true);
+  m_stepTimer.setInterval(0);
+  connect(&m_stepTimer, &QTimer::timeout, this, &BuildRunner::StepInnermost);
+}
+
+BuildRunner::~BuildRunner() {
+  m_stepTimer.stop();
+  while (!m_builds.empty()) {
+    m_builds.pop_back();
+  }
+}
+
+void BuildRunner::Start(std::unique_ptr<PackageBuild> build,
+                        std::unique_ptr<ReportPacing> pacing) {
+  // Queued, so the item's thread never calls into the window; a wake-up that arrives after
+  // the runner is gone is dropped with it.
+  build->SetWakeUp([this] { QMetaObject::invokeMethod(this, [this] { Schedule(); }); });
+  auto running = std::make_unique<ActiveBuild>();
+  running->pacing = std::move(pacing);
+  running->build = std::move(build);
+  PackageBuild& started = *running->build;
+  m_builds.push_back(std::move(running));
+  bool done = false;
+  m_stepping = true;
+  try {
+    done = started.Step() == PackageBuild::Next::kDone;
+  } catch (...) {
+    m_stepping = false;
+    m_builds.pop_back();
+    throw;
+  }
+  m_stepping = false;
+  AfterStep(done);
+}
+
+void BuildRunner::CommandEnded() {
+  Schedule();
+}
+
+void BuildRunner::Schedule() {
+  if (!m_builds.empty()) {
+    m_stepTimer.start();
+  }
+}
+
+void BuildRunner::StepInnermost() {
+  if (m_builds.empty() || m_stepping || (m_commandRunning && m_commandRunning())) {
+    return;  // the step under way, or the command's end, schedules the next
+  }
+  m_stepping = true;
+  const PackageBuild::Next next = m_builds.back()->build->Step();
+  m_stepping = false;
+  if (next == PackageBuild::Next::kWait && !m_stopping) {
+    return;  // the item's thread wakes us
+  }
+  AfterStep(next == PackageBuild::Next::kDone);
+}
+
+void BuildRunner::AfterStep(bool done) {
+  if (m_stopping) {
+    DropAll();
+    return;
+  }
+  if (done) {
+    m_builds.pop_back();
+    if (m_builds.empty()) {
+      emit AllBuildsEnded();
+      return;
+    }
+  }
+  Schedule();
+}
+
+void BuildRunner::StopAll() {
+  m_stopping = true;
+  for (const auto& running : m_builds) {
+    running->build->Stop();
+  }
+  if (!m_stepping) {
+    DropAll();
+  }
+}
+
+void BuildRunner::DropAll() {
+  m_stepTimer.stop();
+  const bool any = !m_builds.empty();
+  // Innermost first: each waits at most for its item's next piece.
+  while (!m_builds.empty()) {
+    m_builds.pop_back();
+  }
+  if (any) {
+    emit AllBuildsEnded();
+  }
+}
+
+}  // namespace tessor::ui
