@@ -12,7 +12,7 @@
 
 #include "core/BuildHost.h"
 #include "core/EntryCompressor.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 
 namespace {
 
@@ -55,10 +55,6 @@ struct QuietHost : tessor::BuildHost {
   bool UseAutosave() override { return false; }
   void SetProgressMaximum(std::int32_t) override {}
   void SetProgress(std::int32_t) override {}
-  void HandlePendingMessages() override {}
-  void CommandFailedDuringBuild(std::exception_ptr error) override {
-    std::rethrow_exception(error);
-  }
   bool InterruptRequested() override { return false; }
   void Autosave(const std::string&) override {}
 };
@@ -76,9 +72,9 @@ void BM_BuildPackage(benchmark::State& state) {
   host.output = folder + "/out.tedf";
   tessor::BuildReport report;
   tessor::RandomGenerator generator(tessor::RandomGenerator::FixedSeed(1));
-  tessor::PackageBuilder builder(list, report, host, generator);
   for (auto _ : state) {
-    builder.Run();
+    tessor::PackageBuild build(list, report, host, generator);
+    tessor::RunBuild(build);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
                           state.range(1));

@@ -35,7 +35,7 @@
 
 #include "core/BuildHost.h"
 #include "core/CacheFolder.h"
-#include "core/PackageBuilder.h"
+#include "core/PackageBuild.h"
 #include "core/RandomGenerator.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/BuildReportModel.h"
@@ -117,8 +117,8 @@ class CountingDelegate : public QAbstractItemDelegate {
 };
 
 // Builds as the window does, with the window's options, but shows nothing: no gauge, no
-// report view, no list view. It still lets events run where the window's host does, so the
-// difference between the two builds is what the window spends on being told.
+// report view, no list view. Its builds still let events run between steps, as the window's do, so
+// the difference between the two builds is what the window spends on being told.
 class IgnoringHost : public tessor::BuildHost {
  public:
   IgnoringHost(std::string packagePath, WindowFixture& window)
@@ -134,11 +134,6 @@ class IgnoringHost : public tessor::BuildHost {
   bool UseAutosave() override { return false; }
   void SetProgressMaximum(std::int32_t) override {}
   void SetProgress(std::int32_t) override {}
-  void HandlePendingMessages() override { QCoreApplication::processEvents(); }
-  void RepaintWhileBusy() override {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
-  void CommandFailedDuringBuild(std::exception_ptr) override {}
   bool InterruptRequested() override { return false; }
   void Autosave(const std::string&) override {}
 
@@ -434,9 +429,9 @@ class WindowScaleBenchmark : public QObject {
         if (item % kMissingEvery == 0) {
           report.AppendLine(m_buildPaths[static_cast<std::size_t>(item)]);
         }
-        host.HandlePendingMessages();
+        QCoreApplication::processEvents();
         host.SetProgress(item);
-        host.HandlePendingMessages();
+        QCoreApplication::processEvents();
       }
     }
     LetEventsRun();
@@ -547,8 +542,17 @@ class WindowScaleBenchmark : public QObject {
       if (throughWindow) {
         window.dialogs.m_packages.push_back(window.Path("out.pak"));
         window.form.pak_createClick();
+        window.FinishBuilds();
       } else {
-        tessor::PackageBuilder(quietList, quietReport, quietHost, generator, resources).Run();
+        // Stepped as the window steps its builds, with the event loop turning between steps.
+        tessor::PackageBuild build(quietList, quietReport, quietHost, generator, resources);
+        build.SetWakeUp([] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::User)); });
+        for (auto next = build.Step(); next != tessor::PackageBuild::Next::kDone;
+             next = build.Step()) {
+          QCoreApplication::processEvents(next == tessor::PackageBuild::Next::kWait
+                                              ? QEventLoop::WaitForMoreEvents
+                                              : QEventLoop::AllEvents);
+        }
       }
       LetEventsRun();
     }

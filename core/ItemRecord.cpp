@@ -22,9 +22,9 @@ namespace {
 void Remember(const ItemRecordTools& tools, std::int32_t uncompressedSize,
               const Sha256Digest& digest) {
   if (tools.cache != nullptr) {
-    tools.cache->written.push_back(
-        {tools.writer.RecordStart(), uncompressedSize,
-         static_cast<std::int32_t>(tools.writer.RecordDataLength()), digest});
+    tools.cache->written.push_back({tools.writer.RecordStart(), uncompressedSize,
+                                    static_cast<std::int32_t>(tools.writer.RecordDataLength()),
+                                    digest});
   }
 }
 
@@ -37,8 +37,7 @@ ItemRecordKind WriteRecordMadeAhead(ItemRecordTools& tools, const AheadRecord& r
 
 // Copies the previous package's record of the same source bytes; false when there is none or
 // it could not be copied whole, leaving the package as it was.
-bool CopyPreviousRecord(ItemRecordTools& tools, const std::string& path,
-                        const ItemPacing& pacing) {
+bool CopyPreviousRecord(ItemRecordTools& tools, const std::string& path, const ItemPacing& pacing) {
   if (tools.cache == nullptr || !tools.cache->previous) {
     return false;
   }
@@ -62,8 +61,7 @@ bool CopyPreviousRecord(ItemRecordTools& tools, const std::string& path,
 }
 
 // The record goes out as it is produced, so memory does not grow with the file.
-void DeflateIntoPackage(ItemRecordTools& tools, const std::string& path,
-                        const ItemPacing& pacing) {
+void DeflateIntoPackage(ItemRecordTools& tools, const std::string& path, const ItemPacing& pacing) {
   EntryDeflater& deflater = *tools.deflater;
   std::optional<Sha256> digest;
   if (tools.cache != nullptr) {

@@ -257,7 +257,9 @@ void PackageBuild::Start() {
                                                 m_cache ? m_cache->previous.get() : nullptr);
       OfferItemsAfter(-1);
     }
+    // The first item belongs to the step that chose the package: nothing runs in between.
     m_phase = Phase::kItem;
+    StepItem();
   } catch (...) {
     EndFailed(std::current_exception());
   }

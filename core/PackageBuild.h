@@ -24,10 +24,10 @@ class SafeFileWriter;
 struct BuildCacheUse;
 
 // The " create pak" command as a job taken one step at a time: the first step asks for the
-// package path and writes the header; then each item has a step that reads its path from the
-// list and writes its record, and a step that moves the progress; the last step puts the
-// package in place, writes the summary and autosaves. Whatever runs the build may do anything
-// between two steps: the list and the options are read again at the next one.
+// package path, writes the header and the first item's record; then each item has a step that
+// reads its path from the list and writes its record, and a step that moves the progress; the last
+// step puts the package in place, writes the summary and autosaves. Whatever runs the build may do
+// anything between two steps: the list and the options are read again at the next one.
 //
 // An item whose source is large is made on a thread of its own: Step then answers kWait and is
 // called again after the wake-up (or any time; it answers kWait until the item is done).

@@ -230,8 +230,8 @@ bool SafeFileWriter::OpenSpareFile(const std::string& folder) noexcept {
 void SafeFileWriter::CopyOverTarget() {
   std::vector<unsigned char> piece(std::size_t{1} << 20);
   for (std::uint64_t offset = 0; offset < m_written;) {
-    const ssize_t got = ::pread(m_dataDescriptor, piece.data(), piece.size(),
-                                static_cast<off_t>(offset));
+    const ssize_t got =
+        ::pread(m_dataDescriptor, piece.data(), piece.size(), static_cast<off_t>(offset));
     if (got <= 0) {
       if (got < 0 && errno == EINTR) {
         continue;
@@ -240,9 +240,9 @@ void SafeFileWriter::CopyOverTarget() {
     }
     std::size_t done = 0;
     while (done < static_cast<std::size_t>(got)) {
-      const ssize_t put = ::pwrite(m_lockDescriptor, piece.data() + done,
-                                   static_cast<std::size_t>(got) - done,
-                                   static_cast<off_t>(offset + done));
+      const ssize_t put =
+          ::pwrite(m_lockDescriptor, piece.data() + done, static_cast<std::size_t>(got) - done,
+                   static_cast<off_t>(offset + done));
       if (put < 0 && errno == EINTR) {
         continue;
       }

@@ -26,8 +26,7 @@ BuildRunner::~BuildRunner() {
   }
 }
 
-void BuildRunner::Start(std::unique_ptr<PackageBuild> build,
-                        std::unique_ptr<ReportPacing> pacing) {
+void BuildRunner::Start(std::unique_ptr<PackageBuild> build, std::unique_ptr<ReportPacing> pacing) {
   // Queued, so the item's thread never calls into the window; a wake-up that arrives after
   // the runner is gone is dropped with it.
   build->SetWakeUp([this] { QMetaObject::invokeMethod(this, [this] { Schedule(); }); });
@@ -63,23 +62,31 @@ void BuildRunner::StepInnermost() {
   if (m_builds.empty() || m_stepping || (m_commandRunning && m_commandRunning())) {
     return;  // the step under way, or the command's end, schedules the next
   }
+  PackageBuild* const innermost = m_builds.back()->build.get();
+  if (std::exchange(m_stepDue, false)) {
+    emit StepDue();
+    if (m_builds.empty() || m_builds.back()->build.get() != innermost) {
+      Schedule();  // a build started meanwhile goes first
+      return;
+    }
+  }
   m_stepping = true;
-  const PackageBuild::Next next = m_builds.back()->build->Step();
+  const PackageBuild::Next next = innermost->Step();
   m_stepping = false;
-  if (next == PackageBuild::Next::kWait && !m_stopping) {
+  if (next == PackageBuild::Next::kWait) {
     return;  // the item's thread wakes us
   }
   AfterStep(next == PackageBuild::Next::kDone);
 }
 
 void BuildRunner::AfterStep(bool done) {
-  if (m_stopping) {
-    DropAll();
-    return;
-  }
+  // A step follows either way: the innermost build's next, or the next of the build it
+  // interrupted.
+  m_stepDue = true;
   if (done) {
     m_builds.pop_back();
     if (m_builds.empty()) {
+      m_stepDue = false;
       emit AllBuildsEnded();
       return;
     }
@@ -88,25 +95,11 @@ void BuildRunner::AfterStep(bool done) {
 }
 
 void BuildRunner::StopAll() {
-  m_stopping = true;
+  // Each ends at its next step; an item in progress stops at its next piece and wakes us.
   for (const auto& running : m_builds) {
     running->build->Stop();
   }
-  if (!m_stepping) {
-    DropAll();
-  }
-}
-
-void BuildRunner::DropAll() {
-  m_stepTimer.stop();
-  const bool any = !m_builds.empty();
-  // Innermost first: each waits at most for its item's next piece.
-  while (!m_builds.empty()) {
-    m_builds.pop_back();
-  }
-  if (any) {
-    emit AllBuildsEnded();
-  }
+  Schedule();
 }
 
 }  // namespace tessor::ui

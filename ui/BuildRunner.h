@@ -34,12 +34,18 @@ class BuildRunner : public QObject {
   void Start(std::unique_ptr<PackageBuild> build, std::unique_ptr<ReportPacing> pacing);
   // A command has ended: the builds may go on.
   void CommandEnded();
-  // The window is closing: every build stops, each keeps its previous package, and none is
-  // left once this returns (or once the step under way returns, when called inside one).
+  // The window is closing: every build ends at its next step (an item in progress at its next
+  // piece), each keeping its previous package.
   void StopAll();
   bool Running() const noexcept { return !m_builds.empty(); }
+  // How many builds are running: the innermost and those it interrupted.
+  int Count() const noexcept { return static_cast<int>(m_builds.size()); }
 
  signals:
+  // The innermost build is about to take its next step. Whatever a slot does here comes
+  // between two steps, as a command from the event loop would; when it starts another build,
+  // that one takes the step instead.
+  void StepDue();
   void AllBuildsEnded();
 
  private:
@@ -49,13 +55,13 @@ class BuildRunner : public QObject {
   void StepInnermost();
   // Acts on what the innermost build's step answered.
   void AfterStep(bool done);
-  void DropAll();
 
   std::function<bool()> m_commandRunning;
   std::vector<std::unique_ptr<ActiveBuild>> m_builds;  // innermost last
   QTimer m_stepTimer;
   bool m_stepping = false;
-  bool m_stopping = false;
+  // The last step of the innermost build answered that another follows (not a wait).
+  bool m_stepDue = false;
 };
 
 }  // namespace tessor::ui

@@ -279,12 +279,16 @@ void TForm1::pak_createClick() {
   // A build's own failures become report lines; what reaches here came before it started.
   RunCommand([this] {
     BuildResources resources;
-    resources.workers = std::max(1u, std::thread::hardware_concurrency());
-    // Rebuilds copy the records of unchanged files from the package they replace; the cache
-    // is silent here, as nothing in it can change a package.
-    resources.recordCacheFolder =
-        CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
-    resources.spareFolder = SpareFolderFrom(std::getenv("TMPDIR"));
+    if (m_buildResources) {
+      resources = *m_buildResources;
+    } else {
+      resources.workers = std::max(1u, std::thread::hardware_concurrency());
+      // Rebuilds copy the records of unchanged files from the package they replace; the cache
+      // is silent here, as nothing in it can change a package.
+      resources.recordCacheFolder =
+          CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+      resources.spareFolder = SpareFolderFrom(std::getenv("TMPDIR"));
+    }
     m_runner->Start(
         std::make_unique<PackageBuild>(m_list, m_report, *m_host, m_generator, resources),
         std::make_unique<ReportPacing>(*m_reportModel));

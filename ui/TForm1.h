@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/BuildReport.h"
+#include "core/BuildResources.h"
 #include "core/RandomGenerator.h"
 #include "project/DataFolder.h"
 #include "project/FileList.h"
@@ -65,6 +66,9 @@ class TForm1 : public QWidget {
   bool Closing() const noexcept { return m_closing; }
   // The builds running from this window, for whoever needs to know when they end.
   BuildRunner& Builds() noexcept { return *m_runner; }
+  // What builds from now on may use, instead of every core, the user's record cache and
+  // $TMPDIR.
+  void UseBuildResources(BuildResources resources) { m_buildResources = std::move(resources); }
   // Loads the project file at path as " load project" does with a chosen file; a failure shows
   // in the error box and leaves the list as it was.
   void LoadProjectFile(const std::string& path);
@@ -153,6 +157,7 @@ class TForm1 : public QWidget {
   // Declared after everything its builds use, so they end first.
   std::unique_ptr<BuildRunner> m_runner;
   int m_commandsRunning = 0;
+  std::optional<BuildResources> m_buildResources;
   QUndoStack m_undoStack;
   // The list as the last recorded command left it, whose paths the next snapshot may share.
   std::optional<ListSnapshot> m_lastSnapshot;

@@ -207,13 +207,11 @@ TEST_F(PackageBuilderTest, HostIsAskedInBuildOrder) {
   host.packagePath = PackagePath();
   host.useAutosave = true;
   Build();
-  const std::vector<std::string> expected = {"ChoosePackagePath",     "UsePassword",
-                                             "PasswordText",          "UseCryptography",
-                                             "SetProgressMaximum",    "BetweenSteps",
-                                             "SetProgress",           "BetweenSteps",
-                                             "BetweenSteps", "SetProgress",
-                                             "BetweenSteps", "UseAutosave",
-                                             "CurrentPackagePath",    "Autosave"};
+  const std::vector<std::string> expected = {
+      "ChoosePackagePath",  "UsePassword",  "PasswordText", "UseCryptography",
+      "SetProgressMaximum", "BetweenSteps", "SetProgress",  "BetweenSteps",
+      "BetweenSteps",       "SetProgress",  "BetweenSteps", "UseAutosave",
+      "CurrentPackagePath", "Autosave"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_EQ(host.progressMaximum, 1);
   EXPECT_EQ(host.progress, (std::vector<std::int32_t>{0, 1}));

@@ -73,14 +73,14 @@ BuildOutcome ScriptedBuildHost::RunSteps(PackageBuild& build) {
   });
   PackageBuild::Next next = build.Step();
   while (next != PackageBuild::Next::kDone) {
-    next = build.Step();
     if (next == PackageBuild::Next::kWait) {
       std::unique_lock lock(mutex);
       wake.wait(lock, [&] { return woken; });
       woken = false;
-    } else if (next == PackageBuild::Next::kStep) {
+    } else {
       BetweenSteps();
     }
+    next = build.Step();
   }
   build.SetWakeUp(nullptr);
   return build.Outcome();

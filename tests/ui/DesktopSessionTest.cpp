@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "tests/ui/RecordingErrorBox.h"
+#include "ui/BuildRunner.h"
 #include "ui/TForm1.h"
 
 using tessor::ui::TForm1;
@@ -109,6 +110,9 @@ class DesktopSessionTest : public QObject {
 
     TypeIntoNextDialog(path("alpaca.tedf"), &completionShown);
     click("pak_create");
+    while (form.Builds().Running()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     QCOMPARE(form.Report().Lines(), std::vector<std::string>{"#> errors: 0 | warnings: 0"});
     QVERIFY(QFile::exists(path("alpaca.tedf")));
     foldTwice();

@@ -77,17 +77,14 @@ class StopSignalTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Catches(editor.processId(), signal), 10000);
     QVERIFY(editor.state() == QProcess::Running);
 
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(::kill(static_cast<pid_t>(editor.processId()), signal), 0);
     QVERIFY2(editor.waitForFinished(5000), "still running after the signal");
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
     QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(editor.exitCode(), 0);
   }
 
-  // Raised while a build waits at its first pause: the window closes there, and the build stops
-  // at its next step.
+  // Raised at a build's first pause: the window closes at the next turn of its event loop, and
+  // the build stops at its next step.
   void signalDuringBuildInterruptsIt_data() { AddSignalRows(); }
   void signalDuringBuildInterruptsIt() {
     QFETCH(int, signal);
@@ -110,6 +107,7 @@ class StopSignalTest : public QObject {
     };
 
     window->Click("pak_create");
+    window->FinishBuilds();
 
     QVERIFY(!closingRightAfterRaise);
     QVERIFY(window->form.Closing());

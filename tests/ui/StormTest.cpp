@@ -466,7 +466,7 @@ class Planner {
         break;
       }
       ++g_tally.itemsBuilt;
-      // Messages are handled twice after each item, around the gauge's step.
+      // Two pauses follow each item: before the gauge moves and after.
       Pause();
       Pause();
     }
@@ -474,7 +474,7 @@ class Planner {
     m_model.FinishBuild(*path, building, loopDone, missing);
   }
 
-  // One round of message handling inside the innermost build.
+  // One pause of the innermost build, between two of its steps.
   void Pause() {
     if (m_model.m_closing) {
       return;  // nothing more is fired; the builds unwind
@@ -526,32 +526,19 @@ QString Describe(const Action& action) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The real window, driven from the plan. A pause is one round of the window's message handling
-// inside a build; a click posted to a hidden widget of ours marks each round: Qt hands an event
-// posted during one round to the next round, not to the one running. Being input, the click
-// waits while a build only repaints during a long item, as the user's clicks do, and comes at
-// the step between items. Should the window take more or fewer rounds than the rules say, the
-// plan and the window fall out of step, and the seed fails saying so.
-
-class Pacer : public QWidget {
- public:
-  std::function<void()> m_onPause;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    event->accept();
-    m_onPause();
-  }
-};
+// The real window, driven from the plan. A pause is the turn of the window's event loop before
+// the innermost build's next step, which the window's build runner announces; the driver fires
+// the plan's commands there up to the plan's mark for the end of that pause. A build started in
+// a pause runs first; the pause goes on once it has ended. Should the window take more or fewer
+// steps than the rules say, the plan and the window fall out of step, and the seed fails saying
+// so.
 
 class Driver {
  public:
   Driver(WindowFixture& window, const Place& place, const std::vector<Action>& plan)
       : m_window(window), m_place(place), m_plan(plan) {
-    m_pacer.m_onPause = [this] {
-      m_pausePosted = false;
-      AtPause();
-    };
+    QObject::connect(&m_window.form.Builds(), &tessor::ui::BuildRunner::StepDue, &m_window.form,
+                     [this] { AtPause(); });
   }
 
   // Returns what went out of step, or an empty text.
@@ -565,8 +552,11 @@ class Driver {
       ++m_next;
       Fire(action);
       if (action.kind == Kind::kCreate) {
-        QCoreApplication::removePostedEvents(&m_pacer);
-        m_pausePosted = false;
+        m_window.FinishBuilds();
+        if (m_outOfStep.isEmpty() && !m_closed && m_next < m_plan.size() &&
+            m_plan[m_next].depth > 0) {
+          OutOfStep("a build ended sooner than the rules say");
+        }
       }
     }
     return m_outOfStep;
@@ -580,35 +570,28 @@ class Driver {
     }
   }
 
-  void PostPause() {
-    if (!m_pausePosted) {
-      m_pausePosted = true;
-      const QPointF at(0, 0);
-      QCoreApplication::postEvent(&m_pacer,
-                                  new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton,
-                                                  Qt::LeftButton, Qt::NoModifier));
-    }
-  }
-
   void AtPause() {
     if (m_closed || !m_outOfStep.isEmpty()) {
       return;
     }
+    const int running = m_window.form.Builds().Count();
     while (m_next < m_plan.size()) {
       const Action& action = m_plan[m_next];
-      if (action.depth != m_buildsRunning) {
-        OutOfStep(action.depth < m_buildsRunning ? "a build went on longer than the rules say"
-                                                 : "a build ended sooner than the rules say");
+      if (action.depth != running) {
+        OutOfStep(action.depth < running ? "a build went on longer than the rules say"
+                                         : "a build ended sooner than the rules say");
         return;
       }
       ++m_next;
       if (action.kind == Kind::kYield) {
-        PostPause();
         return;
       }
       Fire(action);
       if (m_closed || !m_outOfStep.isEmpty()) {
         return;
+      }
+      if (action.kind == Kind::kCreate && m_window.form.Builds().Count() > running) {
+        return;  // the new build's steps come first
       }
     }
   }
@@ -653,22 +636,12 @@ class Driver {
         }
         m_window.Click("pak_save");
         break;
-      case Kind::kCreate: {
+      case Kind::kCreate:
         if (action.choice >= 0) {
           dialogs.m_packages.push_back(m_place.packages[static_cast<std::size_t>(action.choice)]);
         }
-        // The build's first round of messages is marked before it starts.
-        PostPause();
-        const int outer = m_buildsRunning;
-        ++m_buildsRunning;
         m_window.Click("pak_create");
-        m_buildsRunning = outer;
-        if (m_outOfStep.isEmpty() && !m_closed && m_next < m_plan.size() &&
-            m_plan[m_next].depth > outer) {
-          OutOfStep("a build ended sooner than the rules say");
-        }
         break;
-      }
       case Kind::kFold:
         m_window.Click(kFoldToggles[action.choice]);
         break;
@@ -697,10 +670,7 @@ class Driver {
   WindowFixture& m_window;
   const Place& m_place;
   const std::vector<Action>& m_plan;
-  Pacer m_pacer;
   std::size_t m_next = 0;
-  int m_buildsRunning = 0;
-  bool m_pausePosted = false;
   bool m_closed = false;
   QString m_outOfStep;
 };

@@ -1,19 +1,26 @@
 // Builds run from the window: the report and the gauge follow them, and every command, another
-// build and closing the window may come between two items.
+// build and closing the window may come between two steps, or while one item is in progress.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "core/DefaultPassword.h"
 #include "core/Md5.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/WindowBuildHost.h"
 #include "ui/widgets/TGauge.h"
 
 using tessor::ui::TGauge;
@@ -40,11 +47,57 @@ class PaintLog : public QObject {
   TGauge* m_gauge;
 };
 
-// Runs action at the build's first pause for messages, that is right after its first item.
+// Runs action at the build's first pause, that is right after its first item.
 void AtFirstPause(WindowFixture& window, std::function<void()> action) {
   window.dialogs.m_afterPackageChosen = [action = std::move(action)] {
     QTimer::singleShot(0, action);
   };
+}
+
+// A clock for the builds' progress news that holds the item's thread at its first reading
+// until the test opens it, so a test can act while one item is in progress. It moves 100 ms a
+// reading, so every piece brings news.
+class HeldClock {
+ public:
+  std::chrono::steady_clock::time_point Now() {
+    std::unique_lock lock(m_mutex);
+    m_time += std::chrono::milliseconds(100);
+    if (std::this_thread::get_id() != m_testThread) {
+      ++m_heldCalls;
+      m_changed.notify_all();
+      m_changed.wait(lock, [this] { return m_open; });
+    }
+    return m_time;
+  }
+  void WaitUntilHeld() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_heldCalls > 0; });
+  }
+  void Open() {
+    const std::lock_guard lock(m_mutex);
+    m_open = true;
+    m_changed.notify_all();
+  }
+  int HeldCalls() {
+    const std::lock_guard lock(m_mutex);
+    return m_heldCalls;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::chrono::steady_clock::time_point m_time{};
+  const std::thread::id m_testThread = std::this_thread::get_id();
+  int m_heldCalls = 0;
+  bool m_open = false;
+};
+
+// One worker, every present item on the item thread, paced by clock.
+tessor::BuildResources ResourcesWith(HeldClock& clock) {
+  tessor::BuildResources resources;
+  resources.inlineItemBytes = 0;
+  resources.clock = [&clock] { return clock.Now(); };
+  return resources;
 }
 
 QStringList FilesIn(const QString& folder) {
@@ -80,6 +133,7 @@ class WindowBuildTest : public QObject {
     window.dialogs.m_packages = {window.Path("out.tedf")};
 
     window.Click("pak_create");
+    window.FinishBuilds();
 
     QCOMPARE(window.ReportLines(), expectedReport);
     QCOMPARE(gauge->MaxValue(), 9);
@@ -93,6 +147,7 @@ class WindowBuildTest : public QObject {
     WindowFixture window;
     window.form.Report().AppendLine("old");
     window.Click("pak_create");
+    window.FinishBuilds();
     QCOMPARE(window.ReportLines(),
              (QStringList{QStringLiteral("ERR: List of files to add to the package - clear..."),
                           QStringLiteral("#> errors: 1 | warnings: 0")}));
@@ -100,6 +155,7 @@ class WindowBuildTest : public QObject {
 
     window.form.Files().AddPaths({"a"});
     window.Click("pak_create");  // the dialog is cancelled
+    window.FinishBuilds();
     QCOMPARE(window.ReportLines(), QStringList{});
     QCOMPARE(window.Find<TGauge>("pak_bar")->MaxValue(), 100);
   }
@@ -113,6 +169,7 @@ class WindowBuildTest : public QObject {
     window.dialogs.m_packages = {window.Path("my.level.tedf")};
     AtFirstPause(window, [&window] { window.Find<QCheckBox>("use_autosave")->setChecked(true); });
     window.Click("pak_create");
+    window.FinishBuilds();
     const QByteArray package = window.Read(window.Path("my.level.tedf"));
     QCOMPARE(package.at(0), char(0x50));
     QCOMPARE(package.at(1), char(0));  // password chosen
@@ -149,6 +206,9 @@ class WindowBuildTest : public QObject {
     form.Files().AddPaths({package + ".missing"});
     dialogs.m_packages = {package};
     form.pak_createClick();
+    while (form.Builds().Running()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 
     QFile built(QString::fromStdString(package));
     QVERIFY(built.open(QIODevice::ReadOnly));
@@ -163,6 +223,7 @@ class WindowBuildTest : public QObject {
     window.dialogs.m_packages = {window.Path("out.tedf")};
     AtFirstPause(window, [&window] { window.Click("pak_delprj"); });
     window.Click("pak_create");
+    window.FinishBuilds();
     QCOMPARE(
         window.ReportLines(),
         (QStringList{QString::fromStdString(window.Path("m0")),
@@ -173,8 +234,8 @@ class WindowBuildTest : public QObject {
     QVERIFY(window.errorBox.m_texts.isEmpty());
   }
 
-  // The second build runs whole inside the first, which then appends its remaining lines to
-  // the report as the second left it.
+  // The second build runs whole before the first takes its next step; the first then appends its
+  // remaining lines to the report as the second left it.
   void secondBuildInsideTheFirst() {
     WindowFixture window;
     const Paths items = {window.Path("m0"), window.Path("m1"), window.Path("m2")};
@@ -182,6 +243,7 @@ class WindowBuildTest : public QObject {
     window.dialogs.m_packages = {window.Path("first.tedf"), window.Path("second.tedf")};
     AtFirstPause(window, [&window] { window.Click("pak_create"); });
     window.Click("pak_create");
+    window.FinishBuilds();
     const QString m0 = QString::fromStdString(items[0]);
     const QString m1 = QString::fromStdString(items[1]);
     const QString m2 = QString::fromStdString(items[2]);
@@ -202,110 +264,72 @@ class WindowBuildTest : public QObject {
     window.errorBox.m_whileShown = [&] { reportWhileShown = window.ReportLines(); };
     AtFirstPause(window, [&window] { window.Click("pak_project"); });
     window.Click("pak_create");
+    window.FinishBuilds();
     QCOMPARE(window.errorBox.m_texts.size(), 1);
     QVERIFY(window.errorBox.m_texts[0].startsWith(QStringLiteral("Cannot open file")));
     QCOMPARE(reportWhileShown, QStringList{QString::fromStdString(window.Path("m0"))});
     QCOMPARE(window.ReportLines().last(), QStringLiteral("#> errors: 2 | warnings: 0"));
   }
 
-  // While one item takes long, the gauge still repaints.
-  void busyBuildRepaints() {
-    WindowFixture window;
-    auto* gauge = window.Find<TGauge>("pak_bar");
-    QCoreApplication::processEvents();
-    PaintLog paints(gauge);
-    tessor::ui::WindowBuildHost host(
-        {nullptr, nullptr, nullptr, nullptr, gauge}, window.dialogs, window.form.Files(),
-        window.errorBox, [] { return false; }, std::nullopt);
-    host.SetProgressMaximum(4);
-    host.SetProgress(2);
-    QCOMPARE(paints.m_percents, QList<int>{});
-    host.RepaintWhileBusy();
-    QCOMPARE(paints.m_percents, QList<int>{50});
-  }
-
-  // One large item takes seconds: the window goes on painting at least every 150 ms, and a
-  // click that arrives meanwhile ("clear all") runs only once the item is written, at the step
-  // between items, where it ends the build at the next item.
-  void aLongItemKeepsTheWindowPaintedAndHoldsInputForTheStep() {
-    WindowFixture window;
-    QByteArray noise(64 << 20, '\0');
-    quint32 state = 1;
-    for (char& byte : noise) {
-      state = state * 1664525u + 1013904223u;
-      byte = char(state >> 24);
-    }
-    window.Write("big", noise);
+  // While one item is in progress on its thread, the window is the user's: it repaints, a
+  // command runs at once, and a drop adds its files. The build goes on at the next step with
+  // the list as the commands left it.
+  void aLongItemLeavesTheWindowFree() {
+    HeldClock clock;
+    WindowFixture window(ResourcesWith(clock));
+    window.Write("big", QByteArray(3000, 'b'));
+    window.Write("dropped", QByteArray("dropped"));
     window.form.Files().AddPaths({window.Path("big"), window.Path("missing")});
     window.dialogs.m_packages = {window.Path("out.tedf")};
-
-    QElapsedTimer clock;
-    QList<qint64> paintTimes;
-    struct PaintClock : QObject {
-      QElapsedTimer* clock;
-      QList<qint64>* times;
-      bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-          *times << clock->elapsed();
-        }
-        return false;
-      }
-    } paintClock;
-    paintClock.clock = &clock;
-    paintClock.times = &paintTimes;
-    auto* gauge = window.Find<TGauge>("pak_bar");
-    gauge->installEventFilter(&paintClock);
-    QTimer repaintRequests;
-    QObject::connect(&repaintRequests, &QTimer::timeout, gauge, [gauge] { gauge->update(); });
-    repaintRequests.start(20);
-
-    qint64 bytesWrittenWhenCleared = -1;
-    QObject::connect(window.form.findChild<QListView*>(QStringLiteral("CheckListBox1"))->model(),
-                     &QAbstractItemModel::modelReset, &window.form, [&] {
-                       for (const QString& name : FilesIn(window.temp.path())) {
-                         if (name.startsWith(QStringLiteral(".out.tedf.tmp-"))) {
-                           bytesWrittenWhenCleared =
-                               QFileInfo(window.temp.path() + QStringLiteral("/") + name).size();
-                         }
-                       }
-                     });
-    QTimer::singleShot(300, &window.form, [&window] {
-      auto* label = window.Find("pak_delprj");
-      const QPointF inside(5, 5);
-      QCoreApplication::postEvent(
-          label, new QMouseEvent(QEvent::MouseButtonPress, inside, label->mapToGlobal(inside),
-                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-      QCoreApplication::postEvent(
-          label, new QMouseEvent(QEvent::MouseButtonRelease, inside, label->mapToGlobal(inside),
-                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-    });
-
-    clock.start();
     window.Click("pak_create");
-    const qint64 buildTime = clock.elapsed();
-    repaintRequests.stop();
+    clock.WaitUntilHeld();
+    QVERIFY(window.form.Builds().Running());
 
-    QVERIFY2(buildTime > 600, "the item was too quick to show anything");
-    qint64 longestGap = 0;
-    for (int i = 1; i < paintTimes.size(); ++i) {
-      longestGap = std::max(longestGap, paintTimes[i] - paintTimes[i - 1]);
-    }
-    QVERIFY2(longestGap <= 150, qPrintable(QStringLiteral("paints %1 ms apart").arg(longestGap)));
-    // From the start of the build to the end of the item (writing the record out and the steps
-    // after it take a moment more).
-    QVERIFY(!paintTimes.isEmpty());
-    QVERIFY2(paintTimes.first() <= 150 && paintTimes.last() >= buildTime - 500,
-             qPrintable(QStringLiteral("paints from %1 to %2 ms of %3")
-                            .arg(paintTimes.first())
-                            .arg(paintTimes.last())
-                            .arg(buildTime)));
-    // The click ran after the whole record was out (but for what the writer still buffers):
-    // the clear came at the step.
-    QVERIFY2(
-        bytesWrittenWhenCleared >= noise.size() - (128 << 10),
-        qPrintable(QStringLiteral("cleared with %1 bytes written").arg(bytesWrittenWhenCleared)));
+    auto* gauge = window.Find<TGauge>("pak_bar");
+    PaintLog paints(gauge);
+    gauge->update();
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.m_percents.size(), 1);
+
+    window.Click("pak_delprj");
+    QCOMPARE(window.form.Files().Count(), 0);
+    auto* view = window.Find<QListView>("CheckListBox1");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(window.Path("dropped")))});
+    QDragEnterEvent enter({20, 20}, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &enter);
+    QDropEvent drop({20, 20}, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(window.form.Files().Paths(), std::vector<std::string>{window.Path("dropped")});
+    QVERIFY(window.form.Builds().Running());
+
+    clock.Open();
+    window.FinishBuilds();
     QCOMPARE(window.ReportLines().size(), 1);
     QVERIFY(window.ReportLines().first().contains(QStringLiteral("List index out of bounds (1)")));
+    QVERIFY(window.errorBox.m_texts.isEmpty());
+  }
+
+  // Closing while one long item is in progress stops that item at its next piece: the previous
+  // package stays, no temporary file is left, and the item is not read to its end.
+  void closingDuringALongItemStopsIt() {
+    HeldClock clock;
+    WindowFixture window(ResourcesWith(clock));
+    window.Write("out.tedf", "previous package");
+    window.Write("big", QByteArray(4 << 20, 'x'));  // four pieces
+    window.form.Files().AddPaths({window.Path("big")});
+    window.dialogs.m_packages = {window.Path("out.tedf")};
+    const QStringList filesBefore = FilesIn(window.temp.path());
+    window.Click("pak_create");
+    clock.WaitUntilHeld();
+    window.form.close();
+    clock.Open();
+    window.FinishBuilds();
+    QVERIFY(clock.HeldCalls() < 3);
+    QCOMPARE(window.Read(window.Path("out.tedf")), QByteArray("previous package"));
+    QCOMPARE(FilesIn(window.temp.path()), filesBefore);
+    QCOMPARE(window.ReportLines(), QStringList{});
   }
 
   // A build from the window keeps a record cache, so the next build of that package copies the
@@ -319,12 +343,14 @@ class WindowBuildTest : public QObject {
     window.form.Files().AddPaths({window.Path("a"), window.Path("a")});
     window.dialogs.m_packages = {window.Path("out.tedf"), window.Path("out.tedf")};
     window.Click("pak_create");
+    window.FinishBuilds();
     const QByteArray first = window.Read(window.Path("out.tedf"));
     QCOMPARE(QDir(QString::fromUtf8(cacheHome) + QStringLiteral("/tessor"))
                  .entryList(QDir::Files)
                  .size(),
              1);
     window.Click("pak_create");
+    window.FinishBuilds();
     qputenv("XDG_CACHE_HOME", previousHome);
     QCOMPARE(window.ReportLines(), QStringList{QStringLiteral("#> errors: 0 | warnings: 0")});
     // Same seed, same list: the rebuild, made from the cache, is the same package.
@@ -346,6 +372,7 @@ class WindowBuildTest : public QObject {
     for (const char* chosen : {"b", "b-link"}) {
       window.dialogs.m_packages = {window.Path(chosen)};
       window.Click("pak_create");
+      window.FinishBuilds();
       QCOMPARE(window.ReportLines(),
                QStringList{QStringLiteral("ERR: EFCreateError \u043e\u0448\u0438\u0431\u043a\u0430"
                                           " \u0441 \u0441\u043e\u043e\u0431\u0449\u0435\u043d"
@@ -373,6 +400,7 @@ class WindowBuildTest : public QObject {
     const QStringList filesBefore = FilesIn(window->temp.path());
     AtFirstPause(*window, [&window] { window->form.close(); });
     window->Click("pak_create");
+    window->FinishBuilds();
     QVERIFY(window->form.Closing());
     QVERIFY(!window->form.isVisible());
     QCOMPARE(window->Read(window->Path("out.tedf")), QByteArray("previous package"));

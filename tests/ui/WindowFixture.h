@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
+#include "ui/BuildRunner.h"
 #include "ui/TForm1.h"
 #include "ui/widgets/TTessorText.h"
 
@@ -21,9 +24,14 @@ struct WindowFixture {
   ScriptedFileDialogs dialogs;
   RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
   std::string dataFolder = Path("data") + "/";
-  TForm1 form{{&dialogs, &errorBox, dataFolder, RandomGenerator::FixedSeed(7), "pass"}};
+  TForm1 form;
 
-  WindowFixture() {
+  // resources: what the window's builds use; unset, what the program would choose.
+  explicit WindowFixture(std::optional<BuildResources> resources = std::nullopt)
+      : form({&dialogs, &errorBox, dataFolder, RandomGenerator::FixedSeed(7), "pass"}) {
+    if (resources) {
+      form.UseBuildResources(std::move(*resources));
+    }
     QDir(temp.path()).mkdir(QStringLiteral("data"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -50,6 +58,13 @@ struct WindowFixture {
   }
 
   void Click(const char* name) { QTest::mouseClick(Find(name), Qt::LeftButton); }
+
+  // Lets the window's event loop run until no build is left, as the user would wait.
+  void FinishBuilds() {
+    while (form.Builds().Running()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
 
   QStringList ReportLines() const {
     QStringList lines;
