@@ -71,6 +71,57 @@ TEST_F(PermissionTest, AWritablePackageInAFolderWithoutRightsIsWrittenInPlace) {
             std::vector<std::filesystem::path>{package});
 }
 
+// Given a spare folder, a package that must be written in place is built there first and copied
+// over only at the end: a build that stops or fails before then leaves the previous package
+// whole, and the spare folder keeps nothing either way.
+TEST_F(PermissionTest, AnInPlacePackageIsReplacedOnlyWhenComplete) {
+  const std::string package = Shared() + "/p.tedf";
+  const std::string spare = folder / "spare";
+  std::filesystem::create_directory(spare);
+  ASSERT_EQ(::chmod(spare.c_str(), 0777), 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> sources;
+    int interruptAtCall;  // 0: never
+    bool replaced;
+  };
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);  // not a regular file: fails its step
+  const Case cases[] = {
+      {"Completed", {folder / "source"}, 0, true},
+      {"InterruptedBeforeTheCommit", {folder / "source", folder / "source"}, 3, false},
+      {"FailedAtAnItem", {folder / "source", folder / "fifo"}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(package, "the previous package");
+    ASSERT_EQ(::chmod(package.c_str(), 0666), 0);
+    const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+      testing::VectorPathList list(c.sources);
+      BuildReport report;
+      testing::ScriptedBuildHost host;
+      host.packagePath = package;
+      if (c.interruptAtCall != 0) {
+        host.interruptAt = [&](int call) { return call == c.interruptAtCall; };
+      }
+      RandomGenerator generator(RandomGenerator::FixedSeed(3));
+      BuildResources resources;
+      resources.spareFolder = spare;
+      const BuildOutcome outcome = RunScripted(list, report, host, generator, resources);
+      const bool completed = outcome.kind == BuildOutcome::Kind::kCompleted;
+      return completed == c.replaced ? "" : "outcome " + std::to_string(int(outcome.kind));
+    });
+    EXPECT_EQ(problem, "");
+    if (c.replaced) {
+      const testing::TestPackage built = testing::ReadTestPackage(ReadFileBytes(package));
+      ASSERT_EQ(built.records.size(), 1u);
+      EXPECT_EQ(built.records[0].content, "some source bytes");
+    } else {
+      EXPECT_EQ(ReadFileBytes(package), "the previous package");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(spare));
+  }
+}
+
 TEST_F(PermissionTest, MissingRightsFailTheirStep) {
   const std::string unreadable = folder / "unreadable";
   WriteFileBytes(unreadable, "secret");
