@@ -99,7 +99,8 @@ void PackageWriter::EndRecord() {
     WriteRecord(m_heldUncompressedSize, held, [] {});
     return;
   }
-  m_file.PatchInt32(m_recordStart + package::kCompressedSizeOffset, length);
+  const std::array<std::uint8_t, 4> bytes = Int32Bytes(length);
+  m_file.Patch(m_recordStart + package::kCompressedSizeOffset, bytes.data(), bytes.size());
 }
 
 void PackageWriter::AbandonRecord() {

@@ -13,7 +13,6 @@
 
 #include "core/Errors.h"
 #include "core/FileDescriptor.h"
-#include "core/LittleEndian.h"
 #include "core/WriteFully.h"
 
 namespace tessor {
@@ -299,16 +298,14 @@ void SafeFileWriter::Flush() {
   m_buffer.clear();
 }
 
-void SafeFileWriter::PatchInt32(std::uint64_t offset, std::int32_t value) {
-  const std::array<std::uint8_t, 4> bytes = Int32Bytes(value);
+void SafeFileWriter::Patch(std::uint64_t offset, const void* bytes, std::size_t count) {
   if (offset >= m_written) {
-    std::memcpy(m_buffer.data() + (offset - m_written), bytes.data(),
-                bytes.size());  // still buffered
+    std::memcpy(m_buffer.data() + (offset - m_written), bytes, count);  // still buffered
     return;
   }
   Flush();
-  if (::pwrite(m_dataDescriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
-      static_cast<ssize_t>(bytes.size())) {
+  if (::pwrite(m_dataDescriptor, bytes, count, static_cast<off_t>(offset)) !=
+      static_cast<ssize_t>(count)) {
     throw EWriteError(kStreamWriteMessage);
   }
 }

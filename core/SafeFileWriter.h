@@ -46,9 +46,9 @@ class SafeFileWriter {
   std::uint64_t Offset() const noexcept { return m_written + m_buffer.size(); }
   // True when bytes already written can be overwritten (a regular file, not a device or FIFO).
   bool CanPatch() const noexcept { return m_canPatch; }
-  // Overwrites 4 bytes at offset with value, little-endian; only where CanPatch. Throws
+  // Overwrites count bytes at offset, which were written before; only where CanPatch. Throws
   // EWriteError.
-  void PatchInt32(std::uint64_t offset, std::int32_t value);
+  void Patch(std::uint64_t offset, const void* bytes, std::size_t count);
   // Drops every byte from offset on; the next write goes there. Only where CanPatch and offset
   // <= Offset(). Throws EWriteError.
   void DropFrom(std::uint64_t offset);

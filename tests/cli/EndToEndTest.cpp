@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/CacheFolder.h"
@@ -16,6 +14,7 @@
 #include "core/RecordCache.h"
 #include "core/SourceIdentity.h"
 #include "tests/cli/ProgramRun.h"
+#include "tests/support/FolderWatch.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -476,11 +475,8 @@ TEST(EndToEnd, CtrlCLeavesThePreviousPackageAndExits130) {
   WriteFileBytes(folder / "list.tpk", ProjectText(std::vector<std::string>(400, folder / "noise")));
   WriteFileBytes(folder / "p.tedf", "previous package");
   const int pid = StartTessorPak({"build", folder / "list.tpk", "-o", folder / "p.tedf"});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!HasTemporaryFiles(folder.Path()) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(HasTemporaryFiles(folder.Path())) << "the build never started writing";
+  ASSERT_TRUE(WaitInFolderUntil(folder.Path(), [&] { return HasTemporaryFiles(folder.Path()); }))
+      << "the build never started writing";
   ::kill(pid, SIGINT);
   EXPECT_EQ(WaitForExit(pid), 130);
   EXPECT_EQ(ReadFileBytes(folder / "p.tedf"), "previous package");

@@ -7,15 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/Md5.h"
 #include "tests/cli/ProgramRun.h"
+#include "tests/support/FolderWatch.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -208,11 +207,8 @@ class StoppedBySignal : public HostileInput, public ::testing::WithParamInterfac
   }
 
   void WaitForHiddenFile(const std::string& where) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!HasHiddenFile(where) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(HasHiddenFile(where)) << "the command never started writing";
+    ASSERT_TRUE(WaitInFolderUntil(where, [&] { return HasHiddenFile(where); }))
+        << "the command never started writing";
   }
 };
 

@@ -3,9 +3,7 @@
 // (watched with inotify), not times.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "core/FileDescriptor.h"
 #include "tests/cli/ProgramRun.h"
+#include "tests/support/FolderWatch.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor::testing {
@@ -84,21 +82,10 @@ TEST_P(KillDuringBuildTest, NoPackageUnlessTheBuildCompleted) {
   WriteFileBytes(folder / "game.tpk", project);
   const std::string package = out + "/game.tedf";
 
-  const FileDescriptor watch(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-  ASSERT_TRUE(watch.IsOpen());
-  ASSERT_GE(::inotify_add_watch(watch.Get(), out.c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO), 0);
   const int pid = StartTessorPak(
       {"build", folder / "game.tpk", "-o", package, "--jobs", "1", "--no-cache", "--quiet"});
-  bool reached = false;
-  while (!reached) {
-    pollfd events{watch.Get(), POLLIN, 0};
-    // Only a stuck build waits this long; every step of a working one makes events.
-    ASSERT_GT(::poll(&events, 1, 60'000), 0) << "no event from the build";
-    char buffer[4096];
-    while (::read(watch.Get(), buffer, sizeof buffer) > 0) {
-    }
-    reached = GetParam().reached(out) || Exists(package);
-  }
+  ASSERT_TRUE(WaitInFolderUntil(out, [&] { return GetParam().reached(out) || Exists(package); }))
+      << "no event from the build";
   ::kill(pid, SIGKILL);
   const int status = WaitForExit(pid);
   if (status == 128 + SIGKILL) {

@@ -1,17 +1,17 @@
 #include "tests/cli/ProgramRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include "tests/support/TemporaryFolder.h"
 
@@ -181,17 +181,21 @@ ProgramResult RunTessorPakWithStreams(const std::vector<std::string>& args,
   actions.Open(2, streams / "err", O_WRONLY | O_CREAT | O_TRUNC);
   const int pid = Spawn(args, actions, {});
   ProgramResult result;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      result.err = "timed out";
-      return result;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // A descriptor that becomes readable when the child exits: the wait ends at that moment.
+  const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  pollfd events{exited, POLLIN, 0};
+  const bool ended = exited < 0 || ::poll(&events, 1, timeoutSeconds * 1000) > 0;
+  if (exited >= 0) {
+    ::close(exited);
   }
+  int status = 0;
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    result.err = "timed out";
+    return result;
+  }
+  ::waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.err = ReadFileBytes(streams / "err");
   return result;

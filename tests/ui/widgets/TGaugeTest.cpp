@@ -148,20 +148,15 @@ void TGaugeTest::repaintsOnlyWhenPercentChanges() {
   gauge.show();
   QVERIFY(QTest::qWaitForWindowExposed(&gauge));
   PaintCounter counter;
-  // Let every paint of the showing go by before counting.
-  QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                             counter.m_paints = 0;
-                             gauge.installEventFilter(&counter);
-                             QTest::qWait(50);
-                             gauge.removeEventFilter(&counter);
-                             return counter.m_paints == 0;
-                           }()),
-                           2000);
+  // Every paint the showing asked for is done before counting; after the change, the paints
+  // it asked for are delivered at once.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   gauge.installEventFilter(&counter);
 
   gauge.SetMaxValue(newMax);
   gauge.SetProgress(newProgress);
-  QTest::qWait(50);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 
   QCOMPARE(counter.m_paints > 0, repaints);
 }
