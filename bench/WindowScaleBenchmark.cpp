@@ -26,15 +26,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/BuildHost.h"
-#include "core/CacheFolder.h"
 #include "core/PackageBuild.h"
 #include "core/RandomGenerator.h"
 #include "tests/ui/WindowFixture.h"
@@ -411,7 +408,7 @@ class WindowScaleBenchmark : public QObject {
     auto* gauge = window.Find<tessor::ui::TGauge>("pak_bar");
     tessor::ui::WindowBuildHost windowHost(
         {nullptr, nullptr, nullptr, nullptr, gauge}, window.dialogs, window.form.Files(),
-        window.errorBox, [] { return false; }, std::nullopt);
+        window.errorBox, [] { return false; }, window.dataFolder);
     IgnoringHost quietHost(window.Path("out.pak"), window);
     tessor::BuildHost& host = throughWindow ? static_cast<tessor::BuildHost&>(windowHost)
                                             : static_cast<tessor::BuildHost&>(quietHost);
@@ -530,11 +527,10 @@ class WindowScaleBenchmark : public QObject {
         : quietHost(window.Path("out.pak"), window), paths(bench.m_buildPaths) {
       window.form.Files().AddPaths(paths);
       quietList.AddPaths(paths);
-      resources.workers = std::max(1u, std::thread::hardware_concurrency());
-      // The window's builds use the record cache, so this one does too: a rebuild of unchanged
-      // files copies their records either way.
-      resources.recordCacheFolder =
-          tessor::CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+      // The window's builds use its workers and record cache, so this one does too: a rebuild
+      // of unchanged files copies their records either way.
+      resources.workers = window.policy.workers;
+      resources.recordCacheFolder = window.policy.recordCacheFolder;
       LetEventsRun();
     }
 

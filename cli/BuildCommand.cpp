@@ -5,10 +5,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "cli/ArgumentParser.h"
 #include "cli/CliBuildHost.h"
@@ -18,17 +16,15 @@
 #include "cli/OutcomeSentence.h"
 #include "cli/PasswordLine.h"
 #include "cli/ProgressBar.h"
-#include "cli/StopSignals.h"
 #include "cli/TerminalPassword.h"
 #include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/BuildReport.h"
-#include "core/CacheFolder.h"
-#include "core/DefaultPassword.h"
 #include "core/Errors.h"
 #include "core/PackageBuild.h"
 #include "core/PasswordFile.h"
 #include "core/RandomGenerator.h"
+#include "core/StopSignalWatcher.h"
 #include "core/WriteTarget.h"
 #include "project/FileList.h"
 #include "project/ProjectEntries.h"
@@ -99,11 +95,6 @@ unsigned ParseJobs(const std::string& text) {
   return jobs;
 }
 
-unsigned CoresOfThisMachine() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : cores;
-}
-
 std::uint32_t ParseSeed(const std::string& text) {
   std::uint32_t seed = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
@@ -128,12 +119,12 @@ int StatusOf(const BuildOutcome& outcome) {
 
 }  // namespace
 
-BuildCommand::BuildCommand(std::istream& in, DataFolder dataFolder, Terminals terminals,
+BuildCommand::BuildCommand(std::istream& in, ProgramPolicy policy, Terminals terminals,
                            std::function<int()> stopSignal)
     : m_in(in),
-      m_dataFolder(std::move(dataFolder)),
+      m_policy(std::move(policy)),
       m_terminals(std::move(terminals)),
-      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignals::Received) {}
+      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignalWatcher::Received) {}
 
 std::optional<std::string> BuildCommand::InputThatIsTheOutput(const ArgumentParser& parser) const {
   const WriteTarget output(*parser.Value("output"));
@@ -167,7 +158,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   BuildSettings settings;
   std::optional<std::uint32_t> seed;
   BuildResources resources;
-  resources.workers = CoresOfThisMachine();
+  resources.workers = m_policy.workers;
   const auto checkRules = [&] {
     if (!parser.Has("output") || parser.Value("output")->empty()) {
       throw UsageError("missing -o PACKAGE");
@@ -203,10 +194,9 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   settings.useCryptography = parser.Has("use-crypt");
   settings.autosave = parser.Has("autosave");
   if (!parser.Has("no-cache")) {
-    resources.recordCacheFolder =
-        CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+    resources.recordCacheFolder = m_policy.recordCacheFolder;
   }
-  resources.spareFolder = SpareFolderFrom(std::getenv("TMPDIR"));
+  resources.spareFolder = m_policy.spareFolder;
   // Before anything is read, so nobody types a password for a build that cannot run; the
   // listed sources are the builder's to check, once the list is read.
   if (const std::optional<std::string> input = InputThatIsTheOutput(parser)) {
@@ -230,7 +220,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     } else if (parser.Has("password-stdin")) {
       settings.password = ReadPasswordLine(m_in);
     } else {
-      settings.password = ReadDefaultPassword();
+      settings.password = m_policy.DefaultPassword();
     }
     list.ReplacePaths(projectOnInput ? ReadProjectStream(m_in) : ReadProjectFile(project));
   } catch (const Exception& failure) {
@@ -245,8 +235,8 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     progress.emplace(err, list, settings.sourceFolder, m_terminals.errColumns);
   }
   const auto interrupted = [this] { return m_stopSignal() != 0; };
-  CliBuildHost host(settings, m_dataFolder, list, progress ? &*progress : nullptr, interrupted,
-                    err);
+  CliBuildHost host(settings, m_policy.dataFolder, list, progress ? &*progress : nullptr,
+                    interrupted, err);
   PackageBuild build(list, report, host, generator, resources);
   const BuildOutcome outcome = RunBuild(build);
   progress.reset();

@@ -7,7 +7,7 @@
 
 #include "cli/Command.h"
 #include "cli/Terminals.h"
-#include "project/DataFolder.h"
+#include "project/ProgramPolicy.h"
 
 namespace tessor::cli {
 
@@ -19,11 +19,12 @@ class BuildCommand : public Command {
  public:
   // in is where --password-stdin and a project given as "-" read; when terminals.in, the
   // password is asked for on the terminal at standard input instead. --autosave writes into
-  // dataFolder. The progress line is drawn on err only when terminals.err, fitted to
+  // policy's data folder; without options, a build has policy's workers, record cache folder
+  // and default password. The progress line is drawn on err only when terminals.err, fitted to
   // terminals.errColumns. stopSignal tells which stop signal arrived (0: none); unset, it is
-  // StopSignals::Received. The report's lines are escaped when terminals.out (see
+  // StopSignalWatcher::Received. The report's lines are escaped when terminals.out (see
   // EscapeForTerminal).
-  BuildCommand(std::istream& in, DataFolder dataFolder, Terminals terminals,
+  BuildCommand(std::istream& in, ProgramPolicy policy, Terminals terminals,
                std::function<int()> stopSignal = {});
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
@@ -36,7 +37,7 @@ class BuildCommand : public Command {
   std::optional<std::string> InputThatIsTheOutput(const ArgumentParser& parser) const;
 
   std::istream& m_in;
-  DataFolder m_dataFolder;
+  ProgramPolicy m_policy;
   Terminals m_terminals;
   std::function<int()> m_stopSignal;
 };

@@ -11,11 +11,11 @@
 #include "cli/ExtractFolder.h"
 #include "cli/ExtractedFile.h"
 #include "cli/OpenedPackage.h"
-#include "cli/StopSignals.h"
 #include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/Errors.h"
 #include "core/PackageFormatError.h"
+#include "core/StopSignalWatcher.h"
 
 namespace tessor::cli {
 
@@ -45,7 +45,7 @@ struct StoppedBySignal {};
 
 ExtractCommand::ExtractCommand(std::function<int()> stopSignal, bool outIsTerminal)
     : m_outIsTerminal(outIsTerminal),
-      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignals::Received) {}
+      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignalWatcher::Received) {}
 
 std::string ExtractedName(std::size_t index) {
   char name[32];

@@ -9,7 +9,7 @@ namespace tessor::cli {
 // tessor-pak extract: writes each record, inflated, to DIR/00000.bin, DIR/00001.bin, ...
 class ExtractCommand : public Command {
  public:
-  // stopSignal tells which stop signal arrived (0: none); unset, it is StopSignals::Received.
+  // stopSignal tells which stop signal arrived (0: none); unset, it is StopSignalWatcher::Received.
   // Paths printed on standard output are escaped when outIsTerminal (see EscapeForTerminal).
   explicit ExtractCommand(std::function<int()> stopSignal = {}, bool outIsTerminal = false);
 

@@ -39,7 +39,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                 std::ostream& err, const Terminals& terminals, const DataFolder& dataFolder) {
+                 std::ostream& err, const Terminals& terminals, const ProgramPolicy& policy) {
   if (args.empty()) {
     err << kUsage;
     return kExitFailure;
@@ -57,7 +57,7 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (name == "build") {
-    return BuildCommand(in, dataFolder, terminals).Execute(rest, out, err);
+    return BuildCommand(in, policy, terminals).Execute(rest, out, err);
   }
   if (name == "list") {
     return ListCommand(terminals.out).Execute(rest, out, err);

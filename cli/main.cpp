@@ -6,14 +6,31 @@
 #include <string>
 #include <vector>
 
-#include "cli/StopSignals.h"
 #include "cli/TerminalColumns.h"
 #include "cli/TessorPak.h"
 #include "core/FailureDescription.h"
-#include "project/DataFolder.h"
+#include "core/StopSignalWatcher.h"
+#include "project/ProgramPolicy.h"
+
+namespace {
+
+void SayUnforeseenFailure() {
+  std::cerr << "tessor-pak: " << tessor::DescribeFailure(std::current_exception()).message << "\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  const tessor::cli::StopSignals stopSignals;
+  // For the whole run, the final flush included: Ctrl-C and the like only mark the command
+  // stopped, so it can clean up and say so, and a reader that goes away makes writes fail.
+  std::optional<tessor::StopSignalWatcher> stopSignals;
+  try {
+    stopSignals.emplace();
+  } catch (...) {
+    // A command that a signal would kill half-way is not started.
+    SayUnforeseenFailure();
+    return 2;
+  }
   const std::vector<std::string> args(argv + 1, argv + argc);
   tessor::cli::Terminals terminals{::isatty(1) == 1, ::isatty(2) == 1, ::isatty(0) == 1, {}};
   // Only a terminal that shows the progress line needs its width followed.
@@ -25,12 +42,11 @@ int main(int argc, char** argv) {
   int status = 2;
   try {
     status = tessor::cli::RunTessorPak(args, std::cin, std::cout, std::cerr, terminals,
-                                       tessor::ResolveDataFolder());
+                                       tessor::ResolveProgramPolicy());
   } catch (...) {
     // Commands report their own failures; this only keeps anything unforeseen (memory running
     // out while printing, say) from ending the program without a word.
-    std::cerr << "tessor-pak: " << tessor::DescribeFailure(std::current_exception()).message
-              << "\n";
+    SayUnforeseenFailure();
   }
   std::cout.flush();
   return std::cout ? status : 2;

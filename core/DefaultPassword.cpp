@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "core/Errors.h"
 #include "core/PasswordFile.h"
@@ -36,12 +35,6 @@ std::string ReadDefaultPasswordFile(const std::string& path) {
     return {};  // no setting made
   }
   return FirstCharacters(ReadPasswordFile(path), kMaxPasswordLength);
-}
-
-std::string ReadDefaultPassword() {
-  const std::optional<std::string> path =
-      DefaultPasswordPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  return path ? ReadDefaultPasswordFile(*path) : std::string();
 }
 
 }  // namespace tessor

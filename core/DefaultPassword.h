@@ -14,11 +14,9 @@ inline constexpr std::size_t kMaxPasswordLength = 32;
 // when neither gives an absolute folder.
 std::optional<std::string> DefaultPasswordPath(const char* xdgConfigHome, const char* home);
 
-// The default password setting, read from DefaultPasswordPath of the environment: the file's
+// The default password setting kept in the file at path (see DefaultPasswordPath): the file's
 // text without one trailing LF or CR LF, cut after kMaxPasswordLength UTF-8 characters; empty when
 // the file does not exist. Throws EFOpenError when it exists but cannot be read. Nothing writes it.
-std::string ReadDefaultPassword();
-// The same for a given file path.
 std::string ReadDefaultPasswordFile(const std::string& path);
 
 }  // namespace tessor

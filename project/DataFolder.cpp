@@ -1,14 +1,10 @@
 #include "project/DataFolder.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <string_view>
 
-#include "core/Errors.h"
 #include "core/MakeFolders.h"
 
 namespace tessor {
@@ -16,7 +12,6 @@ namespace {
 
 constexpr std::string_view kDataFolderName = "data";
 constexpr std::string_view kProjectExtension = ".tpk";
-constexpr const char* kProgramLink = "/proc/self/exe";
 constexpr std::string_view kUserFolderBelowDataHome = "/tessor-pak-editor/data/";
 
 bool IsAbsoluteFolder(const char* value) {
@@ -77,22 +72,6 @@ std::string AutosavePathFor(const std::string& packagePath, const std::string& d
   return path;
 }
 
-std::string ProgramFilePath() {
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t length = ::readlink(kProgramLink, path.data(), path.size());
-    if (length < 0) {
-      throw CannotOpenFile(kProgramLink, errno);
-    }
-    // readlink does not say when it cut the name short; only a result with room to spare is whole.
-    if (static_cast<std::size_t>(length) < path.size()) {
-      path.resize(static_cast<std::size_t>(length));
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 std::optional<std::string> UserDataFolderPath(const char* xdgDataHome, const char* home) {
   std::string base;
   if (IsAbsoluteFolder(xdgDataHome)) {
@@ -115,16 +94,6 @@ DataFolder ResolveDataFolder(const std::optional<std::string>& programPath, cons
     return DataFolder::MadeOnNeed(std::move(*user));
   }
   return DataFolder(beside);
-}
-
-DataFolder ResolveDataFolder() {
-  std::optional<std::string> program;
-  try {
-    program = ProgramFilePath();
-  } catch (const EFOpenError&) {
-    // Without /proc the program cannot know its folder; the per-user folder serves.
-  }
-  return ResolveDataFolder(program, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 }  // namespace tessor

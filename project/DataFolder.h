@@ -49,15 +49,10 @@ std::optional<std::string> UserDataFolderPath(const char* xdgDataHome, const cha
 // nullopt when the program file is unknown.
 DataFolder ResolveDataFolder(const std::optional<std::string>& programPath, const char* xdgDataHome,
                              const char* home);
-// ResolveDataFolder for the running program and this process's environment.
-DataFolder ResolveDataFolder();
 
 // Where autosave writes for a package: the data folder, the package file's name without its
 // extension, ".tpk". A dot in a folder name never starts an extension.
 std::string AutosavePathFor(const std::string& packagePath, const std::string& dataFolderPath,
                             const PathSyntax& syntax);
-
-// The running program's file, from /proc/self/exe. Throws EFOpenError when it cannot be read.
-std::string ProgramFilePath();
 
 }  // namespace tessor

@@ -8,9 +8,6 @@
 
 namespace tessor {
 
-ProjectSession::ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs)
-    : ProjectSession(list, report, dialogs, ResolveDataFolder()) {}
-
 ProjectSession::ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs,
                                DataFolder dataFolder)
     : m_list(list), m_report(report), m_dialogs(dialogs), m_dataFolder(std::move(dataFolder)) {}

@@ -18,8 +18,6 @@ namespace tessor {
 // keeps the entries added so far).
 class ProjectSession {
  public:
-  // The load dialog starts in the running program's data folder (ResolveDataFolder).
-  ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs);
   // The load dialog starts in dataFolder.
   ProjectSession(FileList& list, BuildReport& report, ProjectDialogs& dialogs,
                  DataFolder dataFolder);

@@ -8,13 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
-#include <algorithm>
-#include <cstdlib>
 #include <exception>
-#include <thread>
 #include <utility>
 
-#include "core/CacheFolder.h"
 #include "core/Errors.h"
 #include "core/PackageBuild.h"
 #include "project/DroppedPaths.h"
@@ -115,6 +111,7 @@ ListSnapshot TForm1::SnapshotNow() {
 TForm1::TForm1(WindowServices services)
     : m_fileListModel(std::make_unique<FileListModel>(m_list)),
       m_reportModel(std::make_unique<BuildReportModel>(m_report)),
+      m_policy(std::move(services.policy)),
       m_generator(std::move(services.seedSource)) {
   InitArtwork();
   if (services.dialogs != nullptr) {
@@ -130,16 +127,13 @@ TForm1::TForm1(WindowServices services)
         ApplicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName()), this);
     m_errorBox = m_ownErrorBox.get();
   }
-  m_session =
-      services.dataFolderPath
-          ? std::make_unique<ProjectSession>(m_list, m_report, *m_dialogs, *services.dataFolderPath)
-          : std::make_unique<ProjectSession>(m_list, m_report, *m_dialogs);
+  m_session = std::make_unique<ProjectSession>(m_list, m_report, *m_dialogs, m_policy.dataFolder);
 
   BuildLayout(services.defaultPassword);
 
   m_host = std::make_unique<WindowBuildHost>(
       BuildControls{use_passw, use_maskpasw, use_crypt, use_autosave, pak_bar}, *m_dialogs, m_list,
-      *m_errorBox, [this] { return m_closing; }, services.dataFolderPath);
+      *m_errorBox, [this] { return m_closing; }, m_policy.dataFolder);
   m_runner = std::make_unique<BuildRunner>([this] { return m_commandsRunning > 0; });
 }
 
@@ -282,12 +276,11 @@ void TForm1::pak_createClick() {
     if (m_buildResources) {
       resources = *m_buildResources;
     } else {
-      resources.workers = std::max(1u, std::thread::hardware_concurrency());
+      resources.workers = m_policy.workers;
       // Rebuilds copy the records of unchanged files from the package they replace; the cache
       // is silent here, as nothing in it can change a package.
-      resources.recordCacheFolder =
-          CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
-      resources.spareFolder = SpareFolderFrom(std::getenv("TMPDIR"));
+      resources.recordCacheFolder = m_policy.recordCacheFolder;
+      resources.spareFolder = m_policy.spareFolder;
     }
     m_runner->Start(
         std::make_unique<PackageBuild>(m_list, m_report, *m_host, m_generator, resources),

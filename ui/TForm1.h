@@ -12,9 +12,9 @@
 #include "core/BuildReport.h"
 #include "core/BuildResources.h"
 #include "core/RandomGenerator.h"
-#include "project/DataFolder.h"
 #include "project/FileList.h"
 #include "project/ListSnapshot.h"
+#include "project/ProgramPolicy.h"
 #include "project/ProjectSession.h"
 
 class QCheckBox;
@@ -36,14 +36,18 @@ class TTessorText;
 class WindowBuildHost;
 class BuildRunner;
 
-// What the window is given from outside. Empty members take the ordinary ones: Qt file
-// dialogs, the standard error box, the running program's data folder, a clock seed.
+// What the window is given from outside. Null dialogs and error box take the ordinary ones: Qt
+// file dialogs, the standard error box.
 struct WindowServices {
   FileDialogs* dialogs = nullptr;
   ErrorBox* errorBox = nullptr;
-  std::optional<DataFolder> dataFolderPath;
+  // The data folder of the project commands and autosave, and the workers and record cache
+  // folder of every build.
+  ProgramPolicy policy;
   RandomGenerator::SeedSource seedSource = RandomGenerator::ClockSeed;
-  std::string defaultPassword;
+  // What the password box starts with: main() reads the policy's default password setting, so
+  // that a setting it cannot read shows in the error box once the window is up.
+  std::string defaultPassword = {};
 };
 
 // The editor's one window. It owns the file list, the report and the options for its whole
@@ -54,7 +58,7 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(WindowServices services = {});
+  explicit TForm1(WindowServices services);
   ~TForm1() override;
 
   FileList& Files() noexcept { return m_list; }
@@ -66,8 +70,7 @@ class TForm1 : public QWidget {
   bool Closing() const noexcept { return m_closing; }
   // The builds running from this window, for whoever needs to know when they end.
   BuildRunner& Builds() noexcept { return *m_runner; }
-  // What builds from now on may use, instead of every core, the user's record cache and
-  // $TMPDIR.
+  // What builds from now on may use, instead of what the program's policy gives them.
   void UseBuildResources(BuildResources resources) { m_buildResources = std::move(resources); }
   // Loads the project file at path as " load project" does with a chosen file; a failure shows
   // in the error box and leaves the list as it was.
@@ -151,6 +154,7 @@ class TForm1 : public QWidget {
   FileDialogs* m_dialogs = nullptr;
   std::unique_ptr<ErrorBox> m_ownErrorBox;
   ErrorBox* m_errorBox = nullptr;
+  ProgramPolicy m_policy;
   std::unique_ptr<ProjectSession> m_session;
   RandomGenerator m_generator;
   std::unique_ptr<WindowBuildHost> m_host;

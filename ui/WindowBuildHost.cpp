@@ -20,13 +20,13 @@ bool IsChecked(const QPointer<QCheckBox>& box) {
 
 WindowBuildHost::WindowBuildHost(BuildControls controls, FileDialogs& dialogs, const FileList& list,
                                  ErrorBox& errorBox, std::function<bool()> closing,
-                                 const std::optional<DataFolder>& dataFolder)
+                                 DataFolder dataFolder)
     : m_controls(std::move(controls)),
       m_dialogs(dialogs),
       m_list(list),
       m_errorBox(errorBox),
       m_closing(std::move(closing)),
-      m_dataFolder(dataFolder ? *dataFolder : ResolveDataFolder()) {}
+      m_dataFolder(std::move(dataFolder)) {}
 
 std::optional<std::string> WindowBuildHost::ChoosePackagePath() {
   return m_dialogs.ChoosePackagePath();

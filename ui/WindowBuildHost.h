@@ -32,10 +32,9 @@ struct BuildControls {
 // closing every build stops at its next step.
 class WindowBuildHost : public BuildHost {
  public:
-  // dataFolder is where autosave writes; nullopt: the running program's (ResolveDataFolder).
+  // dataFolder is where autosave writes.
   WindowBuildHost(BuildControls controls, FileDialogs& dialogs, const FileList& list,
-                  ErrorBox& errorBox, std::function<bool()> closing,
-                  const std::optional<DataFolder>& dataFolder);
+                  ErrorBox& errorBox, std::function<bool()> closing, DataFolder dataFolder);
 
   std::optional<std::string> ChoosePackagePath() override;
   std::string CurrentPackagePath() override;

@@ -8,8 +8,7 @@
 #include <optional>
 #include <system_error>
 
-#include "core/DefaultPassword.h"
-#include "project/DataFolder.h"
+#include "project/ProgramPolicy.h"
 #include "ui/EditorApplication.h"
 #include "ui/EditorArguments.h"
 #include "ui/StopSignalCloser.h"
@@ -29,11 +28,10 @@ int main(int argc, char* argv[]) {
     return tessor::ui::kExitNoDisplay;
   }
 
-  tessor::ui::WindowServices services;
-  services.dataFolderPath = tessor::ResolveDataFolder();
+  tessor::ui::WindowServices services{.policy = tessor::ResolveProgramPolicy()};
   std::exception_ptr passwordFailure;
   try {
-    services.defaultPassword = tessor::ReadDefaultPassword();
+    services.defaultPassword = services.policy.DefaultPassword();
   } catch (...) {
     passwordFailure = std::current_exception();
   }

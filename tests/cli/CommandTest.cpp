@@ -20,6 +20,7 @@
 #include "core/Utf8.h"
 #include "project/DataFolder.h"
 #include "tests/cli/TerminalLine.h"
+#include "tests/cli/TestPolicy.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 using tessor::testing::ReadFileBytes;
 using tessor::testing::TemporaryFolder;
+using tessor::testing::TestPolicy;
 using tessor::testing::WriteFileBytes;
 
 struct CommandRun {
@@ -48,6 +50,13 @@ class BuildCommandTest : public ::testing::Test {
   CommandRun Build(
       std::vector<std::string> extra, bool terminal = false,
       std::function<int()> stopSignal = [] { return 0; }, std::string input = "") {
+    return BuildWith(TestPolicy(m_folder / "data/"), std::move(extra), terminal,
+                     std::move(stopSignal), std::move(input));
+  }
+
+  CommandRun BuildWith(
+      ProgramPolicy policy, std::vector<std::string> extra, bool terminal = false,
+      std::function<int()> stopSignal = [] { return 0; }, std::string input = "") {
     std::vector<std::string> args = {Project(), "-o", Package()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::istringstream in(input);
@@ -56,7 +65,7 @@ class BuildCommandTest : public ::testing::Test {
     CommandRun run;
     Terminals terminals;
     terminals.err = terminal;
-    run.status = BuildCommand(in, m_folder / "data/", terminals, std::move(stopSignal))
+    run.status = BuildCommand(in, std::move(policy), terminals, std::move(stopSignal))
                      .Execute(args, out, err);
     run.out = out.str();
     run.err = err.str();
@@ -139,6 +148,39 @@ TEST_F(BuildCommandTest, PasswordStdinTakesTheFirstLineWithoutItsEnd) {
   EXPECT_EQ(package.cryptographyFlag, 0);
 }
 
+// Without options, a build takes the default password and the record cache folder from what
+// main() decided; the options still win over it.
+TEST_F(BuildCommandTest, DefaultsComeFromThePolicyItIsGiven) {
+  WriteFileBytes(m_folder / "setting", "from the setting\n");
+  WriteFileBytes(m_folder / "other", "from the option\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> extra;
+    std::string password;
+    bool cacheKept;
+  } cases[] = {
+      {"no options", {}, "from the setting", true},
+      {"--password-file", {"--password-file", m_folder / "other"}, "from the option", true},
+      {"--no-cache", {"--no-cache"}, "from the setting", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder cacheHome;
+    ProgramPolicy policy = TestPolicy(m_folder / "data/");
+    policy.defaultPasswordFile = m_folder / "setting";
+    policy.recordCacheFolder = cacheHome / "records";
+    ASSERT_EQ(BuildWith(policy, c.extra).status, 0);
+    const auto package = tessor::testing::ReadTestPackage(ReadFileBytes(Package()));
+    EXPECT_EQ(package.digest, Md5Of(c.password));
+    EXPECT_EQ(tessor::testing::PathExists(cacheHome / "records"), c.cacheKept);
+  }
+  // A setting that cannot be read stops only the builds that need it.
+  ProgramPolicy unreadable = TestPolicy(m_folder / "data/");
+  unreadable.defaultPasswordFile = m_folder.Path();
+  EXPECT_EQ(BuildWith(unreadable, {}).status, 2);
+  EXPECT_EQ(BuildWith(unreadable, {"--password-file", m_folder / "other"}).status, 0);
+}
+
 // --autosave writes where main() says: into a folder it was given, which must be there, or into
 // a per-user folder, made with its parents on the first autosave.
 TEST_F(BuildCommandTest, AutosaveWritesIntoTheDataFolderItIsGiven) {
@@ -158,7 +200,7 @@ TEST_F(BuildCommandTest, AutosaveWritesIntoTheDataFolderItIsGiven) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    const int status = BuildCommand(in, c.folder, Terminals{}, [] {
+    const int status = BuildCommand(in, TestPolicy(c.folder), Terminals{}, [] {
                          return 0;
                        }).Execute({Project(), "-o", Package(), "--autosave"}, out, err);
     if (c.written.empty()) {
@@ -273,7 +315,7 @@ class ControlCharacterPaths : public ::testing::Test {
     CommandRun run;
     Terminals terminals;
     terminals.out = outIsTerminal;
-    run.status = RunTessorPak(args, in, out, err, terminals, m_folder / "data/");
+    run.status = RunTessorPak(args, in, out, err, terminals, TestPolicy(m_folder / "data/"));
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -392,7 +434,7 @@ TEST_F(ControlCharacterPaths, TheSentenceOnStandardErrorIsEscapedOnATerminal) {
     std::ostringstream err;
     Terminals terminals;
     terminals.err = terminal;
-    EXPECT_EQ(RunTessorPak(args, in, out, err, terminals, m_folder / "data/"), 2);
+    EXPECT_EQ(RunTessorPak(args, in, out, err, terminals, TestPolicy(m_folder / "data/")), 2);
     const std::string shown = terminal ? m_folder / "fifo\\033[31m" : fifo;
     EXPECT_EQ(err.str(), "tessor-pak build: failed: Cannot open file \"" + shown +
                              "\". Not a regular file; nothing written\n");

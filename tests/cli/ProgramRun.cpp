@@ -13,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tests/cli/TestPolicy.h"
 #include "tests/support/TemporaryFolder.h"
 
 extern char** environ;
@@ -60,6 +61,7 @@ int Spawn(const std::vector<std::string>& args, FileActions& actions,
 PreparedRun PrepareRun(const std::vector<std::string>& args,
                        std::map<std::string, std::string> environment) {
   environment.emplace("XDG_CONFIG_HOME", "/nonexistent/tessor-test-config");
+  environment.emplace("XDG_CACHE_HOME", TestCacheHome());
   PreparedRun run;
   run.argv = {TessorPakPath()};
   run.argv.insert(run.argv.end(), args.begin(), args.end());

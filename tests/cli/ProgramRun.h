@@ -15,14 +15,15 @@ struct ProgramResult {
 // Runs the tessor-pak binary built beside these tests with the arguments, the given standard
 // input and extra environment variables, and waits for it. Its output goes through files, so
 // no pipe can fill up and stall it. Unless the caller sets XDG_CONFIG_HOME, it points to a
-// folder that does not exist, so the user's own default password cannot change the results.
+// folder that does not exist, so the user's own default password cannot change the results;
+// unless it sets XDG_CACHE_HOME, that is TestCacheHome, so the user's caches stay untouched.
 // A workingFolder other than "" is the program's working folder.
 ProgramResult RunTessorPak(const std::vector<std::string>& args, const std::string& input = "",
                            const std::map<std::string, std::string>& environment = {},
                            const std::string& workingFolder = "");
 
 // The program's argument and environment strings for a run, as RunTessorPak passes them: the
-// binary first, XDG_CONFIG_HOME set as said above.
+// binary first, XDG_CONFIG_HOME and XDG_CACHE_HOME set as said above.
 struct PreparedRun {
   std::vector<std::string> argv;
   std::vector<std::string> envp;

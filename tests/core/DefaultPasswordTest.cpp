@@ -83,23 +83,6 @@ TEST(DefaultPasswordTest, AbsentFileGivesEmptyPasswordOtherFailuresThrow) {
   EXPECT_THROW(ReadDefaultPasswordFile(folder / "huge"), EReadError);
 }
 
-TEST(DefaultPasswordTest, ReadsFromTheEnvironmentsFolder) {
-  testing::TemporaryFolder folder;
-  ::mkdir((folder / "tessor").c_str(), 0700);
-  testing::WriteFileBytes(folder / "tessor/default-password", "from env\n");
-  const char* saved = std::getenv("XDG_CONFIG_HOME");
-  const std::optional<std::string> previous =
-      saved ? std::optional<std::string>(saved) : std::nullopt;
-  ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
-  const std::string password = ReadDefaultPassword();
-  if (previous) {
-    ::setenv("XDG_CONFIG_HOME", previous->c_str(), 1);
-  } else {
-    ::unsetenv("XDG_CONFIG_HOME");
-  }
-  EXPECT_EQ(password, "from env");
-}
-
 TEST(PasswordTextTest, PasswordFileKeepsEverythingButOneLineEnd) {
   EXPECT_EQ(PasswordFromFileBytes(std::string(40, 'z') + "\n"), std::string(40, 'z'));
   EXPECT_EQ(PasswordFromFileBytes("a\r\n\r\n"), "a\r\n");

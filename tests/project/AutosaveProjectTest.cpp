@@ -15,6 +15,7 @@
 #include "core/PackageBuild.h"
 #include "core/RandomGenerator.h"
 #include "project/DataFolder.h"
+#include "project/ProgramPolicy.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -56,7 +57,7 @@ TEST(AutosaveProjectTest, MissingDataFolderNamesTheProjectFile) {
 TEST(AutosaveProjectTest, WritesIntoDataFolderBesideTheProgram) {
   // The build lays out a data folder beside this test's executable, as beside the editor's.
   const std::string base = "autosave-test-" + std::to_string(::getpid());
-  const DataFolder dataFolder = ResolveDataFolder();
+  const DataFolder dataFolder = ResolveProgramPolicy().dataFolder;
   const std::string expectedPath = dataFolder.Path() + base + ".tpk";
   ASSERT_TRUE(std::filesystem::is_directory(dataFolder.Path()));
   FileList list;

@@ -178,13 +178,6 @@ TEST(ResolveDataFolderTest, BesideTheProgramWhenThereElseThePerUserFolder) {
   }
 }
 
-TEST(ResolveDataFolderTest, TheRunningTestUsesTheFolderBesideIt) {
-  // The build lays out this test's own executable folder; /proc/self/exe names it resolved.
-  const std::string expected =
-      std::filesystem::canonical(TESSOR_PROJECT_TEST_BINARY_DIR).string() + "/data/";
-  EXPECT_EQ(ResolveDataFolder(), DataFolder(expected));
-}
-
 TEST(DataFolderTest, OnlyAPerUserFolderIsMadeWithItsParentsAndPrivate) {
   TemporaryFolder folder;
   const DataFolder never(folder / "never/data/");

@@ -74,7 +74,8 @@ class DesktopSessionTest : public QObject {
     write("alps.bin", "alps");
     write("alpine.bin", "alpine");
     tessor::ui::test::RecordingErrorBox errorBox;
-    TForm1 form({nullptr, &errorBox, (temp.path() + QStringLiteral("/data/")).toStdString(),
+    TForm1 form({nullptr, &errorBox,
+                 tessor::ProgramPolicy((temp.path() + QStringLiteral("/data/")).toStdString()),
                  tessor::RandomGenerator::FixedSeed(3), std::string()});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -237,8 +237,9 @@ class FileListViewTest : public QObject {
     WriteFile(root + QStringLiteral("/loose"));
     tessor::ui::test::ScriptedFileDialogs dialogs;
     tessor::ui::test::RecordingErrorBox errorBox;
-    tessor::ui::TForm1 form(
-        {&dialogs, &errorBox, std::nullopt, tessor::RandomGenerator::ClockSeed, std::string()});
+    tessor::ui::TForm1 form({&dialogs, &errorBox,
+                             tessor::ProgramPolicy((root + QStringLiteral("/data/")).toStdString()),
+                             tessor::RandomGenerator::ClockSeed, std::string()});
     form.Files().AddPaths({"before"});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -301,8 +302,9 @@ class FileListViewTest : public QObject {
         QFile::link(root + QStringLiteral("/folder/loop"), root + QStringLiteral("/folder/loop")));
     tessor::ui::test::ScriptedFileDialogs dialogs;
     tessor::ui::test::RecordingErrorBox errorBox;
-    tessor::ui::TForm1 form(
-        {&dialogs, &errorBox, std::nullopt, tessor::RandomGenerator::ClockSeed, std::string()});
+    tessor::ui::TForm1 form({&dialogs, &errorBox,
+                             tessor::ProgramPolicy((root + QStringLiteral("/data/")).toStdString()),
+                             tessor::RandomGenerator::ClockSeed, std::string()});
     const std::string base = root.toStdString();
     form.CheckListBox1Dropped({base + "/folder"});
     QCOMPARE(form.Files().Paths(),

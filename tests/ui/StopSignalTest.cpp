@@ -53,12 +53,6 @@ class StopSignalTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // Builds keep a record cache; ours goes where it cannot touch the user's.
-  void initTestCase() {
-    QVERIFY(m_cacheHome.isValid());
-    qputenv("XDG_CACHE_HOME", m_cacheHome.path().toUtf8());
-  }
-
   // The real program on the offscreen platform: the signal ends it with status 0 at once,
   // however long it would otherwise have waited for the user.
   void programExitsCleanly_data() { AddSignalRows(); }
@@ -142,9 +136,6 @@ class StopSignalTest : public QObject {
     QVERIFY(after.sa_handler == termBefore.sa_handler);
     ::sigaction(SIGHUP, &before, nullptr);
   }
-
- private:
-  QTemporaryDir m_cacheHome;
 };
 
 QTEST_MAIN(StopSignalTest)

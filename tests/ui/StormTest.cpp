@@ -893,12 +893,6 @@ class StormTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // Builds keep a record cache; ours goes where it cannot touch the user's.
-  void initTestCase() {
-    QVERIFY(m_cacheHome.isValid());
-    qputenv("XDG_CACHE_HOME", m_cacheHome.path().toUtf8());
-  }
-
   void cleanupTestCase() {
     qInfo("%d commands, %d of them inside builds (%d nested builds, %d closes), %d items built",
           g_tally.commands, g_tally.insideBuilds, g_tally.nestedBuilds, g_tally.closedDuringBuild,
@@ -954,9 +948,6 @@ class StormTest : public QObject {
     }
     QVERIFY(window.form.Closing());
   }
-
- private:
-  QTemporaryDir m_cacheHome;
 };
 
 QTEST_MAIN(StormTest)

@@ -201,7 +201,9 @@ class WindowBuildTest : public QObject {
     tessor::ui::test::RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
     const std::string package = (temp.path() + QStringLiteral("/out.tedf")).toStdString();
     tessor::ui::TForm1 form{
-        {&dialogs, &errorBox, std::nullopt, tessor::RandomGenerator::FixedSeed(7), setting}};
+        {&dialogs, &errorBox,
+         tessor::ProgramPolicy((temp.path() + QStringLiteral("/data/")).toStdString()),
+         tessor::RandomGenerator::FixedSeed(7), setting}};
     form.findChild<QCheckBox*>(QStringLiteral("use_passw"))->setChecked(true);
     form.Files().AddPaths({package + ".missing"});
     dialogs.m_packages = {package};
@@ -336,22 +338,18 @@ class WindowBuildTest : public QObject {
   // records of unchanged files; the package is the same either way.
   void buildsKeepARecordCacheSilently() {
     WindowFixture window;
-    const QByteArray cacheHome = QByteArray::fromStdString(window.Path("cache"));
-    const QByteArray previousHome = qgetenv("XDG_CACHE_HOME");
-    qputenv("XDG_CACHE_HOME", cacheHome);
     window.Write("a", QByteArray(5000, 'a'));
     window.form.Files().AddPaths({window.Path("a"), window.Path("a")});
     window.dialogs.m_packages = {window.Path("out.tedf"), window.Path("out.tedf")};
     window.Click("pak_create");
     window.FinishBuilds();
     const QByteArray first = window.Read(window.Path("out.tedf"));
-    QCOMPARE(QDir(QString::fromUtf8(cacheHome) + QStringLiteral("/tessor"))
+    QCOMPARE(QDir(QString::fromStdString(*window.policy.recordCacheFolder))
                  .entryList(QDir::Files)
                  .size(),
              1);
     window.Click("pak_create");
     window.FinishBuilds();
-    qputenv("XDG_CACHE_HOME", previousHome);
     QCOMPARE(window.ReportLines(), QStringList{QStringLiteral("#> errors: 0 | warnings: 0")});
     // Same seed, same list: the rebuild, made from the cache, is the same package.
     QCOMPARE(window.Read(window.Path("out.tedf")), first);

@@ -148,7 +148,9 @@ class WindowCommandTest : public QObject {
     const std::string missing = (temp.path() + QStringLiteral("/gone.tpk")).toStdString();
     dialogs.m_projectsToOpen = {missing};
     tessor::ui::TForm1 form(
-        {&dialogs, nullptr, std::nullopt, tessor::RandomGenerator::ClockSeed, std::string()});
+        {&dialogs, nullptr,
+         tessor::ProgramPolicy((temp.path() + QStringLiteral("/data/")).toStdString()),
+         tessor::RandomGenerator::ClockSeed, std::string()});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QString caption;

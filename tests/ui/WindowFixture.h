@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "tests/ui/RecordingErrorBox.h"
@@ -17,18 +19,29 @@
 
 namespace tessor::ui::test {
 
+// The policy a test window builds with, as the program's own gives it: every core and a record
+// cache, here in a folder of the test's.
+inline ProgramPolicy WindowPolicy(const std::string& dataFolder, const QTemporaryDir& cacheHome) {
+  ProgramPolicy policy(dataFolder);
+  policy.workers = std::max(1u, std::thread::hardware_concurrency());
+  policy.recordCacheFolder = (cacheHome.path() + QStringLiteral("/tessor")).toStdString();
+  return policy;
+}
+
 // A shown window whose dialogs and error box answer from the test, with a data folder of its
-// own inside a temporary folder and a fixed random seed.
+// own inside a temporary folder, a record cache in another and a fixed random seed.
 struct WindowFixture {
   QTemporaryDir temp;
+  QTemporaryDir cacheHome;
   ScriptedFileDialogs dialogs;
   RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
   std::string dataFolder = Path("data") + "/";
+  ProgramPolicy policy = WindowPolicy(dataFolder, cacheHome);
   TForm1 form;
 
-  // resources: what the window's builds use; unset, what the program would choose.
+  // resources: what the window's builds use; unset, what the policy gives them.
   explicit WindowFixture(std::optional<BuildResources> resources = std::nullopt)
-      : form({&dialogs, &errorBox, dataFolder, RandomGenerator::FixedSeed(7), "pass"}) {
+      : form({&dialogs, &errorBox, policy, RandomGenerator::FixedSeed(7), "pass"}) {
     if (resources) {
       form.UseBuildResources(std::move(*resources));
     }

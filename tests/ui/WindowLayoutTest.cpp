@@ -26,7 +26,8 @@ namespace {
 struct Window {
   tessor::ui::test::ScriptedFileDialogs dialogs;
   tessor::ui::test::RecordingErrorBox errorBox;
-  TForm1 form{{&dialogs, &errorBox, std::string(), tessor::RandomGenerator::ClockSeed, "secret"}};
+  TForm1 form{{&dialogs, &errorBox, tessor::ProgramPolicy(std::string()),
+               tessor::RandomGenerator::ClockSeed, "secret"}};
 
   Window() {
     form.show();

@@ -1,0 +1,71 @@
+#include "project/ProgramPolicy.h"
+
+#include "core/BuildResources.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <thread>
+
+#include "core/CacheFolder.h"
+#include "core/DefaultPassword.h"
+#include "core/Errors.h"
+
+namespace tessor {
+namespace {
+
+constexpr const char* kProgramLink = "/proc/self/exe";
+
+// The running program's file. Throws EFOpenError when it cannot be read.
+std::string ProgramFilePath() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink(kProgramLink, path.data(), path.size());
+    if (length < 0) {
+      throw CannotOpenFile(kProgramLink, errno);
+    }
+    // readlink does not say when it cut the name short; only a result with room to spare is whole.
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+std::string ProgramPolicy::DefaultPassword() const {
+  return defaultPasswordFile ? ReadDefaultPasswordFile(*defaultPasswordFile) : std::string();
+}
+
+ProgramPolicy ResolveProgramPolicy(const ProgramEnvironment& environment) {
+  ProgramPolicy policy(
+      ResolveDataFolder(environment.programPath, environment.xdgDataHome, environment.home));
+  policy.workers = std::max(1u, environment.cores);
+  policy.recordCacheFolder = CacheFolder::DefaultPath(environment.xdgCacheHome, environment.home);
+  policy.defaultPasswordFile = DefaultPasswordPath(environment.xdgConfigHome, environment.home);
+  policy.spareFolder = SpareFolderFrom(environment.tmpdir);
+  return policy;
+}
+
+ProgramPolicy ResolveProgramPolicy() {
+  ProgramEnvironment environment;
+  try {
+    environment.programPath = ProgramFilePath();
+  } catch (const EFOpenError&) {
+    // Without /proc the program cannot know its folder; the per-user folder serves.
+  }
+  environment.home = std::getenv("HOME");
+  environment.xdgDataHome = std::getenv("XDG_DATA_HOME");
+  environment.xdgCacheHome = std::getenv("XDG_CACHE_HOME");
+  environment.xdgConfigHome = std::getenv("XDG_CONFIG_HOME");
+  environment.tmpdir = std::getenv("TMPDIR");
+  environment.cores = std::thread::hardware_concurrency();
+  return ResolveProgramPolicy(environment);
+}
+
+}  // namespace tessor
