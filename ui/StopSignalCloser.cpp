@@ -1,5 +1,6 @@
 #include "ui/StopSignalCloser.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace tessor::ui {
@@ -11,6 +12,13 @@ StopSignalCloser::StopSignalCloser(QWidget& window)
 
 void StopSignalCloser::CloseWindow() {
   m_watcher.DrainWakeUps();
+  // A dialog or an error box left open would keep the program waiting for a user who is gone;
+  // each closes as if cancelled, and the command that opened it ends as it would then.
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && widget->isModal()) {
+      widget->close();
+    }
+  }
   if (m_window != nullptr) {
     m_window->close();
   }

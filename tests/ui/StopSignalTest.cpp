@@ -4,7 +4,7 @@
 // previous package and leaving no temporary file.
 #include <signal.h>
 
-#include <QElapsedTimer>
+#include <QDialog>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -110,6 +110,25 @@ class StopSignalTest : public QObject {
     QCOMPARE(FilesIn(window->temp.path()), filesBefore);
     QCOMPARE(window->ReportLines(), QStringList{});
     window.reset();
+  }
+
+  // Raised while a dialog waits for the user: the dialog closes as if cancelled and the window
+  // closes too, so the program can end.
+  void signalDuringADialogClosesBoth() {
+    WindowFixture window;
+    StopSignalCloser closer(window.form);
+    bool dialogReturned = false;
+    QTimer::singleShot(0, &window.form, [&] {
+      QDialog dialog(&window.form);
+      dialog.setModal(true);
+      QTimer::singleShot(0, &dialog, [] { QCOMPARE(::raise(SIGTERM), 0); });
+      QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+      dialogReturned = true;
+    });
+    while (!dialogReturned || window.form.isVisible()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QVERIFY(window.form.Closing());
   }
 
   // Once the closer is gone the handlers from before are back, so a signal does what it did.
