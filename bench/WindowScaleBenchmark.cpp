@@ -42,7 +42,7 @@
 #include "ui/FileListView.h"
 #include "ui/WindowBuildHost.h"
 #include "ui/widgets/PasswordBox.h"
-#include "ui/widgets/TGauge.h"
+#include "ui/widgets/ProgressGauge.h"
 
 using tessor::ui::FileListView;
 using tessor::ui::test::WindowFixture;
@@ -408,7 +408,7 @@ class WindowScaleBenchmark : public QObject {
     window.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.form));
     LetEventsRun();
-    auto* gauge = window.Find<tessor::ui::TGauge>("pak_bar");
+    auto* gauge = window.Find<tessor::ui::ProgressGauge>("pak_bar");
     tessor::ui::WindowBuildHost windowHost(
         {nullptr, nullptr, nullptr, nullptr, gauge}, window.dialogs, window.form.Files(),
         window.errorBox, [] { return false; }, std::nullopt);

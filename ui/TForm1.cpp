@@ -29,9 +29,9 @@
 #include "ui/ListEditCommand.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/WindowBuildHost.h"
-#include "ui/widgets/TGauge.h"
-#include "ui/widgets/TTessor.h"
-#include "ui/widgets/TTessorText.h"
+#include "ui/widgets/CommandLabel.h"
+#include "ui/widgets/PictureControl.h"
+#include "ui/widgets/ProgressGauge.h"
 
 // The pictures are compiled into this static library; nothing else refers to them, so they are
 // registered by hand before the first window uses them.
@@ -59,7 +59,7 @@ void ToggleFold(QWidget* section, QWidget* flag, int foldedHeight, int expandedH
 // session over a very long list can hold.
 constexpr int kUndoSteps = 50;
 
-void SetHover(TTessorText* command, bool hovered) {
+void SetHover(CommandLabel* command, bool hovered) {
   if (command != nullptr) {
     command->SetColor(QColor(hovered ? kCommandHoverColour : kCommandRestColour));
   }
@@ -159,7 +159,7 @@ void TForm1::LoadProjectFile(const std::string& path) {
 
 void TForm1::WireCommands() {
   struct Wiring {
-    TTessorText* control;
+    CommandLabel* control;
     void (TForm1::*click)();
     void (TForm1::*enter)(QObject*);
     void (TForm1::*leave)(QObject*);
@@ -192,9 +192,9 @@ void TForm1::WireCommands() {
        "Build a package from the list"},
   };
   for (const Wiring& wiring : wirings) {
-    connect(wiring.control, &TTessorText::Clicked, this, wiring.click);
-    connect(wiring.control, &TTessorText::OnMouseEnter, this, wiring.enter);
-    connect(wiring.control, &TTessorText::OnMouseLeave, this, wiring.leave);
+    connect(wiring.control, &CommandLabel::Clicked, this, wiring.click);
+    connect(wiring.control, &CommandLabel::OnMouseEnter, this, wiring.enter);
+    connect(wiring.control, &CommandLabel::OnMouseLeave, this, wiring.leave);
     QString tip = QString::fromLatin1(wiring.tip);
     if (!wiring.shortcut.isEmpty()) {
       // A window shortcut: a text box that uses the same key for editing (Delete, Ctrl+A in the
@@ -207,10 +207,10 @@ void TForm1::WireCommands() {
     }
     wiring.control->setToolTip(tip);
   }
-  connect(Tessor11, &TTessor::Clicked, this, &TForm1::Tessor11Click);
-  connect(Tessor12, &TTessor::Clicked, this, &TForm1::Tessor12Click);
-  connect(Tessor13, &TTessor::Clicked, this, &TForm1::Tessor13Click);
-  connect(Tessor17, &TTessor::Clicked, this, &TForm1::Tessor17Click);
+  connect(Tessor11, &PictureControl::Clicked, this, &TForm1::Tessor11Click);
+  connect(Tessor12, &PictureControl::Clicked, this, &TForm1::Tessor12Click);
+  connect(Tessor13, &PictureControl::Clicked, this, &TForm1::Tessor13Click);
+  connect(Tessor17, &PictureControl::Clicked, this, &TForm1::Tessor17Click);
   connect(CheckListBox1, &FileListView::PathsDropped, this, &TForm1::CheckListBox1Dropped);
   CheckListBox1->SetMarkToggler([this](int row) {
     RunCommand([this, row] {

@@ -11,12 +11,12 @@
 #include "ui/Docker.h"
 #include "ui/FileListView.h"
 #include "ui/TForm1.h"
+#include "ui/widgets/CommandLabel.h"
 #include "ui/widgets/ListRowDelegate.h"
 #include "ui/widgets/OptionCheckBox.h"
 #include "ui/widgets/PasswordBox.h"
-#include "ui/widgets/TGauge.h"
-#include "ui/widgets/TTessor.h"
-#include "ui/widgets/TTessorText.h"
+#include "ui/widgets/PictureControl.h"
+#include "ui/widgets/ProgressGauge.h"
 
 namespace tessor::ui {
 namespace {
@@ -83,7 +83,7 @@ void TForm1::BuildLayout(const std::string& defaultPassword) {
 void TForm1::BuildBanner() {
   QWidget* banner = MakePanel(this, "Panel5", {0, 0, 784, 30}, kWindowColour);
   auto* docker = new Docker(banner);
-  TTessor* picture = MakePicture(banner, "Tessor1", {0, 0, 784, 25}, "banner.png");
+  PictureControl* picture = MakePicture(banner, "Tessor1", {0, 0, 784, 25}, "banner.png");
   // Its height follows the picture; docking gives it the width.
   picture->resize(picture->width(), picture->Picture().height());
   docker->Dock(picture, Align::kTop);
@@ -143,7 +143,7 @@ void TForm1::BuildSidebar(const std::string& defaultPassword) {
   pan_pakrun = BuildSection(sidebar, "pan_pakrun", 52, "Panel15", "Image2", "Label10",
                             QStringLiteral("Progress."), 42, "Tessor10", "progress_icon.png",
                             "Tessor13", "Tessor9");
-  pak_bar = new TGauge(pan_pakrun);
+  pak_bar = new ProgressGauge(pan_pakrun);
   pak_bar->setObjectName(QStringLiteral("pak_bar"));
   pak_bar->setGeometry(8, 24, 169, 17);
   docker->Dock(pan_pakrun, Align::kTop);
@@ -153,17 +153,17 @@ void TForm1::BuildSidebar(const std::string& defaultPassword) {
   docker->Dock(MakePicture(sidebar, "Image7", {0, 333, kSidebarWidth, 152}, "sidebar_filler.png"),
                Align::kClient);
 
-  Tessor4 = sidebar->findChild<TTessor*>(QStringLiteral("Tessor4"));
-  Tessor7 = sidebar->findChild<TTessor*>(QStringLiteral("Tessor7"));
-  Tessor9 = sidebar->findChild<TTessor*>(QStringLiteral("Tessor9"));
-  Tessor11 = sidebar->findChild<TTessor*>(QStringLiteral("Tessor11"));
-  Tessor12 = sidebar->findChild<TTessor*>(QStringLiteral("Tessor12"));
-  Tessor13 = sidebar->findChild<TTessor*>(QStringLiteral("Tessor13"));
+  Tessor4 = sidebar->findChild<PictureControl*>(QStringLiteral("Tessor4"));
+  Tessor7 = sidebar->findChild<PictureControl*>(QStringLiteral("Tessor7"));
+  Tessor9 = sidebar->findChild<PictureControl*>(QStringLiteral("Tessor9"));
+  Tessor11 = sidebar->findChild<PictureControl*>(QStringLiteral("Tessor11"));
+  Tessor12 = sidebar->findChild<PictureControl*>(QStringLiteral("Tessor12"));
+  Tessor13 = sidebar->findChild<PictureControl*>(QStringLiteral("Tessor13"));
 }
 
 void TForm1::BuildCommands(QWidget* section) {
   struct Command {
-    QPointer<TTessorText>* control;
+    QPointer<CommandLabel>* control;
     const char* name;
     const char* caption;
     int top;
@@ -180,7 +180,7 @@ void TForm1::BuildCommands(QWidget* section) {
       {&pak_create, "pak_create", " create pak", 157, 12},
   };
   for (const Command& command : commands) {
-    auto* label = new TTessorText(section);
+    auto* label = new CommandLabel(section);
     label->setObjectName(QString::fromLatin1(command.name));
     label->setGeometry(8, command.top, 169, 17);
     label->SetCaption(QString::fromLatin1(command.caption));

@@ -13,7 +13,7 @@
 #include "tests/ui/ScriptedFileDialogs.h"
 #include "ui/BuildRunner.h"
 #include "ui/TForm1.h"
-#include "ui/widgets/TTessorText.h"
+#include "ui/widgets/CommandLabel.h"
 
 namespace tessor::ui::test {
 
