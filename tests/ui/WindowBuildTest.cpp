@@ -200,12 +200,12 @@ class WindowBuildTest : public QObject {
     tessor::ui::test::ScriptedFileDialogs dialogs;
     tessor::ui::test::RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
     const std::string package = (temp.path() + QStringLiteral("/out.tedf")).toStdString();
-    tessor::ui::TForm1 form{
+    tessor::ui::MainWindow form{
         {&dialogs, &errorBox, std::nullopt, tessor::RandomGenerator::FixedSeed(7), setting}};
     form.findChild<QCheckBox*>(QStringLiteral("use_passw"))->setChecked(true);
     form.Files().AddPaths({package + ".missing"});
     dialogs.m_packages = {package};
-    form.pak_createClick();
+    form.CreatePackage();
     while (form.Builds().Running()) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }

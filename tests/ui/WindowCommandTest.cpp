@@ -147,7 +147,7 @@ class WindowCommandTest : public QObject {
     QTemporaryDir temp;
     const std::string missing = (temp.path() + QStringLiteral("/gone.tpk")).toStdString();
     dialogs.m_projectsToOpen = {missing};
-    tessor::ui::TForm1 form(
+    tessor::ui::MainWindow form(
         {&dialogs, nullptr, std::nullopt, tessor::RandomGenerator::ClockSeed, std::string()});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -12,7 +12,7 @@
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
 #include "ui/BuildRunner.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 #include "ui/widgets/CommandLabel.h"
 
 namespace tessor::ui::test {
@@ -24,7 +24,7 @@ struct WindowFixture {
   ScriptedFileDialogs dialogs;
   RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
   std::string dataFolder = Path("data") + "/";
-  TForm1 form;
+  MainWindow form;
 
   // resources: what the window's builds use; unset, what the program would choose.
   explicit WindowFixture(std::optional<BuildResources> resources = std::nullopt)
@@ -68,7 +68,7 @@ struct WindowFixture {
 
   QStringList ReportLines() const {
     QStringList lines;
-    for (const std::string& line : const_cast<TForm1&>(form).Report().Lines()) {
+    for (const std::string& line : const_cast<MainWindow&>(form).Report().Lines()) {
       lines << QString::fromStdString(line);
     }
     return lines;

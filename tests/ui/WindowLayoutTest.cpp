@@ -9,24 +9,25 @@
 
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 #include "ui/widgets/CommandLabel.h"
 #include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/PictureControl.h"
 #include "ui/widgets/ProgressGauge.h"
 
 using tessor::ui::CommandLabel;
+using tessor::ui::MainWindow;
 using tessor::ui::PasswordBox;
 using tessor::ui::PictureControl;
 using tessor::ui::ProgressGauge;
-using tessor::ui::TForm1;
 
 namespace {
 
 struct Window {
   tessor::ui::test::ScriptedFileDialogs dialogs;
   tessor::ui::test::RecordingErrorBox errorBox;
-  TForm1 form{{&dialogs, &errorBox, std::string(), tessor::RandomGenerator::ClockSeed, "secret"}};
+  MainWindow form{
+      {&dialogs, &errorBox, std::string(), tessor::RandomGenerator::ClockSeed, "secret"}};
 
   Window() {
     form.show();
