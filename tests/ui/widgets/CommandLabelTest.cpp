@@ -1,4 +1,4 @@
-// How the static text draws its border, background and caption.
+// How the command label draws its border, background and caption.
 #include <QTest>
 
 #include "tests/ui/widgets/PixelProbe.h"
