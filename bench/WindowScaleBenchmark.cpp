@@ -39,12 +39,12 @@
 #include "ui/FileListView.h"
 #include "ui/WindowBuildHost.h"
 #include "ui/widgets/PasswordBox.h"
-#include "ui/widgets/TGauge.h"
+#include "ui/widgets/ProgressGauge.h"
 
 using tessor::ui::FileListView;
 using tessor::ui::test::WindowFixture;
 
-using tessor::ui::TForm1;
+using tessor::ui::MainWindow;
 
 namespace {
 
@@ -182,7 +182,7 @@ class WindowScaleBenchmark : public QObject {
     Fill(window);
     window.dialogs.m_filesToAdd.push_back(AssetPaths(kAdded, "added"));
     QBENCHMARK_ONCE {
-      window.form.pak_addClick();
+      window.form.AddFiles();
       LetEventsRun();
     }
     QCOMPARE(window.form.Files().Count(), kEntries + kAdded);
@@ -194,7 +194,7 @@ class WindowScaleBenchmark : public QObject {
     WindowFixture window;
     Fill(window);
     QBENCHMARK_ONCE {
-      window.form.pak_selectClick();
+      window.form.CheckAllFiles();
       LetEventsRun();
     }
     QCOMPARE(CheckedCount(window.form.Files()), kEntries);
@@ -206,7 +206,7 @@ class WindowScaleBenchmark : public QObject {
     window.form.Files().SetAllChecked(true);
     LetEventsRun();
     QBENCHMARK_ONCE {
-      window.form.pak_unselectClick();
+      window.form.UncheckAllFiles();
       LetEventsRun();
     }
     QCOMPARE(CheckedCount(window.form.Files()), 0);
@@ -220,7 +220,7 @@ class WindowScaleBenchmark : public QObject {
     }
     LetEventsRun();
     QBENCHMARK_ONCE {
-      window.form.pak_deleteClick();
+      window.form.DeleteCheckedFiles();
       LetEventsRun();
     }
     QCOMPARE(window.form.Files().Count(), kEntries / 2);
@@ -234,7 +234,7 @@ class WindowScaleBenchmark : public QObject {
     WindowFixture window;
     Fill(window);
     QBENCHMARK_ONCE {
-      window.form.pak_delprjClick();
+      window.form.ClearAll();
       LetEventsRun();
     }
     QCOMPARE(window.form.Files().Count(), 0);
@@ -247,7 +247,7 @@ class WindowScaleBenchmark : public QObject {
     const std::string project = window.Path("list.tpk");
     window.dialogs.m_projectsToSave.push_back(project);
     QBENCHMARK_ONCE {
-      window.form.pak_saveClick();
+      window.form.SaveProject();
       LetEventsRun();
     }
     QVERIFY(window.errorBox.m_texts.isEmpty());
@@ -265,7 +265,7 @@ class WindowScaleBenchmark : public QObject {
     window.Write("list.tpk", text);
     window.dialogs.m_projectsToOpen.push_back(window.Path("list.tpk"));
     QBENCHMARK_ONCE {
-      window.form.pak_projectClick();
+      window.form.LoadProject();
       LetEventsRun();
     }
     QVERIFY(window.errorBox.m_texts.isEmpty());
@@ -305,13 +305,13 @@ class WindowScaleBenchmark : public QObject {
     LetEventsRun();
     const std::vector<std::string> pathsBefore = window.form.Files().Paths();
     const std::vector<bool> marksBefore = window.form.Files().Marks();
-    const std::map<QString, void (TForm1::*)()> commands = {
-        {QStringLiteral("add file"), &TForm1::pak_addClick},
-        {QStringLiteral("delete file"), &TForm1::pak_deleteClick},
-        {QStringLiteral("select all"), &TForm1::pak_selectClick},
-        {QStringLiteral("unselect all"), &TForm1::pak_unselectClick},
-        {QStringLiteral("clear all"), &TForm1::pak_delprjClick},
-        {QStringLiteral("load project"), &TForm1::pak_projectClick}};
+    const std::map<QString, void (MainWindow::*)()> commands = {
+        {QStringLiteral("add file"), &MainWindow::AddFiles},
+        {QStringLiteral("delete file"), &MainWindow::DeleteCheckedFiles},
+        {QStringLiteral("select all"), &MainWindow::CheckAllFiles},
+        {QStringLiteral("unselect all"), &MainWindow::UncheckAllFiles},
+        {QStringLiteral("clear all"), &MainWindow::ClearAll},
+        {QStringLiteral("load project"), &MainWindow::LoadProject}};
     (window.form.*commands.at(command))();
     LetEventsRun();
     const std::vector<std::string> pathsAfter = window.form.Files().Paths();
@@ -405,7 +405,7 @@ class WindowScaleBenchmark : public QObject {
     window.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.form));
     LetEventsRun();
-    auto* gauge = window.Find<tessor::ui::TGauge>("pak_bar");
+    auto* gauge = window.Find<tessor::ui::ProgressGauge>("pak_bar");
     tessor::ui::WindowBuildHost windowHost(
         {nullptr, nullptr, nullptr, nullptr, gauge}, window.dialogs, window.form.Files(),
         window.errorBox, [] { return false; }, window.dataFolder);
@@ -537,7 +537,7 @@ class WindowScaleBenchmark : public QObject {
     void Run(bool throughWindow) {
       if (throughWindow) {
         window.dialogs.m_packages.push_back(window.Path("out.pak"));
-        window.form.pak_createClick();
+        window.form.CreatePackage();
         window.FinishBuilds();
       } else {
         // Stepped as the window steps its builds, with the event loop turning between steps.

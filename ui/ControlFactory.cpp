@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "ui/widgets/TTessor.h"
+#include "ui/widgets/PictureControl.h"
 
 namespace tessor::ui {
 
@@ -54,9 +54,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
   return label;
 }
 
-TTessor* MakePicture(QWidget* parent, const char* name, const QRect& geometry,
-                     const char* artworkFile) {
-  auto* picture = new TTessor(parent);
+PictureControl* MakePicture(QWidget* parent, const char* name, const QRect& geometry,
+                            const char* artworkFile) {
+  auto* picture = new PictureControl(parent);
   picture->setObjectName(QString::fromLatin1(name));
   picture->setGeometry(geometry);
   picture->SetPicture(QPixmap(QStringLiteral(":/artwork/") + QString::fromLatin1(artworkFile)));

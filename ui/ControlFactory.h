@@ -11,8 +11,7 @@ class QWidget;
 
 namespace tessor::ui {
 
-class TTessor;
-class TTessorText;
+class PictureControl;
 
 // The window's colours, named for where they are used.
 inline constexpr QRgb kWindowColour = 0xFDFDFD;
@@ -40,7 +39,7 @@ QWidget* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QRg
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                   const QFont& font, const QColor& colour);
 // A picture from the compiled-in artwork (":/artwork/<file>"), drawn unscaled.
-TTessor* MakePicture(QWidget* parent, const char* name, const QRect& geometry,
-                     const char* artworkFile);
+PictureControl* MakePicture(QWidget* parent, const char* name, const QRect& geometry,
+                            const char* artworkFile);
 
 }  // namespace tessor::ui

@@ -7,7 +7,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
 #include "ui/widgets/PasswordBox.h"
-#include "ui/widgets/TGauge.h"
+#include "ui/widgets/ProgressGauge.h"
 
 namespace tessor::ui {
 namespace {

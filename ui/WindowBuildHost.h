@@ -16,7 +16,7 @@ namespace tessor::ui {
 
 class ErrorBox;
 class FileDialogs;
-class TGauge;
+class ProgressGauge;
 
 // The option controls and the gauge a build reads and drives.
 struct BuildControls {
@@ -24,7 +24,7 @@ struct BuildControls {
   QPointer<PasswordBox> password;
   QPointer<QCheckBox> useCryptography;
   QPointer<QCheckBox> useAutosave;
-  QPointer<TGauge> gauge;
+  QPointer<ProgressGauge> gauge;
 };
 
 // The window's side of a build. Options are read from the controls at the moment the build

@@ -11,8 +11,8 @@
 #include "project/ProgramPolicy.h"
 #include "ui/EditorApplication.h"
 #include "ui/EditorArguments.h"
+#include "ui/MainWindow.h"
 #include "ui/StopSignalCloser.h"
-#include "ui/TForm1.h"
 #include "ui/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
@@ -36,7 +36,7 @@ int main(int argc, char* argv[]) {
     passwordFailure = std::current_exception();
   }
 
-  tessor::ui::TForm1 window(std::move(services));
+  tessor::ui::MainWindow window(std::move(services));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     window.move(tessor::ui::CentredTopLeft(screen->availableGeometry(), window.size()));
   }

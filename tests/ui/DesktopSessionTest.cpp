@@ -15,9 +15,9 @@
 
 #include "tests/ui/RecordingErrorBox.h"
 #include "ui/BuildRunner.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
-using tessor::ui::TForm1;
+using tessor::ui::MainWindow;
 
 namespace {
 
@@ -74,7 +74,7 @@ class DesktopSessionTest : public QObject {
     write("alps.bin", "alps");
     write("alpine.bin", "alpine");
     tessor::ui::test::RecordingErrorBox errorBox;
-    TForm1 form({nullptr, &errorBox,
+    MainWindow form({nullptr, &errorBox,
                  tessor::ProgramPolicy((temp.path() + QStringLiteral("/data/")).toStdString()),
                  tessor::RandomGenerator::FixedSeed(3), std::string()});
     form.show();

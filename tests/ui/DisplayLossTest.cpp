@@ -19,7 +19,7 @@
 
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ int RunChild(int argc, char** argv, const QString& folder) {
   tessor::ui::test::ScriptedFileDialogs dialogs;
   tessor::ui::test::RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
   const std::string root = folder.toStdString();
-  tessor::ui::TForm1 form{{&dialogs, &errorBox, tessor::ProgramPolicy(root + "/data/"),
+  tessor::ui::MainWindow form{{&dialogs, &errorBox, tessor::ProgramPolicy(root + "/data/"),
                            tessor::RandomGenerator::FixedSeed(7), ""}};
   tessor::BuildResources resources;
   resources.inlineItemBytes = 0;
@@ -60,7 +60,7 @@ int RunChild(int argc, char** argv, const QString& folder) {
   form.Files().AddPaths({root + "/source"});
   dialogs.m_packages = {root + "/new.tedf"};
   form.show();
-  form.pak_createClick();
+  form.CreatePackage();
   // Registered after the build's own exit handler, so it runs first and lets the item's thread
   // go once exit() has begun.
   std::atexit([] {

@@ -13,7 +13,7 @@
 #include "tests/ui/ScriptedFileDialogs.h"
 #include "ui/FileListModel.h"
 #include "ui/FileListView.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 #include "ui/TypeAhead.h"
 #include "ui/widgets/ListRowDelegate.h"
 
@@ -237,7 +237,7 @@ class FileListViewTest : public QObject {
     WriteFile(root + QStringLiteral("/loose"));
     tessor::ui::test::ScriptedFileDialogs dialogs;
     tessor::ui::test::RecordingErrorBox errorBox;
-    tessor::ui::TForm1 form({&dialogs, &errorBox,
+    tessor::ui::MainWindow form({&dialogs, &errorBox,
                              tessor::ProgramPolicy((root + QStringLiteral("/data/")).toStdString()),
                              tessor::RandomGenerator::ClockSeed, std::string()});
     form.Files().AddPaths({"before"});
@@ -302,11 +302,11 @@ class FileListViewTest : public QObject {
         QFile::link(root + QStringLiteral("/folder/loop"), root + QStringLiteral("/folder/loop")));
     tessor::ui::test::ScriptedFileDialogs dialogs;
     tessor::ui::test::RecordingErrorBox errorBox;
-    tessor::ui::TForm1 form({&dialogs, &errorBox,
+    tessor::ui::MainWindow form({&dialogs, &errorBox,
                              tessor::ProgramPolicy((root + QStringLiteral("/data/")).toStdString()),
                              tessor::RandomGenerator::ClockSeed, std::string()});
     const std::string base = root.toStdString();
-    form.CheckListBox1Dropped({base + "/folder"});
+    form.AddDroppedPaths({base + "/folder"});
     QCOMPARE(form.Files().Paths(),
              (std::vector<std::string>{base + "/folder/a", base + "/folder/b"}));
     QCOMPARE(errorBox.m_texts.size(), 1);

@@ -86,7 +86,7 @@ class UndoTest : public QObject {
     });
     QTest::newRow("drop") << threeMarked << Step([](WindowFixture& window) {
       window.Write("dropped", "x");
-      window.form.CheckListBox1Dropped({window.Path("dropped")});
+      window.form.AddDroppedPaths({window.Path("dropped")});
     });
     QTest::newRow("delete file") << threeMarked
                                  << Step([](WindowFixture& window) { window.Click("pak_delete"); });

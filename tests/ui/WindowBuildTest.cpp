@@ -21,9 +21,9 @@
 #include "core/DefaultPassword.h"
 #include "core/Md5.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/widgets/TGauge.h"
+#include "ui/widgets/ProgressGauge.h"
 
-using tessor::ui::TGauge;
+using tessor::ui::ProgressGauge;
 using tessor::ui::test::WindowFixture;
 using Paths = std::vector<std::string>;
 
@@ -32,7 +32,7 @@ namespace {
 // Notes the percentage the gauge shows each time it is painted.
 class PaintLog : public QObject {
  public:
-  explicit PaintLog(TGauge* gauge) : m_gauge(gauge) { gauge->installEventFilter(this); }
+  explicit PaintLog(ProgressGauge* gauge) : m_gauge(gauge) { gauge->installEventFilter(this); }
   QList<int> m_percents;
 
  protected:
@@ -44,7 +44,7 @@ class PaintLog : public QObject {
   }
 
  private:
-  TGauge* m_gauge;
+  ProgressGauge* m_gauge;
 };
 
 // Runs action at the build's first pause, that is right after its first item.
@@ -127,7 +127,7 @@ class WindowBuildTest : public QObject {
     }
     expectedReport << QStringLiteral("#> errors: 7 | warnings: 0");
     window.form.Files().AddPaths(items);
-    auto* gauge = window.Find<TGauge>("pak_bar");
+    auto* gauge = window.Find<ProgressGauge>("pak_bar");
     QCoreApplication::processEvents();
     PaintLog paints(gauge);
     window.dialogs.m_packages = {window.Path("out.tedf")};
@@ -157,7 +157,7 @@ class WindowBuildTest : public QObject {
     window.Click("pak_create");  // the dialog is cancelled
     window.FinishBuilds();
     QCOMPARE(window.ReportLines(), QStringList{});
-    QCOMPARE(window.Find<TGauge>("pak_bar")->MaxValue(), 100);
+    QCOMPARE(window.Find<ProgressGauge>("pak_bar")->MaxValue(), 100);
   }
 
   // A build reads the options of a folded section as they stand, and autosave when it ends.
@@ -200,14 +200,14 @@ class WindowBuildTest : public QObject {
     tessor::ui::test::ScriptedFileDialogs dialogs;
     tessor::ui::test::RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
     const std::string package = (temp.path() + QStringLiteral("/out.tedf")).toStdString();
-    tessor::ui::TForm1 form{
+    tessor::ui::MainWindow form{
         {&dialogs, &errorBox,
          tessor::ProgramPolicy((temp.path() + QStringLiteral("/data/")).toStdString()),
          tessor::RandomGenerator::FixedSeed(7), setting}};
     form.findChild<QCheckBox*>(QStringLiteral("use_passw"))->setChecked(true);
     form.Files().AddPaths({package + ".missing"});
     dialogs.m_packages = {package};
-    form.pak_createClick();
+    form.CreatePackage();
     while (form.Builds().Running()) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
@@ -287,7 +287,7 @@ class WindowBuildTest : public QObject {
     clock.WaitUntilHeld();
     QVERIFY(window.form.Builds().Running());
 
-    auto* gauge = window.Find<TGauge>("pak_bar");
+    auto* gauge = window.Find<ProgressGauge>("pak_bar");
     PaintLog paints(gauge);
     gauge->update();
     QCoreApplication::processEvents();

@@ -10,16 +10,16 @@
 
 #include "tests/ui/WindowFixture.h"
 #include "ui/widgets/PasswordBox.h"
-#include "ui/widgets/TTessor.h"
+#include "ui/widgets/PictureControl.h"
 
-using tessor::ui::TTessorText;
+using tessor::ui::CommandLabel;
 using tessor::ui::test::WindowFixture;
 using Paths = std::vector<std::string>;
 
 namespace {
 
 QColor ColourOf(WindowFixture& window, const char* name) {
-  return window.Find<TTessorText>(name)->Color();
+  return window.Find<CommandLabel>(name)->Color();
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ class WindowCommandTest : public QObject {
     QTemporaryDir temp;
     const std::string missing = (temp.path() + QStringLiteral("/gone.tpk")).toStdString();
     dialogs.m_projectsToOpen = {missing};
-    tessor::ui::TForm1 form(
+    tessor::ui::MainWindow form(
         {&dialogs, nullptr,
          tessor::ProgramPolicy((temp.path() + QStringLiteral("/data/")).toStdString()),
          tessor::RandomGenerator::ClockSeed, std::string()});
@@ -298,7 +298,8 @@ class WindowCommandTest : public QObject {
     QCOMPARE(banner->grab().toImage().pixelColor(corner), QColor(Qt::black));
     QTest::mouseMove(window.Find("Panel3"), {50, 50});
     QTRY_VERIFY(!label->autoFillBackground());
-    const QImage bannerPicture = window.Find<tessor::ui::TTessor>("Tessor1")->Picture().toImage();
+    const QImage bannerPicture =
+        window.Find<tessor::ui::PictureControl>("Tessor1")->Picture().toImage();
     QCOMPARE(banner->grab().toImage().pixelColor(corner), bannerPicture.pixelColor(corner));
   }
 };

@@ -14,8 +14,8 @@
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
 #include "ui/BuildRunner.h"
-#include "ui/TForm1.h"
-#include "ui/widgets/TTessorText.h"
+#include "ui/MainWindow.h"
+#include "ui/widgets/CommandLabel.h"
 
 namespace tessor::ui::test {
 
@@ -37,7 +37,7 @@ struct WindowFixture {
   RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
   std::string dataFolder = Path("data") + "/";
   ProgramPolicy policy = WindowPolicy(dataFolder, cacheHome);
-  TForm1 form;
+  MainWindow form;
 
   // resources: what the window's builds use; unset, what the policy gives them.
   explicit WindowFixture(std::optional<BuildResources> resources = std::nullopt)
@@ -81,7 +81,7 @@ struct WindowFixture {
 
   QStringList ReportLines() const {
     QStringList lines;
-    for (const std::string& line : const_cast<TForm1&>(form).Report().Lines()) {
+    for (const std::string& line : const_cast<MainWindow&>(form).Report().Lines()) {
       lines << QString::fromStdString(line);
     }
     return lines;

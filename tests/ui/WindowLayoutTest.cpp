@@ -9,24 +9,24 @@
 
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
+#include "ui/widgets/CommandLabel.h"
 #include "ui/widgets/PasswordBox.h"
-#include "ui/widgets/TGauge.h"
-#include "ui/widgets/TTessor.h"
-#include "ui/widgets/TTessorText.h"
+#include "ui/widgets/PictureControl.h"
+#include "ui/widgets/ProgressGauge.h"
 
+using tessor::ui::CommandLabel;
+using tessor::ui::MainWindow;
 using tessor::ui::PasswordBox;
-using tessor::ui::TForm1;
-using tessor::ui::TGauge;
-using tessor::ui::TTessor;
-using tessor::ui::TTessorText;
+using tessor::ui::PictureControl;
+using tessor::ui::ProgressGauge;
 
 namespace {
 
 struct Window {
   tessor::ui::test::ScriptedFileDialogs dialogs;
   tessor::ui::test::RecordingErrorBox errorBox;
-  TForm1 form{{&dialogs, &errorBox, tessor::ProgramPolicy(std::string()),
+  MainWindow form{{&dialogs, &errorBox, tessor::ProgramPolicy(std::string()),
                tessor::RandomGenerator::ClockSeed, "secret"}};
 
   Window() {
@@ -208,7 +208,7 @@ class WindowLayoutTest : public QObject {
     QFETCH(QString, caption);
     QFETCH(int, fontHeight);
     Window window;
-    auto* command = window.form.findChild<TTessorText*>(name);
+    auto* command = window.form.findChild<CommandLabel*>(name);
     QVERIFY(command != nullptr);
     QCOMPARE(command->Caption(), caption);
     QCOMPARE(command->font().pixelSize(), fontHeight);
@@ -230,7 +230,7 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(password->Password(), QStringLiteral("secret"));
     QCOMPARE(password->displayText(), QStringLiteral("oooooo"));
     QCOMPARE(password->MaxCharacters(), 32);
-    auto* gauge = window.form.findChild<TGauge*>(QStringLiteral("pak_bar"));
+    auto* gauge = window.form.findChild<ProgressGauge*>(QStringLiteral("pak_bar"));
     QCOMPARE(gauge->MinValue(), 0);
     QCOMPARE(gauge->MaxValue(), 100);
     QCOMPARE(gauge->Progress(), 0);

@@ -6,11 +6,11 @@
 #include <QWindow>
 
 #include "tests/ui/widgets/PixelProbe.h"
-#include "ui/widgets/TTessor.h"
-#include "ui/widgets/TTessorText.h"
+#include "ui/widgets/CommandLabel.h"
+#include "ui/widgets/PictureControl.h"
 
-using tessor::ui::TTessor;
-using tessor::ui::TTessorText;
+using tessor::ui::CommandLabel;
+using tessor::ui::PictureControl;
 
 namespace {
 
@@ -47,9 +47,9 @@ class Journal : public QObject {
   }
 
   void WatchAny(QWidget* control) {
-    if (auto* picture = qobject_cast<TTessor*>(control)) {
+    if (auto* picture = qobject_cast<PictureControl*>(control)) {
       Watch(picture);
-    } else if (auto* text = qobject_cast<TTessorText*>(control)) {
+    } else if (auto* text = qobject_cast<CommandLabel*>(control)) {
       Watch(text);
     }
   }
@@ -58,13 +58,13 @@ class Journal : public QObject {
 QWidget* Make(Kind kind, const QString& name, QWidget* parent) {
   QWidget* control = nullptr;
   if (kind == Kind::Picture) {
-    auto* picture = new TTessor(parent);
+    auto* picture = new PictureControl(parent);
     QPixmap pixmap(20, 10);
     pixmap.fill(QColor(0x33, 0x66, 0x99));
     picture->SetPicture(pixmap);
     control = picture;
   } else {
-    auto* text = new TTessorText(QStringLiteral(" add file"), parent);
+    auto* text = new CommandLabel(QStringLiteral(" add file"), parent);
     text->SetColor(QColor(0xEE, 0xEE, 0xEE));
     control = text;
   }
@@ -273,7 +273,7 @@ void HoverTest::doubleClickIsOneClick() {
 
 namespace {
 
-class QuietPicture : public TTessor {
+class QuietPicture : public PictureControl {
  public:
   QStringList m_seen;
 
@@ -282,7 +282,7 @@ class QuietPicture : public TTessor {
   void DoMouseLeave() override { m_seen << QStringLiteral("leave"); }
 };
 
-class QuietText : public TTessorText {
+class QuietText : public CommandLabel {
  public:
   QStringList m_seen;
 
@@ -297,8 +297,8 @@ void HoverTest::overridesSeeThePointerFirst() {
   QuietPicture picture;
   QuietText text;
   Journal journal;
-  journal.Watch<TTessor>(&picture);
-  journal.Watch<TTessorText>(&text);
+  journal.Watch<PictureControl>(&picture);
+  journal.Watch<CommandLabel>(&text);
 
   for (QWidget* control : {static_cast<QWidget*>(&picture), static_cast<QWidget*>(&text)}) {
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));

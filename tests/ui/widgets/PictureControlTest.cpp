@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "tests/ui/widgets/PixelProbe.h"
-#include "ui/widgets/TTessor.h"
+#include "ui/widgets/PictureControl.h"
 
-using tessor::ui::TTessor;
+using tessor::ui::PictureControl;
 using tessor::ui::test::Render;
 
 namespace {
@@ -24,7 +24,7 @@ const QSize kPictureSize(12, 8);
 
 }  // namespace
 
-class TTessorTest : public QObject {
+class PictureControlTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -34,16 +34,16 @@ class TTessorTest : public QObject {
   void autoSizeFollowsPicture();
 };
 
-void TTessorTest::drawsPictureUnscaledFromTopLeft_data() {
+void PictureControlTest::drawsPictureUnscaledFromTopLeft_data() {
   QTest::addColumn<QSize>("controlSize");
   QTest::newRow("larger than the picture") << QSize(30, 20);
   QTest::newRow("same size") << kPictureSize;
   QTest::newRow("smaller: cut at the edges") << QSize(5, 3);
 }
 
-void TTessorTest::drawsPictureUnscaledFromTopLeft() {
+void PictureControlTest::drawsPictureUnscaledFromTopLeft() {
   QFETCH(QSize, controlSize);
-  TTessor control;
+  PictureControl control;
   const QPixmap picture = Gradient(kPictureSize);
   control.SetPicture(picture);
   control.resize(controlSize);
@@ -64,7 +64,7 @@ void TTessorTest::drawsPictureUnscaledFromTopLeft() {
   QCOMPARE(control.Picture().toImage(), expected);
 }
 
-void TTessorTest::autoSizeFollowsPicture_data() {
+void PictureControlTest::autoSizeFollowsPicture_data() {
   QTest::addColumn<bool>("onBeforePicture");
   QTest::addColumn<bool>("onAfterPicture");
   QTest::addColumn<QSize>("pictureSize");
@@ -77,12 +77,12 @@ void TTessorTest::autoSizeFollowsPicture_data() {
   QTest::newRow("on, empty picture: size kept") << true << false << QSize() << start;
 }
 
-void TTessorTest::autoSizeFollowsPicture() {
+void PictureControlTest::autoSizeFollowsPicture() {
   QFETCH(bool, onBeforePicture);
   QFETCH(bool, onAfterPicture);
   QFETCH(QSize, pictureSize);
   QFETCH(QSize, expected);
-  TTessor control;
+  PictureControl control;
   control.resize(50, 40);
 
   control.SetAutoSize(onBeforePicture);
@@ -95,5 +95,5 @@ void TTessorTest::autoSizeFollowsPicture() {
   QCOMPARE(control.AutoSize(), onBeforePicture || onAfterPicture);
 }
 
-QTEST_MAIN(TTessorTest)
-#include "TTessorTest.moc"
+QTEST_MAIN(PictureControlTest)
+#include "PictureControlTest.moc"

@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "tests/ui/widgets/PixelProbe.h"
-#include "ui/widgets/TGauge.h"
+#include "ui/widgets/ProgressGauge.h"
 
-using tessor::ui::TGauge;
+using tessor::ui::ProgressGauge;
 using tessor::ui::test::Render;
 
 namespace {
@@ -26,7 +26,7 @@ class PaintCounter : public QObject {
 
 // Tall enough that the text leaves the top and bottom inner rows free, and without antialiasing
 // so that every text pixel is pure black or pure white.
-void Prepare(TGauge& gauge) {
+void Prepare(ProgressGauge& gauge) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(11);
   font.setStyleStrategy(QFont::NoAntialias);
@@ -36,7 +36,7 @@ void Prepare(TGauge& gauge) {
 
 }  // namespace
 
-class TGaugeTest : public QObject {
+class ProgressGaugeTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -51,15 +51,15 @@ class TGaugeTest : public QObject {
   void showsBarAndInvertedText();
 };
 
-void TGaugeTest::startsEmpty() {
-  TGauge gauge;
+void ProgressGaugeTest::startsEmpty() {
+  ProgressGauge gauge;
   QCOMPARE(gauge.MinValue(), 0);
   QCOMPARE(gauge.MaxValue(), 100);
   QCOMPARE(gauge.Progress(), 0);
   QCOMPARE(gauge.Percent(), 0);
 }
 
-void TGaugeTest::percentTruncates_data() {
+void ProgressGaugeTest::percentTruncates_data() {
   QTest::addColumn<int>("maxValue");
   QTest::addColumn<int>("progress");
   QTest::addColumn<int>("expectedProgress");
@@ -78,19 +78,19 @@ void TGaugeTest::percentTruncates_data() {
   QTest::newRow("largest range") << INT_MAX << INT_MAX - 1 << INT_MAX - 1 << 99;
 }
 
-void TGaugeTest::percentTruncates() {
+void ProgressGaugeTest::percentTruncates() {
   QFETCH(int, maxValue);
   QFETCH(int, progress);
   QFETCH(int, expectedProgress);
   QFETCH(int, expectedPercent);
-  TGauge gauge;
+  ProgressGauge gauge;
   gauge.SetMaxValue(maxValue);
   gauge.SetProgress(progress);
   QCOMPARE(gauge.Progress(), expectedProgress);
   QCOMPARE(gauge.Percent(), expectedPercent);
 }
 
-void TGaugeTest::maxValueRules_data() {
+void ProgressGaugeTest::maxValueRules_data() {
   QTest::addColumn<int>("progressBefore");
   QTest::addColumn<int>("newMax");
   QTest::addColumn<int>("expectedMax");
@@ -103,13 +103,13 @@ void TGaugeTest::maxValueRules_data() {
   QTest::newRow("below the minimum is the minimum") << 50 << -3 << 0 << 0 << 0;
 }
 
-void TGaugeTest::maxValueRules() {
+void ProgressGaugeTest::maxValueRules() {
   QFETCH(int, progressBefore);
   QFETCH(int, newMax);
   QFETCH(int, expectedMax);
   QFETCH(int, expectedProgress);
   QFETCH(int, expectedPercent);
-  TGauge gauge;
+  ProgressGauge gauge;
   gauge.SetMaxValue(std::max(progressBefore, 9));
   gauge.SetProgress(progressBefore);
   gauge.SetMaxValue(newMax);
@@ -118,7 +118,7 @@ void TGaugeTest::maxValueRules() {
   QCOMPARE(gauge.Percent(), expectedPercent);
 }
 
-void TGaugeTest::repaintsOnlyWhenPercentChanges_data() {
+void ProgressGaugeTest::repaintsOnlyWhenPercentChanges_data() {
   QTest::addColumn<int>("maxValue");
   QTest::addColumn<int>("progress");
   QTest::addColumn<int>("newMax");
@@ -135,13 +135,13 @@ void TGaugeTest::repaintsOnlyWhenPercentChanges_data() {
   QTest::newRow("new maximum") << 100 << 40 << 200 << 40 << true;
 }
 
-void TGaugeTest::repaintsOnlyWhenPercentChanges() {
+void ProgressGaugeTest::repaintsOnlyWhenPercentChanges() {
   QFETCH(int, maxValue);
   QFETCH(int, progress);
   QFETCH(int, newMax);
   QFETCH(int, newProgress);
   QFETCH(bool, repaints);
-  TGauge gauge;
+  ProgressGauge gauge;
   Prepare(gauge);
   gauge.SetMaxValue(maxValue);
   gauge.SetProgress(progress);
@@ -161,7 +161,7 @@ void TGaugeTest::repaintsOnlyWhenPercentChanges() {
   QCOMPARE(counter.m_paints > 0, repaints);
 }
 
-void TGaugeTest::showsBarAndInvertedText_data() {
+void ProgressGaugeTest::showsBarAndInvertedText_data() {
   QTest::addColumn<int>("progress");
   QTest::addColumn<int>("barWidth");
   // 167 inner pixels for a 169-pixel gauge; the bar takes p percent of them, truncated.
@@ -173,10 +173,10 @@ void TGaugeTest::showsBarAndInvertedText_data() {
   QTest::newRow("100%: all black") << 100 << 167;
 }
 
-void TGaugeTest::showsBarAndInvertedText() {
+void ProgressGaugeTest::showsBarAndInvertedText() {
   QFETCH(int, progress);
   QFETCH(int, barWidth);
-  TGauge gauge;
+  ProgressGauge gauge;
   Prepare(gauge);
   gauge.SetProgress(progress);
 
@@ -220,5 +220,5 @@ void TGaugeTest::showsBarAndInvertedText() {
   QCOMPARE(text.width(), QFontMetrics(gauge.font()).boundingRect(label).width());
 }
 
-QTEST_MAIN(TGaugeTest)
-#include "TGaugeTest.moc"
+QTEST_MAIN(ProgressGaugeTest)
+#include "ProgressGaugeTest.moc"

@@ -1,4 +1,4 @@
-#include "ui/widgets/TTessorText.h"
+#include "ui/widgets/CommandLabel.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,15 +12,15 @@ const QColor kBorderColor(0x00, 0x00, 0x00);
 
 }  // namespace
 
-TTessorText::TTessorText(QWidget* parent) : TTessorText(QString(), parent) {}
+CommandLabel::CommandLabel(QWidget* parent) : CommandLabel(QString(), parent) {}
 
-TTessorText::TTessorText(const QString& caption, QWidget* parent)
+CommandLabel::CommandLabel(const QString& caption, QWidget* parent)
     : PointerAwareControl(parent), m_caption(caption), m_color(palette().color(QPalette::Window)) {
   // Every pixel is painted here, so Qt need not clear the background first.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TTessorText::SetCaption(const QString& caption) {
+void CommandLabel::SetCaption(const QString& caption) {
   if (caption == m_caption) {
     return;
   }
@@ -29,7 +29,7 @@ void TTessorText::SetCaption(const QString& caption) {
   update();
 }
 
-void TTessorText::SetColor(const QColor& color) {
+void CommandLabel::SetColor(const QColor& color) {
   if (color == m_color) {
     return;
   }
@@ -37,13 +37,13 @@ void TTessorText::SetColor(const QColor& color) {
   update();
 }
 
-QSize TTessorText::sizeHint() const {
+QSize CommandLabel::sizeHint() const {
   const QFontMetrics metrics(font());
   return QSize(metrics.horizontalAdvance(m_caption), metrics.height()) +
          QSize(2 * kBorderWidth, 2 * kBorderWidth);
 }
 
-void TTessorText::paintEvent(QPaintEvent*) {
+void CommandLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), kBorderColor);
   const QRect inside = rect().adjusted(kBorderWidth, kBorderWidth, -kBorderWidth, -kBorderWidth);

@@ -1,12 +1,12 @@
-#include "ui/widgets/TTessor.h"
+#include "ui/widgets/PictureControl.h"
 
 #include <QPainter>
 
 namespace tessor::ui {
 
-TTessor::TTessor(QWidget* parent) : PointerAwareControl(parent) {}
+PictureControl::PictureControl(QWidget* parent) : PointerAwareControl(parent) {}
 
-void TTessor::SetPicture(const QPixmap& picture) {
+void PictureControl::SetPicture(const QPixmap& picture) {
   m_picture = picture;
   if (m_autoSize) {
     FitToPicture();
@@ -15,18 +15,18 @@ void TTessor::SetPicture(const QPixmap& picture) {
   update();
 }
 
-void TTessor::SetAutoSize(bool on) {
+void PictureControl::SetAutoSize(bool on) {
   m_autoSize = on;
   if (m_autoSize) {
     FitToPicture();
   }
 }
 
-QSize TTessor::sizeHint() const {
+QSize PictureControl::sizeHint() const {
   return m_picture.isNull() ? QWidget::sizeHint() : m_picture.deviceIndependentSize().toSize();
 }
 
-void TTessor::paintEvent(QPaintEvent*) {
+void PictureControl::paintEvent(QPaintEvent*) {
   if (m_picture.isNull()) {
     return;
   }
@@ -34,7 +34,7 @@ void TTessor::paintEvent(QPaintEvent*) {
   painter.drawPixmap(QPoint(0, 0), m_picture);
 }
 
-void TTessor::FitToPicture() {
+void PictureControl::FitToPicture() {
   if (!m_picture.isNull()) {
     resize(m_picture.deviceIndependentSize().toSize());
   }

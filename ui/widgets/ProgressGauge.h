@@ -8,11 +8,11 @@ namespace tessor::ui {
 // percentage of the inner width, is black, with "p%" centred over it, black on white and white
 // on the bar. MinValue <= Progress <= MaxValue always holds. The gauge asks to be repainted only
 // when the percentage it shows changes, so a build may move it after every file for little cost.
-class TGauge : public QWidget {
+class ProgressGauge : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TGauge(QWidget* parent = nullptr);
+  explicit ProgressGauge(QWidget* parent = nullptr);
 
   int MinValue() const { return m_minValue; }
   int MaxValue() const { return m_maxValue; }

@@ -1,4 +1,4 @@
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,9 +25,9 @@
 #include "ui/ListEditCommand.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/WindowBuildHost.h"
-#include "ui/widgets/TGauge.h"
-#include "ui/widgets/TTessor.h"
-#include "ui/widgets/TTessorText.h"
+#include "ui/widgets/CommandLabel.h"
+#include "ui/widgets/PictureControl.h"
+#include "ui/widgets/ProgressGauge.h"
 
 // The pictures are compiled into this static library; nothing else refers to them, so they are
 // registered by hand before the first window uses them.
@@ -38,37 +38,18 @@ static void InitArtwork() {
 namespace tessor::ui {
 namespace {
 
-// A section is expanded while its flag control shows; folding leaves only its header.
-void ToggleFold(QWidget* section, QWidget* flag, int foldedHeight, int expandedHeight) {
-  if (section == nullptr || flag == nullptr) {
-    return;
-  }
-  const bool expanded = Docker::TakesRoom(flag);
-  flag->setVisible(!expanded);
-  section->resize(section->width(), expanded ? foldedHeight : expandedHeight);
-  // A hidden window sends no resize events, so its docking is redone here.
-  Docker::ApplyTo(section);
-  Docker::ApplyTo(section->parentWidget());
-}
-
 // Each step that changes the list's paths keeps one copy of them; this bounds what a long
 // session over a very long list can hold.
 constexpr int kUndoSteps = 50;
 
-void SetHover(TTessorText* command, bool hovered) {
-  if (command != nullptr) {
-    command->SetColor(QColor(hovered ? kCommandHoverColour : kCommandRestColour));
-  }
-}
-
 }  // namespace
 
 template <typename Command>
-void TForm1::RunCommand(Command&& command) {
+void MainWindow::RunCommand(Command&& command) {
   // Builds wait while a command runs, its dialogs and error boxes included.
   struct Running {
-    TForm1& window;
-    explicit Running(TForm1& form) : window(form) { ++window.m_commandsRunning; }
+    MainWindow& window;
+    explicit Running(MainWindow& form) : window(form) { ++window.m_commandsRunning; }
     ~Running() {
       if (--window.m_commandsRunning == 0 && window.m_runner) {
         window.m_runner->CommandEnded();
@@ -85,10 +66,10 @@ void TForm1::RunCommand(Command&& command) {
 }
 
 template <typename Edit>
-void TForm1::RecordListEdit(const QString& text, Edit&& edit) {
+void MainWindow::RecordListEdit(const QString& text, Edit&& edit) {
   ListSnapshot before = SnapshotNow();
   struct RecordOnExit {
-    TForm1& window;
+    MainWindow& window;
     const QString& text;
     ListSnapshot& before;
     ~RecordOnExit() {
@@ -103,12 +84,12 @@ void TForm1::RecordListEdit(const QString& text, Edit&& edit) {
   std::forward<Edit>(edit)();
 }
 
-ListSnapshot TForm1::SnapshotNow() {
+ListSnapshot MainWindow::SnapshotNow() {
   return ListSnapshot::Take(m_list, m_session->CurrentProjectPath(),
                             m_lastSnapshot ? &*m_lastSnapshot : nullptr);
 }
 
-TForm1::TForm1(WindowServices services)
+MainWindow::MainWindow(WindowServices services)
     : m_fileListModel(std::make_unique<FileListModel>(m_list)),
       m_reportModel(std::make_unique<BuildReportModel>(m_report)),
       m_policy(std::move(services.policy)),
@@ -132,63 +113,55 @@ TForm1::TForm1(WindowServices services)
   BuildLayout(services.defaultPassword);
 
   m_host = std::make_unique<WindowBuildHost>(
-      BuildControls{use_passw, use_maskpasw, use_crypt, use_autosave, pak_bar}, *m_dialogs, m_list,
-      *m_errorBox, [this] { return m_closing; }, m_policy.dataFolder);
+      BuildControls{m_usePassword, m_password, m_useCryptography, m_useAutosave, m_progressGauge},
+      *m_dialogs, m_list, *m_errorBox, [this] { return m_closing; }, m_policy.dataFolder);
   m_runner = std::make_unique<BuildRunner>([this] { return m_commandsRunning > 0; });
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-const std::string& TForm1::CurrentProjectPath() const noexcept {
+const std::string& MainWindow::CurrentProjectPath() const noexcept {
   return m_session->CurrentProjectPath();
 }
 
-void TForm1::ShowFailure(const std::exception_ptr& error) {
+void MainWindow::ShowFailure(const std::exception_ptr& error) {
   m_errorBox->ShowFailure(error);
 }
 
-void TForm1::LoadProjectFile(const std::string& path) {
+void MainWindow::LoadProjectFile(const std::string& path) {
   RunCommand([&] { m_session->LoadProjectFile(path); });
 }
 
-void TForm1::WireCommands() {
+void MainWindow::WireCommands(const CommandLabels& commands) {
   struct Wiring {
-    TTessorText* control;
-    void (TForm1::*click)();
-    void (TForm1::*enter)(QObject*);
-    void (TForm1::*leave)(QObject*);
+    CommandLabel* control;
+    void (MainWindow::*click)();
     QKeySequence shortcut;
     const char* tip;
   };
   const Wiring wirings[] = {
-      {pak_project, &TForm1::pak_projectClick, &TForm1::pak_projectMouseEnter,
-       &TForm1::pak_projectMouseLeave, QKeySequence(Qt::CTRL | Qt::Key_O), "Load a project file"},
-      {pak_save, &TForm1::pak_saveClick, &TForm1::pak_saveMouseEnter, &TForm1::pak_saveMouseLeave,
-       QKeySequence(Qt::CTRL | Qt::Key_S), "Save the list as a project file"},
-      {pak_delprj,
-       &TForm1::pak_delprjClick,
-       &TForm1::pak_delprjMouseEnter,
-       &TForm1::pak_delprjMouseLeave,
-       {},
-       "Empty the list and forget the project file"},
-      {pak_add, &TForm1::pak_addClick, &TForm1::pak_addMouseEnter, &TForm1::pak_addMouseLeave,
-       QKeySequence(Qt::Key_Insert), "Add files to the list"},
-      {pak_delete, &TForm1::pak_deleteClick, &TForm1::pak_deleteMouseEnter,
-       &TForm1::pak_deleteMouseLeave, QKeySequence(Qt::Key_Delete),
+      {commands.loadProject, &MainWindow::LoadProject, QKeySequence(Qt::CTRL | Qt::Key_O),
+       "Load a project file"},
+      {commands.saveProject, &MainWindow::SaveProject, QKeySequence(Qt::CTRL | Qt::Key_S),
+       "Save the list as a project file"},
+      {commands.clearAll, &MainWindow::ClearAll, {}, "Empty the list and forget the project file"},
+      {commands.addFiles, &MainWindow::AddFiles, QKeySequence(Qt::Key_Insert),
+       "Add files to the list"},
+      {commands.deleteFiles, &MainWindow::DeleteCheckedFiles, QKeySequence(Qt::Key_Delete),
        "Remove the checked files from the list"},
-      {pak_select, &TForm1::pak_selectClick, &TForm1::pak_selectMouseEnter,
-       &TForm1::pak_selectMouseLeave, QKeySequence(Qt::CTRL | Qt::Key_A), "Check every file"},
-      {pak_unselect, &TForm1::pak_unselectClick, &TForm1::pak_unselectMouseEnter,
-       &TForm1::pak_unselectMouseLeave, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
-       "Uncheck every file"},
-      {pak_create, &TForm1::pak_createClick, &TForm1::pak_createMouseEnter,
-       &TForm1::pak_createMouseLeave, QKeySequence(Qt::CTRL | Qt::Key_B),
+      {commands.checkAll, &MainWindow::CheckAllFiles, QKeySequence(Qt::CTRL | Qt::Key_A),
+       "Check every file"},
+      {commands.uncheckAll, &MainWindow::UncheckAllFiles,
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), "Uncheck every file"},
+      {commands.createPackage, &MainWindow::CreatePackage, QKeySequence(Qt::CTRL | Qt::Key_B),
        "Build a package from the list"},
   };
   for (const Wiring& wiring : wirings) {
-    connect(wiring.control, &TTessorText::Clicked, this, wiring.click);
-    connect(wiring.control, &TTessorText::OnMouseEnter, this, wiring.enter);
-    connect(wiring.control, &TTessorText::OnMouseLeave, this, wiring.leave);
+    connect(wiring.control, &CommandLabel::Clicked, this, wiring.click);
+    connect(wiring.control, &CommandLabel::OnMouseEnter, this,
+            [this](QObject* label) { ShowCommandLabelHover(label, true); });
+    connect(wiring.control, &CommandLabel::OnMouseLeave, this,
+            [this](QObject* label) { ShowCommandLabelHover(label, false); });
     QString tip = QString::fromLatin1(wiring.tip);
     if (!wiring.shortcut.isEmpty()) {
       // A window shortcut: a text box that uses the same key for editing (Delete, Ctrl+A in the
@@ -201,12 +174,13 @@ void TForm1::WireCommands() {
     }
     wiring.control->setToolTip(tip);
   }
-  connect(Tessor11, &TTessor::Clicked, this, &TForm1::Tessor11Click);
-  connect(Tessor12, &TTessor::Clicked, this, &TForm1::Tessor12Click);
-  connect(Tessor13, &TTessor::Clicked, this, &TForm1::Tessor13Click);
-  connect(Tessor17, &TTessor::Clicked, this, &TForm1::Tessor17Click);
-  connect(CheckListBox1, &FileListView::PathsDropped, this, &TForm1::CheckListBox1Dropped);
-  CheckListBox1->SetMarkToggler([this](int row) {
+  for (const Section section :
+       {Section::kCommands, Section::kOptions, Section::kProgress, Section::kReport}) {
+    connect(m_sections[static_cast<std::size_t>(section)].toggle, &PictureControl::Clicked, this,
+            [this, section] { ToggleSection(section); });
+  }
+  connect(m_fileListView, &FileListView::PathsDropped, this, &MainWindow::AddDroppedPaths);
+  m_fileListView->SetMarkToggler([this](int row) {
     RunCommand([this, row] {
       RecordListEdit(QStringLiteral("mark"), [this, row] { m_list.ToggleChecked(row); });
     });
@@ -214,11 +188,11 @@ void TForm1::WireCommands() {
   m_undoStack.setUndoLimit(kUndoSteps);
   const struct {
     QKeySequence keys;
-    void (TForm1::*action)();
+    void (MainWindow::*action)();
   } undoKeys[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_Z), &TForm1::UndoListEdit},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TForm1::RedoListEdit},
-      {QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::RedoListEdit},
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), &MainWindow::UndoListEdit},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindow::RedoListEdit},
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::RedoListEdit},
   };
   for (const auto& key : undoKeys) {
     // The password box keeps its own use of these keys.
@@ -228,22 +202,22 @@ void TForm1::WireCommands() {
   }
 }
 
-void TForm1::pak_projectClick() {
+void MainWindow::LoadProject() {
   RunCommand([this] {
     RecordListEdit(QStringLiteral("load project"), [this] { m_session->LoadProject(); });
   });
 }
 
-void TForm1::pak_saveClick() {
+void MainWindow::SaveProject() {
   RunCommand([this] { m_session->SaveProject(); });
 }
 
-void TForm1::pak_delprjClick() {
+void MainWindow::ClearAll() {
   RunCommand(
       [this] { RecordListEdit(QStringLiteral("clear all"), [this] { m_session->ClearAll(); }); });
 }
 
-void TForm1::pak_addClick() {
+void MainWindow::AddFiles() {
   RunCommand([this] {
     if (const auto paths = m_dialogs->ChooseFilesToAdd()) {
       RecordListEdit(QStringLiteral("add file"), [this, &paths] { m_list.AddPaths(*paths); });
@@ -251,25 +225,25 @@ void TForm1::pak_addClick() {
   });
 }
 
-void TForm1::pak_deleteClick() {
+void MainWindow::DeleteCheckedFiles() {
   RunCommand([this] {
     RecordListEdit(QStringLiteral("delete file"), [this] { m_list.DeleteChecked(); });
   });
 }
 
-void TForm1::pak_selectClick() {
+void MainWindow::CheckAllFiles() {
   RunCommand([this] {
     RecordListEdit(QStringLiteral("select all"), [this] { m_list.SetAllChecked(true); });
   });
 }
 
-void TForm1::pak_unselectClick() {
+void MainWindow::UncheckAllFiles() {
   RunCommand([this] {
     RecordListEdit(QStringLiteral("unselect all"), [this] { m_list.SetAllChecked(false); });
   });
 }
 
-void TForm1::pak_createClick() {
+void MainWindow::CreatePackage() {
   // A build's own failures become report lines; what reaches here came before it started.
   RunCommand([this] {
     BuildResources resources;
@@ -288,7 +262,7 @@ void TForm1::pak_createClick() {
   });
 }
 
-void TForm1::CheckListBox1Dropped(const std::vector<std::string>& paths) {
+void MainWindow::AddDroppedPaths(const std::vector<std::string>& paths) {
   RunCommand([this, &paths] {
     const DroppedPaths dropped = ExpandDroppedPaths(paths);
     RecordListEdit(QStringLiteral("drop"), [this, &dropped] { m_list.AddPaths(dropped.paths); });
@@ -298,111 +272,59 @@ void TForm1::CheckListBox1Dropped(const std::vector<std::string>& paths) {
   });
 }
 
-void TForm1::UndoListEdit() {
+void MainWindow::UndoListEdit() {
   RunCommand([this] {
     m_undoStack.undo();
     m_lastSnapshot.reset();
   });
 }
 
-void TForm1::RedoListEdit() {
+void MainWindow::RedoListEdit() {
   RunCommand([this] {
     m_undoStack.redo();
     m_lastSnapshot.reset();
   });
 }
 
-void TForm1::Tessor11Click() {
-  ToggleFold(pan_pakopt, Tessor4, 21, 182);
+void MainWindow::ToggleSection(Section section) {
+  const FoldingSection& folding = m_sections[static_cast<std::size_t>(section)];
+  if (folding.panel == nullptr || folding.body == nullptr) {
+    return;
+  }
+  const bool expanded = Docker::TakesRoom(folding.body);
+  folding.body->setVisible(!expanded);
+  folding.panel->resize(folding.panel->width(),
+                        expanded ? folding.foldedHeight : folding.expandedHeight);
+  // A hidden window sends no resize events, so its docking is redone here.
+  Docker::ApplyTo(folding.panel);
+  Docker::ApplyTo(folding.panel->parentWidget());
 }
 
-void TForm1::Tessor12Click() {
-  ToggleFold(pan_pakmore, Tessor7, 21, 99);
-}
-
-void TForm1::Tessor13Click() {
-  ToggleFold(pan_pakrun, Tessor9, 21, 52);
-}
-
-void TForm1::Tessor17Click() {
-  ToggleFold(pan_pakerr, error_list, 28, 157);
-}
-
-void TForm1::pak_projectMouseEnter(QObject*) {
-  SetHover(pak_project, true);
-}
-void TForm1::pak_projectMouseLeave(QObject*) {
-  SetHover(pak_project, false);
-}
-void TForm1::pak_saveMouseEnter(QObject*) {
-  SetHover(pak_save, true);
-}
-void TForm1::pak_saveMouseLeave(QObject*) {
-  SetHover(pak_save, false);
-}
-void TForm1::pak_delprjMouseEnter(QObject*) {
-  SetHover(pak_delprj, true);
-}
-void TForm1::pak_delprjMouseLeave(QObject*) {
-  SetHover(pak_delprj, false);
-}
-void TForm1::pak_addMouseEnter(QObject*) {
-  SetHover(pak_add, true);
-}
-void TForm1::pak_addMouseLeave(QObject*) {
-  SetHover(pak_add, false);
-}
-void TForm1::pak_deleteMouseEnter(QObject*) {
-  SetHover(pak_delete, true);
-}
-void TForm1::pak_deleteMouseLeave(QObject*) {
-  SetHover(pak_delete, false);
-}
-void TForm1::pak_selectMouseEnter(QObject*) {
-  SetHover(pak_select, true);
-}
-void TForm1::pak_selectMouseLeave(QObject*) {
-  SetHover(pak_select, false);
-}
-void TForm1::pak_unselectMouseEnter(QObject*) {
-  SetHover(pak_unselect, true);
-}
-void TForm1::pak_unselectMouseLeave(QObject*) {
-  SetHover(pak_unselect, false);
-}
-void TForm1::pak_createMouseEnter(QObject*) {
-  SetHover(pak_create, true);
-}
-void TForm1::pak_createMouseLeave(QObject*) {
-  SetHover(pak_create, false);
-}
-
-void TForm1::lb_pakMouseEnter(QObject*) {
-  if (lb_pak != nullptr) {
-    lb_pak->setAutoFillBackground(true);
-    lb_pak->update();
+void MainWindow::ShowCommandLabelHover(QObject* label, bool hovered) {
+  if (auto* command = qobject_cast<CommandLabel*>(label)) {
+    command->SetColor(QColor(hovered ? kCommandHoverColour : kCommandRestColour));
   }
 }
 
-void TForm1::lb_pakMouseLeave(QObject*) {
-  if (lb_pak != nullptr) {
-    lb_pak->setAutoFillBackground(false);
-    lb_pak->update();
+void MainWindow::ShowBannerLabelHover(bool hovered) {
+  if (m_bannerLabel != nullptr) {
+    m_bannerLabel->setAutoFillBackground(hovered);
+    m_bannerLabel->update();
   }
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lb_pak) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_bannerLabel) {
     if (event->type() == QEvent::Enter) {
-      lb_pakMouseEnter(watched);
+      ShowBannerLabelHover(true);
     } else if (event->type() == QEvent::Leave) {
-      lb_pakMouseLeave(watched);
+      ShowBannerLabelHover(false);
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // Every build stops, its item in progress at the next piece; each drops its temporary file
   // and keeps the previous package.
   m_closing = true;

@@ -10,11 +10,11 @@ namespace tessor::ui {
 // A picture that tells its owner when the pointer enters and leaves it. The picture is drawn at
 // its own size from the top-left corner and cut at the control's edges; with auto-size on, the
 // control takes the picture's size instead. Pictures never take the keyboard focus.
-class TTessor : public PointerAwareControl {
+class PictureControl : public PointerAwareControl {
   Q_OBJECT
 
  public:
-  explicit TTessor(QWidget* parent = nullptr);
+  explicit PictureControl(QWidget* parent = nullptr);
 
   void SetPicture(const QPixmap& picture);
   const QPixmap& Picture() const { return m_picture; }

@@ -1,10 +1,10 @@
-// How the static text draws its border, background and caption.
+// How the command label draws its border, background and caption.
 #include <QTest>
 
 #include "tests/ui/widgets/PixelProbe.h"
-#include "ui/widgets/TTessorText.h"
+#include "ui/widgets/CommandLabel.h"
 
-using tessor::ui::TTessorText;
+using tessor::ui::CommandLabel;
 using tessor::ui::test::InkBounds;
 using tessor::ui::test::Render;
 
@@ -22,7 +22,7 @@ QFont CrispFont() {
   return font;
 }
 
-void Prepare(TTessorText& label, const QString& caption, const QColor& color,
+void Prepare(CommandLabel& label, const QString& caption, const QColor& color,
              const QColor& textColor, QSize size) {
   label.SetCaption(caption);
   label.SetColor(color);
@@ -50,7 +50,7 @@ bool BorderIs(const QImage& image, const QColor& color) {
 
 }  // namespace
 
-class TTessorTextTest : public QObject {
+class CommandLabelTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -60,7 +60,7 @@ class TTessorTextTest : public QObject {
   void colourChangesOnlyTheBackground();
 };
 
-void TTessorTextTest::drawsBorderBackgroundAndCaption_data() {
+void CommandLabelTest::drawsBorderBackgroundAndCaption_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QColor>("color");
   QTest::addColumn<QColor>("textColor");
@@ -70,11 +70,11 @@ void TTessorTextTest::drawsBorderBackgroundAndCaption_data() {
   QTest::newRow("no caption") << "" << kLit << QColor(0x40, 0x40, 0x40);
 }
 
-void TTessorTextTest::drawsBorderBackgroundAndCaption() {
+void CommandLabelTest::drawsBorderBackgroundAndCaption() {
   QFETCH(QString, caption);
   QFETCH(QColor, color);
   QFETCH(QColor, textColor);
-  TTessorText label;
+  CommandLabel label;
   Prepare(label, caption, color, textColor, QSize(90, 19));
 
   const QImage image = Render(label);
@@ -95,9 +95,9 @@ void TTessorTextTest::drawsBorderBackgroundAndCaption() {
   }
 }
 
-void TTessorTextTest::captionKeepsToTheLeft() {
-  TTessorText narrow;
-  TTessorText wide;
+void CommandLabelTest::captionKeepsToTheLeft() {
+  CommandLabel narrow;
+  CommandLabel wide;
   Prepare(narrow, QStringLiteral("Wg"), kRest, Qt::black, QSize(40, 19));
   Prepare(wide, QStringLiteral("Wg"), kRest, Qt::black, QSize(160, 19));
 
@@ -111,8 +111,8 @@ void TTessorTextTest::captionKeepsToTheLeft() {
   QVERIFY(narrowInk.left() <= 1 + QFontMetrics(narrow.font()).horizontalAdvance(QLatin1Char(' ')));
 }
 
-void TTessorTextTest::colourChangesOnlyTheBackground() {
-  TTessorText label;
+void CommandLabelTest::colourChangesOnlyTheBackground() {
+  CommandLabel label;
   Prepare(label, QStringLiteral(" add file"), kRest, Qt::black, QSize(90, 19));
   const QFont font = label.font();
   const QImage atRest = Render(label);
@@ -140,5 +140,5 @@ void TTessorTextTest::colourChangesOnlyTheBackground() {
   QVERIFY(changed > 0);
 }
 
-QTEST_MAIN(TTessorTextTest)
-#include "TTessorTextTest.moc"
+QTEST_MAIN(CommandLabelTest)
+#include "CommandLabelTest.moc"

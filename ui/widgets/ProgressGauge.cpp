@@ -1,4 +1,4 @@
-#include "ui/widgets/TGauge.h"
+#include "ui/widgets/ProgressGauge.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,14 +15,14 @@ const QColor kBarColor(0x00, 0x00, 0x00);
 
 }  // namespace
 
-TGauge::TGauge(QWidget* parent) : QWidget(parent) {
+ProgressGauge::ProgressGauge(QWidget* parent) : QWidget(parent) {
   // Every pixel is painted in one pass over Qt's back buffer, so nothing is cleared first and
   // the gauge does not flicker while a build moves it.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
 }
 
-void TGauge::SetMaxValue(int value) {
+void ProgressGauge::SetMaxValue(int value) {
   value = std::max(value, m_minValue);
   if (value == m_maxValue) {
     return;
@@ -32,7 +32,7 @@ void TGauge::SetMaxValue(int value) {
   update();
 }
 
-void TGauge::SetProgress(int value) {
+void ProgressGauge::SetProgress(int value) {
   value = std::clamp(value, m_minValue, m_maxValue);
   if (value == m_progress) {
     return;
@@ -44,7 +44,7 @@ void TGauge::SetProgress(int value) {
   }
 }
 
-int TGauge::Percent() const {
+int ProgressGauge::Percent() const {
   if (m_maxValue == m_minValue) {
     return 0;
   }
@@ -55,13 +55,13 @@ int TGauge::Percent() const {
   return static_cast<int>(100.0 * part / whole);
 }
 
-QSize TGauge::sizeHint() const {
+QSize ProgressGauge::sizeHint() const {
   const QFontMetrics metrics(font());
   return QSize(metrics.horizontalAdvance(QStringLiteral("100%")) * 3,
                metrics.height() + 2 * kFrameWidth + 2);
 }
 
-void TGauge::paintEvent(QPaintEvent*) {
+void ProgressGauge::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), kFrameColor);
   const QRect inside = rect().adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QUndoStack>
 #include <QWidget>
+#include <array>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -24,15 +25,15 @@ class QLineEdit;
 namespace tessor::ui {
 
 class BuildReportModel;
+class CommandLabel;
 class ErrorBox;
 class FileDialogs;
 class FileListModel;
 class FileListView;
 class PasswordBox;
+class PictureControl;
+class ProgressGauge;
 class QtFileDialogs;
-class TGauge;
-class TTessor;
-class TTessorText;
 class WindowBuildHost;
 class BuildRunner;
 
@@ -54,12 +55,12 @@ struct WindowServices {
 // life and wires each control to the operation below it; the operations themselves live in
 // project/ and core/. No command's exception leaves a handler: outside a build it goes to the
 // error box, and a build turns its own failures into report lines.
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(WindowServices services);
-  ~TForm1() override;
+  explicit MainWindow(WindowServices services);
+  ~MainWindow() override;
 
   FileList& Files() noexcept { return m_list; }
   BuildReport& Report() noexcept { return m_report; }
@@ -77,64 +78,77 @@ class TForm1 : public QWidget {
   void LoadProjectFile(const std::string& path);
 
  public slots:
-  void pak_projectClick();
-  void pak_saveClick();
-  void pak_delprjClick();
-  void pak_addClick();
-  void pak_deleteClick();
-  void pak_selectClick();
-  void pak_unselectClick();
-  void pak_createClick();
+  // The commands of the eight command labels, in the order the sidebar shows them.
+  void LoadProject();
+  void SaveProject();
+  // Empties the list and forgets the project file.
+  void ClearAll();
+  void AddFiles();
+  void DeleteCheckedFiles();
+  void CheckAllFiles();
+  void UncheckAllFiles();
+  void CreatePackage();
   // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the list commands and mark flips, one step at a time.
   void UndoListEdit();
   void RedoListEdit();
 
-  void Tessor11Click();
-  void Tessor12Click();
-  void Tessor13Click();
-  void Tessor17Click();
-
-  void pak_projectMouseEnter(QObject* sender);
-  void pak_projectMouseLeave(QObject* sender);
-  void pak_saveMouseEnter(QObject* sender);
-  void pak_saveMouseLeave(QObject* sender);
-  void pak_delprjMouseEnter(QObject* sender);
-  void pak_delprjMouseLeave(QObject* sender);
-  void pak_addMouseEnter(QObject* sender);
-  void pak_addMouseLeave(QObject* sender);
-  void pak_deleteMouseEnter(QObject* sender);
-  void pak_deleteMouseLeave(QObject* sender);
-  void pak_selectMouseEnter(QObject* sender);
-  void pak_selectMouseLeave(QObject* sender);
-  void pak_unselectMouseEnter(QObject* sender);
-  void pak_unselectMouseLeave(QObject* sender);
-  void pak_createMouseEnter(QObject* sender);
-  void pak_createMouseLeave(QObject* sender);
-  void lb_pakMouseEnter(QObject* sender);
-  void lb_pakMouseLeave(QObject* sender);
-
   // Appends dropped files, and the files below dropped folders, as " add file" would.
   // What cannot be added (a link that loops, a folder that cannot be read) is named in one error
   // box afterwards.
-  void CheckListBox1Dropped(const std::vector<std::string>& paths);
+  void AddDroppedPaths(const std::vector<std::string>& paths);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The sections that a click on their toggle folds to their header and expands again: the
+  // three of the sidebar, top to bottom, and the report.
+  enum class Section { kCommands, kOptions, kProgress, kReport };
+  static constexpr std::size_t kSectionCount = 4;
+
+  // What folding a section changes, as the layout made it.
+  struct FoldingSection {
+    QPointer<QWidget> panel;
+    QPointer<PictureControl> toggle;
+    // Shows exactly while the section is expanded.
+    QPointer<QWidget> body;
+    int foldedHeight = 0;
+    int expandedHeight = 0;
+  };
+
+  // The command labels as the layout makes them, for the wiring.
+  struct CommandLabels {
+    CommandLabel* loadProject = nullptr;
+    CommandLabel* saveProject = nullptr;
+    CommandLabel* clearAll = nullptr;
+    CommandLabel* addFiles = nullptr;
+    CommandLabel* deleteFiles = nullptr;
+    CommandLabel* checkAll = nullptr;
+    CommandLabel* uncheckAll = nullptr;
+    CommandLabel* createPackage = nullptr;
+  };
+
   void BuildLayout(const std::string& defaultPassword);
-  void BuildBanner();
-  void BuildSidebar(const std::string& defaultPassword);
-  QWidget* BuildSection(QWidget* sidebar, const char* panelName, int height, const char* header,
+  QWidget* BuildBanner();
+  CommandLabels BuildSidebar(QWidget* sidebar, const std::string& defaultPassword);
+  // A sidebar section with its header (title and icon), toggle and body background; returns its
+  // panel.
+  QWidget* BuildSection(QWidget* sidebar, Section section, const char* header,
                         const char* headerPicture, const char* title, const QString& caption,
-                        int titleWidth, const char* icon, const char* iconFile, const char* toggle,
-                        const char* body);
-  void BuildCommands(QWidget* section);
+                        int titleWidth, const char* icon, const char* iconFile);
+  CommandLabels BuildCommands(QWidget* section);
   void BuildOptions(QWidget* section, const std::string& defaultPassword);
   void BuildListArea(QWidget* listArea);
-  void WireCommands();
+  void WireCommands(const CommandLabels& commands);
   void SetTabOrder();
+
+  // A section is expanded while its body shows; folding leaves only its header.
+  void ToggleSection(Section section);
+  // A command label lights up under the pointer and goes back to rest when it leaves.
+  void ShowCommandLabelHover(QObject* label, bool hovered);
+  // The banner's label shows its black background under the pointer, the banner otherwise.
+  void ShowBannerLabelHover(bool hovered);
 
   // Runs a command, showing whatever it throws in the error box.
   template <typename Command>
@@ -168,33 +182,15 @@ class TForm1 : public QWidget {
   bool m_closing = false;
 
   // Controls the handlers reach; the window owns them as its children.
-  QPointer<QWidget> pan_pakopt;
-  QPointer<QWidget> pan_pakmore;
-  QPointer<QWidget> pan_pakrun;
-  QPointer<QWidget> pan_pakerr;
-  QPointer<TTessor> Tessor4;
-  QPointer<TTessor> Tessor7;
-  QPointer<TTessor> Tessor9;
-  QPointer<TTessor> Tessor11;
-  QPointer<TTessor> Tessor12;
-  QPointer<TTessor> Tessor13;
-  QPointer<TTessor> Tessor17;
-  QPointer<TTessorText> pak_project;
-  QPointer<TTessorText> pak_save;
-  QPointer<TTessorText> pak_delprj;
-  QPointer<TTessorText> pak_add;
-  QPointer<TTessorText> pak_delete;
-  QPointer<TTessorText> pak_select;
-  QPointer<TTessorText> pak_unselect;
-  QPointer<TTessorText> pak_create;
-  QPointer<QLabel> lb_pak;
-  QPointer<QCheckBox> use_passw;
-  QPointer<PasswordBox> use_maskpasw;
-  QPointer<QCheckBox> use_crypt;
-  QPointer<QCheckBox> use_autosave;
-  QPointer<TGauge> pak_bar;
-  QPointer<FileListView> CheckListBox1;
-  QPointer<QListView> error_list;
+  std::array<FoldingSection, kSectionCount> m_sections;
+  QPointer<QLabel> m_bannerLabel;
+  QPointer<QCheckBox> m_usePassword;
+  QPointer<PasswordBox> m_password;
+  QPointer<QCheckBox> m_useCryptography;
+  QPointer<QCheckBox> m_useAutosave;
+  QPointer<ProgressGauge> m_progressGauge;
+  QPointer<FileListView> m_fileListView;
+  QPointer<QListView> m_reportView;
 };
 
 }  // namespace tessor::ui
