@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/BuildHost.h"
-#include "core/EntryCompressor.h"
-#include "core/PackageBuild.h"
+#include "core/build/BuildHost.h"
+#include "core/format/EntryCompressor.h"
+#include "core/build/PackageBuild.h"
 
 namespace {
 

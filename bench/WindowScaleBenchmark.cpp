@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-#include "core/BuildHost.h"
-#include "core/PackageBuild.h"
-#include "core/RandomGenerator.h"
+#include "core/build/BuildHost.h"
+#include "core/build/PackageBuild.h"
+#include "core/base/RandomGenerator.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/BuildReportModel.h"
 #include "ui/FileListView.h"

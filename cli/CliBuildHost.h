@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/ProgressBar.h"
-#include "core/BuildHost.h"
+#include "core/build/BuildHost.h"
 #include "project/DataFolder.h"
 #include "project/FileList.h"
 

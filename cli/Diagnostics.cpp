@@ -1,8 +1,8 @@
 #include "cli/Diagnostics.h"
 
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 #include "cli/ExitStatus.h"
-#include "core/PackageFormatError.h"
+#include "core/format/PackageFormatError.h"
 
 namespace tessor::cli {
 

@@ -13,9 +13,9 @@
 #include "cli/OpenedPackage.h"
 #include "cli/TerminalText.h"
 #include "cli/UsageError.h"
-#include "core/Errors.h"
-#include "core/PackageFormatError.h"
-#include "core/StopSignalWatcher.h"
+#include "core/base/Errors.h"
+#include "core/format/PackageFormatError.h"
+#include "core/io/StopSignalWatcher.h"
 
 namespace tessor::cli {
 

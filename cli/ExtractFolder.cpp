@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 
 namespace tessor::cli {
 

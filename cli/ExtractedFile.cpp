@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "core/Errors.h"
-#include "core/WriteFully.h"
+#include "core/base/Errors.h"
+#include "core/io/WriteFully.h"
 
 namespace tessor::cli {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/Utf8.h"
+#include "core/base/Utf8.h"
 
 namespace tessor::cli {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/FileByteSource.h"
-#include "core/PackageReader.h"
+#include "core/io/FileByteSource.h"
+#include "core/format/PackageReader.h"
 
 namespace tessor::cli {
 

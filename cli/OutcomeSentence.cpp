@@ -1,6 +1,7 @@
 #include "cli/OutcomeSentence.h"
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
+#include "core/base/AbsolutePath.h"
 
 namespace tessor::cli {
 namespace {
@@ -14,7 +15,7 @@ std::string FailureWithItsFile(const BuildOutcome& outcome) {
   if (outcome.failedFile.empty()) {
     return outcome.failureMessage;
   }
-  const std::string file = FullPathForMessage(outcome.failedFile);
+  const std::string file = LexicallyAbsolutePath(outcome.failedFile);
   if (outcome.failureMessage.find(file) != std::string::npos) {
     return outcome.failureMessage;
   }

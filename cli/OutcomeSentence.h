@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/BuildOutcome.h"
+#include "core/build/BuildOutcome.h"
 
 namespace tessor::cli {
 

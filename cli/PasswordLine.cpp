@@ -1,7 +1,7 @@
 #include "cli/PasswordLine.h"
 
-#include "core/Errors.h"
-#include "core/PasswordFile.h"
+#include "core/base/Errors.h"
+#include "core/settings/PasswordFile.h"
 
 #include <utility>
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/SourcePath.h"
+#include "core/source/SourcePath.h"
 
 namespace tessor::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/PathList.h"
+#include "core/build/PathList.h"
 
 namespace tessor::cli {
 

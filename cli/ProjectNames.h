@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/PackageReader.h"
+#include "core/format/PackageReader.h"
 
 namespace tessor::cli {
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 
 #include "cli/PasswordLine.h"
-#include "core/Errors.h"
-#include "core/PasswordFile.h"
+#include "core/base/Errors.h"
+#include "core/settings/PasswordFile.h"
 
 namespace tessor::cli {
 namespace {

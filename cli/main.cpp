@@ -8,8 +8,8 @@
 
 #include "cli/TerminalColumns.h"
 #include "cli/TessorPak.h"
-#include "core/FailureDescription.h"
-#include "core/StopSignalWatcher.h"
+#include "core/base/FailureDescription.h"
+#include "core/io/StopSignalWatcher.h"
 #include "project/ProgramPolicy.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/MakeFolders.h"
+#include "core/io/MakeFolders.h"
+#include "core/settings/XdgFolder.h"
 
 namespace tessor {
 namespace {
@@ -13,10 +14,6 @@ namespace {
 constexpr std::string_view kDataFolderName = "data";
 constexpr std::string_view kProjectExtension = ".tpk";
 constexpr std::string_view kUserFolderBelowDataHome = "/tessor-pak-editor/data/";
-
-bool IsAbsoluteFolder(const char* value) {
-  return value != nullptr && value[0] == '/';
-}
 
 bool IsFolder(const std::string& path) {
   struct stat info {};
@@ -73,15 +70,9 @@ std::string AutosavePathFor(const std::string& packagePath, const std::string& d
 }
 
 std::optional<std::string> UserDataFolderPath(const char* xdgDataHome, const char* home) {
-  std::string base;
-  if (IsAbsoluteFolder(xdgDataHome)) {
-    base = xdgDataHome;
-  } else if (IsAbsoluteFolder(home)) {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return std::nullopt;
-  }
-  return base + std::string(kUserFolderBelowDataHome);
+  const std::optional<std::string> base = XdgBaseFolder(xdgDataHome, home, ".local/share");
+  return base ? std::optional<std::string>(*base + std::string(kUserFolderBelowDataHome))
+              : std::nullopt;
 }
 
 DataFolder ResolveDataFolder(const std::optional<std::string>& programPath, const char* xdgDataHome,

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "project/VisiblePath.h"
 
 namespace tessor {

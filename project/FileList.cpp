@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 
 namespace tessor {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/PathList.h"
+#include "core/build/PathList.h"
 #include "project/FileListObserver.h"
 
 namespace tessor {

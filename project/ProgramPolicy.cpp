@@ -1,6 +1,6 @@
 #include "project/ProgramPolicy.h"
 
-#include "core/BuildResources.h"
+#include "core/build/BuildResources.h"
 
 #include <unistd.h>
 
@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/CacheFolder.h"
-#include "core/DefaultPassword.h"
-#include "core/Errors.h"
+#include "core/cache/CacheFolder.h"
+#include "core/settings/DefaultPassword.h"
+#include "core/base/Errors.h"
 
 namespace tessor {
 namespace {

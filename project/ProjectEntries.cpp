@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/SourcePath.h"
+#include "core/source/SourcePath.h"
 
 namespace tessor {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "core/Errors.h"
-#include "core/OutOfMemoryBoundary.h"
-#include "core/ReadableFile.h"
-#include "core/SafeFileWriter.h"
+#include "core/base/Errors.h"
+#include "core/base/OutOfMemoryBoundary.h"
+#include "core/io/ReadableFile.h"
+#include "core/io/SafeFileWriter.h"
 #include "project/ProjectText.h"
 #include "project/VisiblePath.h"
 

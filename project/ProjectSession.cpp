@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "project/ProjectFile.h"
 
 namespace tessor {

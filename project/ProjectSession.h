@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/BuildReport.h"
+#include "core/build/BuildReport.h"
 #include "project/DataFolder.h"
 #include "project/FileList.h"
 #include "project/ProjectDialogs.h"

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstddef>
 
-#include "core/BuildReport.h"
-#include "core/BuildReportObserver.h"
+#include "core/build/BuildReport.h"
+#include "core/build/BuildReportObserver.h"
 
 namespace tessor::ui {
 

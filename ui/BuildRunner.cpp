@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/PackageBuild.h"
+#include "core/build/PackageBuild.h"
 #include "ui/BuildReportModel.h"
 
 namespace tessor::ui {

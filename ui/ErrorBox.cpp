@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <utility>
 
-#include "core/FailureDescription.h"
+#include "core/base/FailureDescription.h"
 #include "ui/PathText.h"
 
 namespace tessor::ui {

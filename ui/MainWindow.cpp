@@ -11,8 +11,8 @@
 #include <exception>
 #include <utility>
 
-#include "core/Errors.h"
-#include "core/PackageBuild.h"
+#include "core/base/Errors.h"
+#include "core/build/PackageBuild.h"
 #include "project/DroppedPaths.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BuildReportModel.h"

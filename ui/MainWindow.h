@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "core/BuildReport.h"
-#include "core/BuildResources.h"
-#include "core/RandomGenerator.h"
+#include "core/build/BuildReport.h"
+#include "core/build/BuildResources.h"
+#include "core/base/RandomGenerator.h"
 #include "project/FileList.h"
 #include "project/ListSnapshot.h"
 #include "project/ProgramPolicy.h"

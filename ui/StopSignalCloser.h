@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
-#include "core/StopSignalWatcher.h"
+#include "core/io/StopSignalWatcher.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/BuildHost.h"
+#include "core/build/BuildHost.h"
 #include "project/DataFolder.h"
 #include "project/FileList.h"
 #include "ui/widgets/PasswordBox.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/CacheFolder.h"
-#include "core/Hex.h"
-#include "core/Md5.h"
-#include "core/RecordCache.h"
-#include "core/SourceIdentity.h"
+#include "core/cache/CacheFolder.h"
+#include "core/base/Hex.h"
+#include "core/base/Md5.h"
+#include "core/cache/RecordCache.h"
+#include "core/source/SourceIdentity.h"
 #include "tests/cli/ProgramRun.h"
 #include "tests/support/FolderWatch.h"
 #include "tests/support/PackageTestReader.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Md5.h"
+#include "core/base/Md5.h"
 #include "tests/cli/ProgramRun.h"
 #include "tests/support/FolderWatch.h"
 #include "tests/support/PackageTestReader.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Md5.h"
+#include "core/base/Md5.h"
 #include "tests/cli/ProgramRun.h"
 #include "tests/cli/TerminalLine.h"
 #include "tests/cli/TerminalSession.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/BuildReport.h"
-#include "core/PackageBuild.h"
-#include "core/RandomGenerator.h"
+#include "core/build/BuildReport.h"
+#include "core/build/PackageBuild.h"
+#include "core/base/RandomGenerator.h"
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
 #include "tests/support/TemporaryFolder.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Errors.h"
-#include "core/PackageBuild.h"
+#include "core/base/Errors.h"
+#include "core/build/PackageBuild.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"

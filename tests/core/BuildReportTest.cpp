@@ -1,11 +1,11 @@
-#include "core/BuildReport.h"
+#include "core/build/BuildReport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/Hex.h"
+#include "core/base/Hex.h"
 #include "tests/support/PackageTestReader.h"
 
 namespace tessor {

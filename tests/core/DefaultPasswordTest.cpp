@@ -1,4 +1,4 @@
-#include "core/DefaultPassword.h"
+#include "core/settings/DefaultPassword.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "core/Errors.h"
-#include "core/PasswordFile.h"
+#include "core/base/Errors.h"
+#include "core/settings/PasswordFile.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor {

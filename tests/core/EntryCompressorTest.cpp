@@ -1,4 +1,4 @@
-#include "core/EntryCompressor.h"
+#include "core/format/EntryCompressor.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Allocation.h"
-#include "core/Errors.h"
-#include "core/Hex.h"
+#include "core/base/Allocation.h"
+#include "core/base/Errors.h"
+#include "core/base/Hex.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TestBytes.h"
 

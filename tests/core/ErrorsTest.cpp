@@ -1,4 +1,4 @@
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+
+#include "core/base/AbsolutePath.h"
 
 namespace tessor {
 namespace {
@@ -69,7 +71,7 @@ TEST(Errors, FullPathsOfFoldersNamedByDotsHaveNoFinalSeparator) {
       {"/tmp/p1/", "/tmp/p1/"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FullPathForMessage(c.given), c.full) << c.given;
+    EXPECT_EQ(LexicallyAbsolutePath(c.given), c.full) << c.given;
   }
 }
 

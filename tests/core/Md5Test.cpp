@@ -1,10 +1,10 @@
-#include "core/Md5.h"
+#include "core/base/Md5.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/Hex.h"
+#include "core/base/Hex.h"
 #include "tests/support/PackageTestReader.h"
 
 namespace tessor {

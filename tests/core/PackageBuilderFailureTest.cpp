@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Allocation.h"
-#include "core/PackageBuild.h"
+#include "core/base/Allocation.h"
+#include "core/build/PackageBuild.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,4 +1,4 @@
-#include "core/PackageBuild.h"
+#include "core/build/PackageBuild.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Hex.h"
-#include "core/Md5.h"
+#include "core/base/Hex.h"
+#include "core/base/Md5.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,4 +1,4 @@
-#include "core/PackageReader.h"
+#include "core/format/PackageReader.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/BuildReport.h"
-#include "core/Md5.h"
-#include "core/MemoryByteSource.h"
-#include "core/PackageBuild.h"
-#include "core/PackageFormatError.h"
-#include "core/RandomGenerator.h"
+#include "core/build/BuildReport.h"
+#include "core/base/Md5.h"
+#include "core/io/MemoryByteSource.h"
+#include "core/build/PackageBuild.h"
+#include "core/format/PackageFormatError.h"
+#include "core/base/RandomGenerator.h"
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
 #include "tests/support/PackageTestReader.h"

@@ -1,4 +1,4 @@
-#include "core/PackageVerifier.h"
+#include "core/verify/PackageVerifier.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/BuildReport.h"
-#include "core/Errors.h"
-#include "core/MemoryByteSource.h"
-#include "core/PackageBuild.h"
-#include "core/PackageFormatError.h"
-#include "core/RandomGenerator.h"
+#include "core/build/BuildReport.h"
+#include "core/base/Errors.h"
+#include "core/io/MemoryByteSource.h"
+#include "core/build/PackageBuild.h"
+#include "core/format/PackageFormatError.h"
+#include "core/base/RandomGenerator.h"
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
 #include "tests/support/PackageTestReader.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/EntryCompressor.h"
-#include "core/EntryDeflater.h"
-#include "core/Errors.h"
-#include "core/PackageBuild.h"
-#include "core/SourceDeflation.h"
+#include "core/format/EntryCompressor.h"
+#include "core/format/EntryDeflater.h"
+#include "core/base/Errors.h"
+#include "core/build/PackageBuild.h"
+#include "core/source/SourceDeflation.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"

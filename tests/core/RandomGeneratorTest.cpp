@@ -1,4 +1,4 @@
-#include "core/RandomGenerator.h"
+#include "core/base/RandomGenerator.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/CacheFolder.h"
-#include "core/Errors.h"
-#include "core/Hex.h"
-#include "core/RecordCache.h"
-#include "core/Sha256.h"
+#include "core/cache/CacheFolder.h"
+#include "core/base/AbsolutePath.h"
+#include "core/base/Errors.h"
+#include "core/base/Hex.h"
+#include "core/cache/RecordCache.h"
+#include "core/base/Sha256.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
@@ -151,7 +152,7 @@ TEST(CacheFolder, DefaultPathFollowsTheBaseDirectoryConvention) {
   }
 }
 
-TEST(CacheFolder, StoresOneFilePerAbsolutePackagePath) {
+TEST(CacheFolder, StoresOneFilePerLexicallyAbsolutePath) {
   testing::TemporaryFolder folder;
   const CacheFolder cache(folder / "a/b/tessor");
   const RecordCache sample = SampleCache();

@@ -11,11 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "core/CacheFolder.h"
-#include "core/PackageBuild.h"
-#include "core/RecordCache.h"
-#include "core/Sha256.h"
-#include "core/SourceIdentity.h"
+#include "core/cache/CacheFolder.h"
+#include "core/build/PackageBuild.h"
+#include "core/cache/RecordCache.h"
+#include "core/base/Sha256.h"
+#include "core/source/SourceIdentity.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"

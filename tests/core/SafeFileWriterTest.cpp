@@ -1,4 +1,4 @@
-#include "core/SafeFileWriter.h"
+#include "core/io/SafeFileWriter.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor {

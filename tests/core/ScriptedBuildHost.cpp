@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "core/FailureDescription.h"
+#include "core/base/FailureDescription.h"
 
 namespace tessor::testing {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/BuildHost.h"
-#include "core/PackageBuild.h"
+#include "core/build/BuildHost.h"
+#include "core/build/PackageBuild.h"
 
 namespace tessor::testing {
 

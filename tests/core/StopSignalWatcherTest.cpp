@@ -1,6 +1,6 @@
 // The stop-signal watcher both front ends stand on: signals raised in this process are recorded
 // and wake the descriptor instead of ending the test, and whatever was there before comes back.
-#include "core/StopSignalWatcher.h"
+#include "core/io/StopSignalWatcher.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 
 namespace tessor {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Errors.h"
-#include "core/PathList.h"
+#include "core/base/Errors.h"
+#include "core/build/PathList.h"
 
 namespace tessor::testing {
 

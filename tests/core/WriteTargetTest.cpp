@@ -1,5 +1,5 @@
 // Whether an input is the very file a save is about to replace, however it is spelled.
-#include "core/WriteTarget.h"
+#include "core/io/WriteTarget.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

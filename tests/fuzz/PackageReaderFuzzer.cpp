@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/Exception.h"
-#include "core/MemoryByteSource.h"
-#include "core/PackageReader.h"
+#include "core/base/Exception.h"
+#include "core/io/MemoryByteSource.h"
+#include "core/format/PackageReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const tessor::MemoryByteSource source(

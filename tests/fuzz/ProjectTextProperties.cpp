@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "project/FileList.h"
 #include "project/ProjectText.h"
 

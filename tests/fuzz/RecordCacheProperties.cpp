@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/RecordCache.h"
-#include "core/SourceIdentity.h"
+#include "core/cache/RecordCache.h"
+#include "core/source/SourceIdentity.h"
 
 namespace tessor {
 namespace {

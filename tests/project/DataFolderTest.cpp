@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor {

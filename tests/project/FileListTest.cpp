@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 
 namespace tessor {
 namespace {

@@ -1,7 +1,7 @@
 // Snapshots of the list for undo: what comes back, and what is shared.
 #include <gtest/gtest.h>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "project/FileList.h"
 #include "project/ListSnapshot.h"
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Errors.h"
-#include "core/SafeFileWriter.h"
+#include "core/base/Errors.h"
+#include "core/io/SafeFileWriter.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "project/FileListObserver.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/ErrorBox.h"
 

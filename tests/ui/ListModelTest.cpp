@@ -5,8 +5,8 @@
 #include <QTest>
 #include <functional>
 
-#include "core/BuildReport.h"
-#include "core/Errors.h"
+#include "core/build/BuildReport.h"
+#include "core/base/Errors.h"
 #include "project/FileList.h"
 #include "ui/BuildReportModel.h"
 #include "ui/FileListModel.h"

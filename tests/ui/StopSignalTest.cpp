@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/StopSignalCloser.h"
 

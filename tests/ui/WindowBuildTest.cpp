@@ -18,8 +18,8 @@
 #include <mutex>
 #include <thread>
 
-#include "core/DefaultPassword.h"
-#include "core/Md5.h"
+#include "core/settings/DefaultPassword.h"
+#include "core/base/Md5.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/widgets/ProgressGauge.h"
 

@@ -1,0 +1,67 @@
+#include "core/base/Allocation.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace tessor {
+namespace {
+
+std::atomic<std::uint64_t> g_requests{0};
+std::atomic<std::int64_t> g_live{0};
+std::atomic<std::uint64_t> g_failingRequest{0};
+
+// Counts the request and tells whether the injected failure falls on it.
+bool NextRequestFails() noexcept {
+  const std::uint64_t number = ++g_requests;
+  const std::uint64_t failing = g_failingRequest.load();
+  if (failing != 0 && number == failing) {
+    g_failingRequest = 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void* AllocateBytes(std::size_t size) noexcept {
+  if (NextRequestFails()) {
+    return nullptr;
+  }
+  // malloc(0) may answer nullptr, which would read as a failure.
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block != nullptr) {
+    ++g_live;
+  }
+  return block;
+}
+
+void* ResizeBytes(void* block, std::size_t size) noexcept {
+  if (block == nullptr) {
+    return AllocateBytes(size);
+  }
+  if (NextRequestFails()) {
+    return nullptr;
+  }
+  return std::realloc(block, size == 0 ? 1 : size);
+}
+
+void ReleaseBytes(void* block) noexcept {
+  if (block != nullptr) {
+    --g_live;
+    std::free(block);
+  }
+}
+
+std::uint64_t AllocationRequestCount() noexcept {
+  return g_requests.load();
+}
+
+std::int64_t LiveAllocationCount() noexcept {
+  return g_live.load();
+}
+
+void FailAllocationRequest(std::uint64_t k) noexcept {
+  g_failingRequest = k == 0 ? 0 : g_requests.load() + k;
+}
+
+}  // namespace tessor

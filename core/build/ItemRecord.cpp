@@ -1,0 +1,122 @@
+#include "core/build/ItemRecord.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "core/base/AbsolutePath.h"
+#include "core/build/BuildCacheUse.h"
+#include "core/build/CompressAhead.h"
+#include "core/format/EntryDeflater.h"
+#include "core/base/Errors.h"
+#include "core/format/PackageWriter.h"
+#include "core/io/SafeFileWriter.h"
+#include "core/base/Sha256.h"
+#include "core/source/SourceDeflation.h"
+#include "core/source/SourceIdentity.h"
+#include "core/source/SourcePath.h"
+
+namespace tessor {
+namespace {
+
+// Notes the record just written for the next build's cache.
+void Remember(const ItemRecordTools& tools, std::int32_t uncompressedSize,
+              const Sha256Digest& digest) {
+  if (tools.cache != nullptr) {
+    tools.cache->written.push_back({tools.writer.RecordStart(), uncompressedSize,
+                                    static_cast<std::int32_t>(tools.writer.RecordDataLength()),
+                                    digest});
+  }
+}
+
+ItemRecordKind WriteRecordMadeAhead(ItemRecordTools& tools, const AheadRecord& record,
+                                    const ItemPacing& pacing) {
+  tools.writer.WriteRecord(record.uncompressedSize, record.entryData, pacing.betweenPieces);
+  Remember(tools, record.uncompressedSize, record.sourceDigest);
+  return record.copied ? ItemRecordKind::kCopied : ItemRecordKind::kDeflated;
+}
+
+// Copies the previous package's record of the same source bytes; false when there is none or
+// it could not be copied whole, leaving the package as it was.
+bool CopyPreviousRecord(ItemRecordTools& tools, const std::string& path, const ItemPacing& pacing) {
+  if (tools.cache == nullptr || !tools.cache->previous) {
+    return false;
+  }
+  const PreviousPackage& previous = *tools.cache->previous;
+  // The digest is of the bytes as they are now: the copied record holds exactly those.
+  const std::optional<ReusableRecord> match = previous.Match(path, pacing.betweenPieces);
+  if (!match) {
+    return false;
+  }
+  const CachedRecord& record = match->record;
+  tools.writer.BeginRecord(record.uncompressedSize);
+  if (!previous.CopyEntryData(record, [&](const std::uint8_t* bytes, std::size_t count) {
+        tools.writer.AppendRecordData(bytes, count);
+      })) {
+    tools.writer.AbandonRecord();
+    return false;
+  }
+  tools.writer.EndRecord();
+  Remember(tools, record.uncompressedSize, record.sourceDigest);
+  return true;
+}
+
+// The record goes out as it is produced, so memory does not grow with the file.
+void DeflateIntoPackage(ItemRecordTools& tools, const std::string& path, const ItemPacing& pacing) {
+  EntryDeflater& deflater = *tools.deflater;
+  std::optional<Sha256> digest;
+  if (tools.cache != nullptr) {
+    digest.emplace();
+  }
+  std::int32_t uncompressedSize = 0;
+  DeflateSourceFile(
+      path, deflater,
+      [&](std::int32_t size) {
+        uncompressedSize = size;
+        tools.writer.BeginRecord(size);
+      },
+      [&](const std::uint8_t* bytes, std::size_t count) {
+        tools.writer.AppendRecordData(bytes, count);
+      },
+      [&] { pacing.bytesRead(deflater.Consumed()); }, digest ? &*digest : nullptr);
+  tools.writer.EndRecord();
+  if (digest) {
+    Remember(tools, uncompressedSize, digest->Finish());
+  }
+}
+
+}  // namespace
+
+ItemRecordKind WriteItemRecord(ItemRecordTools& tools, std::int32_t index, const std::string& path,
+                               const ItemPacing& pacing) {
+  std::optional<AheadRecord> record;
+  if (tools.ahead != nullptr) {
+    record = tools.ahead->Take(index, path, pacing.bytesRead);
+  }
+  // One look, taken after the work ahead is over, tells both whether the item is there and
+  // whether a record made ahead from this path was made from the file it names now.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    return ItemRecordKind::kMissing;
+  }
+  // Refused before the build began; here only when the list changed since (commands run
+  // between items) or a name was pointed at the package meanwhile.
+  if (tools.file.Holds(info)) {
+    throw EFOpenError("Cannot open file \"" + LexicallyAbsolutePath(path) +
+                      "\". It is the package being built");
+  }
+  if (!tools.deflater) {
+    tools.deflater = std::make_unique<EntryDeflater>();
+  }
+  if (record && SourceIdentity::Of(info) == record->identity) {
+    return WriteRecordMadeAhead(tools, *record, pacing);
+  }
+  record.reset();
+  if (CopyPreviousRecord(tools, path, pacing)) {
+    return ItemRecordKind::kCopied;
+  }
+  DeflateIntoPackage(tools, path, pacing);
+  return ItemRecordKind::kDeflated;
+}
+
+}  // namespace tessor

@@ -1,0 +1,468 @@
+#include "core/build/PackageBuild.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "core/base/AbsolutePath.h"
+#include "core/build/BuildCacheUse.h"
+#include "core/build/CompressAhead.h"
+#include "core/format/EntryDeflater.h"
+#include "core/base/Errors.h"
+#include "core/base/FailureDescription.h"
+#include "core/build/ItemRecord.h"
+#include "core/build/ItemThread.h"
+#include "core/format/PackageWriter.h"
+#include "core/io/SafeFileWriter.h"
+#include "core/source/SourcePath.h"
+#include "core/io/WriteTarget.h"
+
+namespace tessor {
+namespace {
+
+// Thrown between pieces of an item once the build is asked to stop.
+struct BuildStopped {};
+
+constexpr auto kWakeInterval = std::chrono::milliseconds(50);
+
+// Every build alive, so that an exit which skips their destructors can still stop their threads
+// and drop their temporary files. Never destroyed: exit handlers may run after static objects
+// are gone.
+struct LiveBuilds {
+  std::mutex mutex;
+  std::set<PackageBuild*> builds;
+};
+
+LiveBuilds& Live() {
+  static LiveBuilds* const live = [] {
+    auto* made = new LiveBuilds;
+    std::atexit([] { PackageBuild::AbandonAll(); });
+    return made;
+  }();
+  return *live;
+}
+
+// Waits until the clock that stamps files has moved past time, so that anything written to the
+// package from now on gets a later modification time than the one its cache records: an edit
+// that keeps the size and fell into the same tick as the build's last write could not be seen
+// otherwise. One tick is a few milliseconds; false when it takes far longer (a time stamp in the
+// future, as a remote file system with another clock can give).
+bool WaitForClockToPass(const struct timespec& time) {
+  const auto passed = [&time] {
+    struct timespec now {};
+    return ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+           (now.tv_sec > time.tv_sec || (now.tv_sec == time.tv_sec && now.tv_nsec > time.tv_nsec));
+  };
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (passed()) {
+      return true;
+    }
+    const struct timespec pause { 0, 1'000'000 };
+    ::nanosleep(&pause, nullptr);
+  }
+  return passed();
+}
+
+bool IsWriteFailure(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EWriteError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// A package written over one of its own sources would destroy that source, and reading it would
+// meet the package's lock: the clash is refused before anything is written, so the previous
+// package and every source stay as they are.
+void RefuseSourcesThatAreThePackage(const PathList& list, const std::string& packagePath,
+                                    const std::string& sourceFolder) {
+  const WriteTarget target(packagePath);
+  const std::int32_t count = list.Count();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::string entry = list.PathAt(i);
+    if (target.IsReadBy(SourcePathOf(entry, sourceFolder))) {
+      throw CannotCreateFile(packagePath, "Entry " + std::to_string(i + 1) + " of the list, \"" +
+                                              entry + "\", is the package being built");
+    }
+  }
+}
+
+// Writes the cache that lets the next build copy this one's records; the build does not fail
+// when it cannot, the host only hears why.
+void StoreCache(const std::string& packagePath, std::uint64_t packageSize, BuildCacheUse& cache,
+                BuildHost& host) {
+  const std::string cacheFile = cache.folder.FileFor(packagePath);
+  try {
+    // Taken after the rename, so the cache describes the file now in place. A file of another
+    // size is not the one just written: it was replaced at once, and nothing may be copied from
+    // it on the strength of this build's records.
+    struct stat info {};
+    if (::stat(packagePath.c_str(), &info) != 0) {
+      throw CannotOpenFile(packagePath, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+      return;  // a device keeps nothing to copy from
+    }
+    if (static_cast<std::uint64_t>(info.st_size) != packageSize) {
+      throw EFOpenError("The package \"" + LexicallyAbsolutePath(packagePath) +
+                        "\" was replaced as soon as it was written");
+    }
+    if (!WaitForClockToPass(info.st_mtim)) {
+      throw EFOpenError("The package \"" + LexicallyAbsolutePath(packagePath) +
+                        "\" has a modification time in the future");
+    }
+    cache.folder.Store(RecordCache(LexicallyAbsolutePath(packagePath), SourceIdentity::Of(info),
+                                   std::move(cache.written)));
+  } catch (const std::exception& failure) {
+    // The cache of the previous package no longer describes anything; best not to leave it.
+    ::unlink(cacheFile.c_str());
+    host.CacheNotWritten(failure.what());
+  }
+}
+
+// Whether the item's source is worth a thread of its own: large, or not a plain file (a FIFO
+// or a device may keep a read waiting).
+bool IsLongItem(const std::string& source, std::uint64_t inlineItemBytes) {
+  struct stat info {};
+  if (::stat(source.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    return false;
+  }
+  return !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > inlineItemBytes;
+}
+
+}  // namespace
+
+PackageBuild::PackageBuild(const PathList& list, BuildReport& report, BuildHost& host,
+                           RandomGenerator& generator, BuildResources resources)
+    : m_list(list),
+      m_report(report),
+      m_host(host),
+      m_generator(generator),
+      m_resources(std::move(resources)) {
+  LiveBuilds& live = Live();
+  const std::lock_guard lock(live.mutex);
+  live.builds.insert(this);
+}
+
+PackageBuild::~PackageBuild() {
+  Release();
+  LiveBuilds& live = Live();
+  const std::lock_guard lock(live.mutex);
+  live.builds.erase(this);
+}
+
+void PackageBuild::AbandonAll() noexcept {
+  LiveBuilds& live = Live();
+  const std::lock_guard lock(live.mutex);
+  for (PackageBuild* build : live.builds) {
+    build->Release();
+  }
+}
+
+void PackageBuild::Stop() noexcept {
+  m_stopRequested = true;
+}
+
+void PackageBuild::Release() noexcept {
+  m_stopRequested = true;
+  m_itemThread.reset();  // waits for the item in progress to notice
+  m_ahead.reset();
+  m_deflater.reset();
+  m_writer.reset();
+  m_file.reset();  // drops the temporary file unless the package was put in place
+  m_cache.reset();
+}
+
+PackageBuild::Next PackageBuild::Step() {
+  if (m_phase == Phase::kStart) {
+    Start();
+  } else {
+    try {
+      switch (m_phase) {
+        case Phase::kItem:
+          StepItem();
+          break;
+        case Phase::kItemRunning:
+          CollectItem();
+          break;
+        case Phase::kProgress:
+          StepProgress();
+          break;
+        case Phase::kFinish:
+          Finish();
+          break;
+        case Phase::kStart:
+        case Phase::kDone:
+          break;
+      }
+    } catch (...) {
+      EndFailed(std::current_exception());
+    }
+  }
+  switch (m_phase) {
+    case Phase::kDone:
+      return Next::kDone;
+    case Phase::kItemRunning:
+      return Next::kWait;
+    default:
+      return Next::kStep;
+  }
+}
+
+void PackageBuild::Start() {
+  m_report.ClearReport();
+  if (m_list.Count() == 0) {
+    m_report.AppendEmptyListLines();
+    m_phase = Phase::kDone;
+    return;
+  }
+  m_packagePath = m_host.ChoosePackagePath();
+  if (!m_packagePath) {
+    m_outcome.kind = BuildOutcome::Kind::kCancelled;
+    m_phase = Phase::kDone;
+    return;
+  }
+  try {
+    m_sourceFolder = m_host.SourceFolder();
+    RefuseSourcesThatAreThePackage(m_list, *m_packagePath, m_sourceFolder);
+    m_generator.Reseed();
+    // Opened before the writer takes the path, which may empty a file it must write in place.
+    if (m_resources.recordCacheFolder) {
+      m_cache.reset(new BuildCacheUse{CacheFolder(*m_resources.recordCacheFolder), nullptr, {}});
+      m_cache->previous = PreviousPackage::Open(m_cache->folder, *m_packagePath);
+    }
+    m_file = std::make_unique<SafeFileWriter>(*m_packagePath, m_resources.spareFolder);
+    m_writer = std::make_unique<PackageWriter>(*m_file);
+    HeaderOptions options;
+    options.usePassword = m_host.UsePassword();
+    options.password = m_host.PasswordText();
+    options.useCryptography = m_host.UseCryptography();
+    options.itemCount = m_list.Count();
+    m_writer->WriteHeader(options, m_generator);
+    m_itemCount = options.itemCount;
+    m_host.SetProgressMaximum(m_itemCount - 1);
+    if (m_resources.workers > 1) {
+      m_ahead = std::make_unique<CompressAhead>(m_resources.workers, m_resources.aheadBudgetBytes,
+                                                m_cache != nullptr,
+                                                m_cache ? m_cache->previous.get() : nullptr);
+      OfferItemsAfter(-1);
+    }
+    // The first item belongs to the step that chose the package: nothing runs in between.
+    m_phase = Phase::kItem;
+    StepItem();
+  } catch (...) {
+    EndFailed(std::current_exception());
+  }
+}
+
+void PackageBuild::StepItem() {
+  if (m_stopRequested || m_host.InterruptRequested()) {
+    EndInterrupted();
+    return;
+  }
+  // The report names the entry as the list holds it; the file is looked for where the host says
+  // relative entries live.
+  m_entry = m_list.PathAt(m_index);
+  m_source = SourcePathOf(m_entry, m_sourceFolder);
+  if (!IsLongItem(m_source, m_resources.inlineItemBytes)) {
+    ItemRecordTools tools{*m_writer, *m_file, m_deflater, m_ahead.get(), m_cache.get()};
+    const ItemPacing pacing{[this](std::uint64_t bytes) {
+                              m_host.ItemBytesRead(bytes);
+                              if (m_stopRequested) {
+                                throw BuildStopped{};
+                              }
+                            },
+                            [this] {
+                              if (m_stopRequested) {
+                                throw BuildStopped{};
+                              }
+                            }};
+    try {
+      const ItemRecordKind kind = WriteItemRecord(tools, m_index, m_source, pacing);
+      NoteItem(kind != ItemRecordKind::kMissing, kind == ItemRecordKind::kCopied);
+    } catch (const BuildStopped&) {
+      EndInterrupted();
+    }
+    return;
+  }
+  if (!m_itemThread) {
+    m_itemThread = std::make_unique<ItemThread>();
+  }
+  m_itemBytes = 0;
+  m_lastWake = m_resources.clock ? m_resources.clock() : std::chrono::steady_clock::now();
+  m_phase = Phase::kItemRunning;
+  m_itemThread->Start(
+      [this, index = m_index, source = m_source] {
+        const auto betweenPieces = [this] {
+          if (m_stopRequested) {
+            throw BuildStopped{};
+          }
+          const auto now =
+              m_resources.clock ? m_resources.clock() : std::chrono::steady_clock::now();
+          if (now - m_lastWake >= kWakeInterval) {
+            m_lastWake = now;
+            if (m_wakeUp) {
+              m_wakeUp();
+            }
+          }
+        };
+        const ItemPacing pacing{[this, betweenPieces](std::uint64_t bytes) {
+                                  m_itemBytes = bytes;
+                                  betweenPieces();
+                                },
+                                betweenPieces};
+        ItemRecordTools tools{*m_writer, *m_file, m_deflater, m_ahead.get(), m_cache.get()};
+        const ItemRecordKind kind = WriteItemRecord(tools, index, source, pacing);
+        m_itemPresent = kind != ItemRecordKind::kMissing;
+        m_itemCopied = kind == ItemRecordKind::kCopied;
+      },
+      [this] {
+        if (m_wakeUp) {
+          m_wakeUp();
+        }
+      });
+}
+
+void PackageBuild::CollectItem() {
+  if (m_host.InterruptRequested()) {
+    m_stopRequested = true;
+  }
+  if (!m_itemThread->Finished()) {
+    m_host.ItemBytesRead(m_itemBytes);
+    return;
+  }
+  try {
+    m_itemThread->Collect();
+  } catch (const BuildStopped&) {
+    EndInterrupted();
+    return;
+  }
+  NoteItem(m_itemPresent, m_itemCopied);
+}
+
+void PackageBuild::NoteItem(bool present, bool copied) {
+  if (!present) {
+    m_report.AppendLine(m_entry);
+    ++m_outcome.missingItems;
+  }
+  m_outcome.recordsCopied += copied ? 1 : 0;
+  m_source.clear();
+  m_phase = Phase::kProgress;
+}
+
+void PackageBuild::StepProgress() {
+  m_host.SetProgress(m_index);
+  ++m_index;
+  if (m_ahead) {
+    OfferItemsAfter(m_index - 1);
+  }
+  m_phase = m_index < m_itemCount ? Phase::kItem : Phase::kFinish;
+}
+
+void PackageBuild::OfferItemsAfter(std::int32_t index) {
+  // Read on this thread, as the list may change between steps; an item whose path changes by
+  // its step is simply done again there.
+  const std::optional<std::uint64_t> revision = m_list.Revision();
+  const std::int32_t end =
+      std::min({m_itemCount, m_list.Count(), index + 1 + m_resources.lookAheadItems});
+  std::int32_t first = index + 1;
+  if (revision && revision == m_offeredRevision) {
+    // The round before, one step back, offered every item but the one now in reach with the
+    // paths the list still holds.
+    first = std::max(first, index + m_resources.lookAheadItems);
+  }
+  for (std::int32_t j = first; j < end; ++j) {
+    m_ahead->Offer(j, SourcePathOf(m_list.PathAt(j), m_sourceFolder));
+  }
+  m_offeredRevision = revision;
+}
+
+void PackageBuild::Finish() {
+  if (m_stopRequested || m_host.InterruptRequested()) {
+    EndInterrupted();
+    return;
+  }
+  m_itemThread.reset();
+  m_ahead.reset();
+  m_deflater.reset();
+  m_writer.reset();
+  const std::uint64_t packageSize = m_file->Offset();
+  m_file->Commit();
+  m_file.reset();
+  m_outcome.packageWritten = true;
+  if (m_cache) {
+    StoreCache(*m_packagePath, packageSize, *m_cache, m_host);
+    m_cache.reset();
+  }
+  m_report.AppendLine(SummaryLine(m_outcome.missingItems));
+  m_outcome.kind = BuildOutcome::Kind::kCompleted;
+  m_phase = Phase::kDone;
+  if (m_host.UseAutosave()) {
+    m_host.Autosave(m_host.CurrentPackagePath());
+  }
+}
+
+void PackageBuild::EndInterrupted() {
+  Release();
+  m_outcome.kind = BuildOutcome::Kind::kInterrupted;
+  m_phase = Phase::kDone;
+}
+
+void PackageBuild::EndFailed(std::exception_ptr error) {
+  Release();
+  const FailureDescription failure = DescribeFailure(error);
+  m_outcome.kind = BuildOutcome::Kind::kFailed;
+  m_outcome.failureLine = FailureLine(failure.className, failure.message);
+  m_outcome.failureMessage = failure.message;
+  if (IsWriteFailure(error)) {
+    // An autosave's file is the host's; the build only knows its own.
+    m_outcome.failedFile = m_outcome.packageWritten ? std::string() : *m_packagePath;
+  } else {
+    m_outcome.failedFile = m_source;
+  }
+  m_report.AppendLine(m_outcome.failureLine);
+  m_phase = Phase::kDone;
+}
+
+const BuildOutcome& RunBuild(PackageBuild& build) {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool woken = false;
+  build.SetWakeUp([&] {
+    {
+      const std::lock_guard lock(mutex);
+      woken = true;
+    }
+    wake.notify_all();
+  });
+  for (;;) {
+    switch (build.Step()) {
+      case PackageBuild::Next::kDone:
+        build.SetWakeUp(nullptr);
+        return build.Outcome();
+      case PackageBuild::Next::kStep:
+        break;
+      case PackageBuild::Next::kWait: {
+        // Woken when the item ends or has news of its progress; the timeout lets the host's
+        // interruption be seen while a read is stuck.
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, std::chrono::milliseconds(50), [&] { return woken; });
+        woken = false;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace tessor

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/build/BuildHost.h"
+#include "core/build/BuildOutcome.h"
+#include "core/build/BuildReport.h"
+#include "core/build/BuildResources.h"
+#include "core/build/PathList.h"
+#include "core/base/RandomGenerator.h"
+
+namespace tessor {
+
+class CompressAhead;
+class EntryDeflater;
+class ItemThread;
+class PackageWriter;
+class SafeFileWriter;
+struct BuildCacheUse;
+
+// The " create pak" command as a job taken one step at a time: the first step asks for the
+// package path, writes the header and the first item's record; then each item has a step that
+// reads its path from the list and writes its record, and a step that moves the progress; the last
+// step puts the package in place, writes the summary and autosaves. Whatever runs the build may do
+// anything between two steps: the list and the options are read again at the next one.
+//
+// An item whose source is large is made on a thread of its own: Step then answers kWait and is
+// called again after the wake-up (or any time; it answers kWait until the item is done).
+// Nothing a command can change reaches that record, so commands may run meanwhile.
+class PackageBuild {
+ public:
+  enum class Next {
+    kStep,  // call Step again
+    kWait,  // an item is in progress on its thread; call Step after the wake-up
+    kDone,  // Outcome says how it ended
+  };
+
+  PackageBuild(const PathList& list, BuildReport& report, BuildHost& host,
+               RandomGenerator& generator, BuildResources resources = {});
+  PackageBuild(const PackageBuild&) = delete;
+  PackageBuild& operator=(const PackageBuild&) = delete;
+  // A build dropped before it is done ends as interrupted: the item in progress stops at its next
+  // piece, the temporary file goes, and the previous package stays.
+  ~PackageBuild();
+
+  // Failures after the package path is chosen end the build with one report line and a kFailed
+  // outcome; failures before it (none in ordinary use) pass to the caller. A package path that
+  // is one of the list's sources is such a failure (EFCreateError), met before anything is
+  // written.
+  Next Step();
+  // Asks the build to stop: the item in progress stops at its next piece and the next Step ends
+  // the build as interrupted. May be called from any thread.
+  void Stop() noexcept;
+  // Called on the item's thread when it is done, and about every 50 ms while it reads a large
+  // source, so that Step can pass the progress on. Set before the first Step.
+  void SetWakeUp(std::function<void()> wakeUp) { m_wakeUp = std::move(wakeUp); }
+
+  bool Done() const noexcept { return m_phase == Phase::kDone; }
+  const BuildOutcome& Outcome() const noexcept { return m_outcome; }
+
+  // Stops every build still alive and drops its temporary file; for exit paths that skip the
+  // builds' destructors (exit() called from a library).
+  static void AbandonAll() noexcept;
+
+ private:
+  enum class Phase { kStart, kItem, kItemRunning, kProgress, kFinish, kDone };
+
+  void Start();
+  void StepItem();
+  void CollectItem();
+  void StepProgress();
+  void Finish();
+  void EndInterrupted();
+  void EndFailed(std::exception_ptr error);
+  void Release() noexcept;
+  void OfferItemsAfter(std::int32_t index);
+  void NoteItem(bool present, bool copied);
+  void PassItemBytes(std::uint64_t bytes);
+
+  const PathList& m_list;
+  BuildReport& m_report;
+  BuildHost& m_host;
+  RandomGenerator& m_generator;
+  BuildResources m_resources;
+  std::function<void()> m_wakeUp;
+
+  Phase m_phase = Phase::kStart;
+  BuildOutcome m_outcome;
+  std::optional<std::string> m_packagePath;
+  std::string m_sourceFolder;
+  std::int32_t m_itemCount = 0;
+  std::int32_t m_index = 0;
+  std::string m_entry;   // the current item as the list holds it
+  std::string m_source;  // and where its file is looked for, while its step reads it
+  std::optional<std::uint64_t> m_offeredRevision;  // of the list at the last offers
+  std::atomic<bool> m_stopRequested{false};
+  std::atomic<std::uint64_t> m_itemBytes{0};
+  std::chrono::steady_clock::time_point m_lastWake{};
+  bool m_itemPresent = false;
+  bool m_itemCopied = false;
+
+  // In the order they are made; Release drops them the other way round, so the threads stop
+  // before the file they write into is dropped.
+  std::unique_ptr<BuildCacheUse> m_cache;
+  std::unique_ptr<SafeFileWriter> m_file;
+  std::unique_ptr<PackageWriter> m_writer;
+  std::unique_ptr<EntryDeflater> m_deflater;
+  std::unique_ptr<CompressAhead> m_ahead;
+  std::unique_ptr<ItemThread> m_itemThread;
+};
+
+// Takes every step of build on the calling thread, waiting while an item is in progress: the
+// command line's way, where nothing else needs the thread.
+const BuildOutcome& RunBuild(PackageBuild& build);
+
+}  // namespace tessor

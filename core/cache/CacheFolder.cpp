@@ -1,0 +1,58 @@
+#include "core/cache/CacheFolder.h"
+
+#include "core/base/AbsolutePath.h"
+#include "core/settings/XdgFolder.h"
+#include "core/base/Errors.h"
+#include "core/base/Hex.h"
+#include "core/io/MakeFolders.h"
+#include "core/io/ReadableFile.h"
+#include "core/io/SafeFileWriter.h"
+#include "core/base/Sha256.h"
+
+namespace tessor {
+namespace {
+
+constexpr const char* kFolderName = "/tessor";
+constexpr const char* kFileSuffix = ".records";
+// A cache of a million records is some 100 MB of text; anything longer is not ours.
+constexpr std::size_t kLargestCacheFile = std::size_t{256} << 20;
+
+}  // namespace
+
+std::optional<std::string> CacheFolder::DefaultPath(const char* xdgCacheHome, const char* home) {
+  const std::optional<std::string> base = XdgBaseFolder(xdgCacheHome, home, ".cache");
+  return base ? std::optional<std::string>(*base + kFolderName) : std::nullopt;
+}
+
+std::string CacheFolder::FileFor(const std::string& packagePath) const {
+  Sha256 digest;
+  const std::string absolute = LexicallyAbsolutePath(packagePath);
+  digest.Update(absolute.data(), absolute.size());
+  const Sha256Digest name = digest.Finish();
+  return m_path + "/" + HexOf({reinterpret_cast<const char*>(name.data()), name.size()}) +
+         kFileSuffix;
+}
+
+std::optional<RecordCache> CacheFolder::Load(const std::string& packagePath) const noexcept {
+  try {
+    const FileDescriptor file = OpenRegularFileForReading(FileFor(packagePath));
+    std::optional<RecordCache> cache =
+        RecordCache::Parse(ReadToEnd(file.Get(), 0, kLargestCacheFile));
+    if (!cache || cache->PackagePath() != LexicallyAbsolutePath(packagePath)) {
+      return std::nullopt;
+    }
+    return cache;
+  } catch (...) {
+    return std::nullopt;  // no cache: every record is deflated
+  }
+}
+
+void CacheFolder::Store(const RecordCache& cache) const {
+  MakeFolders(m_path);
+  const std::string text = cache.Text();
+  SafeFileWriter file(FileFor(cache.PackagePath()));
+  file.Write(text.data(), text.size());
+  file.Commit();
+}
+
+}  // namespace tessor

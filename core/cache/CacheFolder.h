@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/cache/RecordCache.h"
+
+namespace tessor {
+
+// The folder that keeps one record cache file per package path, named by the SHA-256 of the
+// package's absolute path, so any path (long, odd bytes) maps to a plain file name.
+class CacheFolder {
+ public:
+  explicit CacheFolder(std::string path) : m_path(std::move(path)) {}
+
+  // tessor under $XDG_CACHE_HOME, or under $HOME/.cache when that is unset, empty or relative
+  // (such a value is ignored, as the base directory convention asks); nullopt when neither
+  // gives an absolute folder.
+  static std::optional<std::string> DefaultPath(const char* xdgCacheHome, const char* home);
+
+  const std::string& Path() const noexcept { return m_path; }
+  // The cache file of a package path; relative paths are made absolute first.
+  std::string FileFor(const std::string& packagePath) const;
+
+  // The cache of the package at that path; nullopt when there is none or it cannot be read or
+  // parsed, or it names another path. Never throws.
+  std::optional<RecordCache> Load(const std::string& packagePath) const noexcept;
+  // Puts the cache in place through a safe replace, making the folder (mode 0700) as needed.
+  // Throws EFCreateError or EWriteError.
+  void Store(const RecordCache& cache) const;
+
+ private:
+  std::string m_path;
+};
+
+
+}  // namespace tessor

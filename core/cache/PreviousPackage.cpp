@@ -1,0 +1,157 @@
+#include "core/cache/PreviousPackage.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <exception>
+#include <limits>
+#include <vector>
+
+#include "core/cache/CacheFolder.h"
+#include "core/base/LittleEndian.h"
+#include "core/format/PackageFormat.h"
+#include "core/io/ReadableFile.h"
+#include "core/source/SourceDigest.h"
+#include "core/source/SourcePieces.h"
+
+namespace tessor {
+
+std::unique_ptr<PreviousPackage> PreviousPackage::Open(const CacheFolder& folder,
+                                                       const std::string& packagePath) noexcept {
+  try {
+    const std::optional<RecordCache> cache = folder.Load(packagePath);
+    if (!cache) {
+      return nullptr;
+    }
+    // No lock: the build's own writer is about to lock this file, and a copy is checked
+    // against the file's identity rather than trusted to a lock.
+    FileDescriptor file = OpenRegularFileForReading(packagePath, ReadLock::kNone);
+    std::unique_ptr<PreviousPackage> previous(new PreviousPackage(std::move(file), *cache));
+    if (!previous->Unchanged()) {
+      return nullptr;
+    }
+    return previous;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+PreviousPackage::PreviousPackage(FileDescriptor file, const RecordCache& cache)
+    : m_file(std::move(file)), m_identity(cache.Package()) {
+  for (const CachedRecord& record : cache.Records()) {
+    // Equal sources have equal records: the first one serves them all.
+    m_records.emplace(std::make_pair(record.uncompressedSize, record.sourceDigest), record);
+    m_sizes.push_back(record.uncompressedSize);
+  }
+  std::sort(m_sizes.begin(), m_sizes.end());
+  m_sizes.erase(std::unique(m_sizes.begin(), m_sizes.end()), m_sizes.end());
+}
+
+bool PreviousPackage::Unchanged() const noexcept {
+  if (m_changed) {
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(m_file.Get(), &info) != 0 || !(SourceIdentity::Of(info) == m_identity)) {
+    m_changed = true;
+    return false;
+  }
+  return true;
+}
+
+bool PreviousPackage::HasRecordOfSize(std::uint64_t size) const noexcept {
+  return size <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) &&
+         std::binary_search(m_sizes.begin(), m_sizes.end(), static_cast<std::int32_t>(size));
+}
+
+std::optional<ReusableRecord> PreviousPackage::Match(const std::string& path,
+                                                     const std::function<void()>& betweenPieces,
+                                                     std::optional<std::uint64_t> knownSize) const {
+  // The package itself is looked at only after a copy: whatever changed before then shows there.
+  if (m_changed) {
+    return std::nullopt;
+  }
+  // A file that claims no size may still have contents (/proc): only reading it tells.
+  if (knownSize && *knownSize != 0 && !HasRecordOfSize(*knownSize)) {
+    return std::nullopt;
+  }
+  std::optional<SourceDigest> digest;
+  try {
+    const OpenedFile source = OpenRegularFileWithInfo(path);
+    if (source.info.st_size != 0 &&
+        !HasRecordOfSize(static_cast<std::uint64_t>(source.info.st_size))) {
+      return std::nullopt;  // no record of that size: not worth reading the file twice
+    }
+    digest = DigestSourceFile(source, betweenPieces);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const auto found = m_records.find({digest->size, digest->digest});
+  if (found == m_records.end()) {
+    return std::nullopt;
+  }
+  return ReusableRecord{digest->identity, found->second};
+}
+
+bool PreviousPackage::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const noexcept {
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  while (count > 0) {
+    const ssize_t got = ::pread(m_file.Get(), bytes, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return false;
+    }
+    bytes += got;
+    offset += static_cast<std::uint64_t>(got);
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool PreviousPackage::CopyEntryData(
+    const CachedRecord& record,
+    const std::function<void(const std::uint8_t*, std::size_t)>& sink) const {
+  if (m_changed) {
+    return false;
+  }
+  const auto dataLength = static_cast<std::size_t>(record.compressedSize);
+  // The sizes stored before the data come in the same read as its first piece: a small record
+  // is one read.
+  constexpr std::size_t kSizesLength = package::kRecordSizesLength;
+  std::vector<std::uint8_t> piece;
+  try {
+    piece.resize(kSizesLength + std::min(dataLength, kSourcePieceBytes));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!ReadAt(record.offset, piece.data(), piece.size()) ||
+      Int32At(piece.data()) != record.uncompressedSize ||
+      Int32At(piece.data() + 4) != record.compressedSize) {
+    return false;
+  }
+  std::size_t count = piece.size() - kSizesLength;
+  if (count > 0) {
+    sink(piece.data() + kSizesLength, count);
+  }
+  std::uint64_t offset = record.offset + kSizesLength + count;
+  std::size_t left = dataLength - count;
+  while (left > 0) {
+    count = std::min(left, kSourcePieceBytes);
+    if (!ReadAt(offset, piece.data(), count)) {
+      return false;
+    }
+    sink(piece.data(), count);
+    offset += count;
+    left -= count;
+  }
+  // Any change to the package before the last byte was read shows in its modification time or
+  // size; bytes read before a later change are still the ones the cache describes.
+  return Unchanged();
+}
+
+}  // namespace tessor

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/Sha256.h"
+#include "core/source/SourceIdentity.h"
+
+namespace tessor {
+
+// One record of a package, and the digest of the source bytes it was deflated from.
+struct CachedRecord {
+  std::uint64_t offset = 0;  // of the record's uncompressed size field
+  std::int32_t uncompressedSize = 0;
+  std::int32_t compressedSize = 0;
+  Sha256Digest sourceDigest{};
+
+  bool operator==(const CachedRecord&) const = default;
+};
+
+// What a completed build remembers of the package it wrote, so that the next build of the same
+// path can copy the records of unchanged sources instead of deflating them again: the package's
+// absolute path, the identity of the file written, and every record's place and source digest.
+//
+// Kept as a small text file. The first line marks the format and the zlib version: another
+// zlib may deflate the same bytes differently, and a copied record must be exactly what this
+// build would have made.
+class RecordCache {
+ public:
+  RecordCache(std::string packagePath, SourceIdentity package, std::vector<CachedRecord> records)
+      : m_packagePath(std::move(packagePath)), m_package(package), m_records(std::move(records)) {}
+
+  const std::string& PackagePath() const noexcept { return m_packagePath; }
+  const SourceIdentity& Package() const noexcept { return m_package; }
+  const std::vector<CachedRecord>& Records() const noexcept { return m_records; }
+
+  std::string Text() const;
+  // The cache that text holds; nullopt for anything that is not exactly what Text writes for
+  // this version and zlib, or that describes records a package of its size cannot hold (past
+  // its end, overlapping, sizes out of range). Never throws but for lack of memory.
+  static std::optional<RecordCache> Parse(std::string_view text);
+
+  bool operator==(const RecordCache&) const = default;
+
+ private:
+  std::string m_packagePath;
+  SourceIdentity m_package;
+  std::vector<CachedRecord> m_records;
+};
+
+}  // namespace tessor

@@ -1,0 +1,38 @@
+#include "core/io/FileByteSource.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/base/Errors.h"
+#include "core/io/ReadableFile.h"
+
+namespace tessor {
+
+FileByteSource::FileByteSource(const std::string& path)
+    : m_file(OpenRegularFileForReading(path, ReadLock::kNone)) {
+  struct stat info {};
+  if (::fstat(m_file.Get(), &info) != 0) {
+    throw CannotOpenFile(path, errno);
+  }
+  m_size = static_cast<std::uint64_t>(info.st_size);
+}
+
+void FileByteSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got =
+        ::pread(m_file.Get(), bytes + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      throw EReadError(kStreamReadMessage);
+    }
+    done += static_cast<std::size_t>(got);
+  }
+}
+
+}  // namespace tessor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/io/ReadableFile.h"
+#include "core/source/SourceIdentity.h"
+
+namespace tessor {
+
+// The input piece: 1 MiB is a tenth of a second of level-9 deflate, often enough to repaint.
+inline constexpr std::size_t kSourcePieceBytes = 1u << 20;
+
+// Reads one source file the way every build reads it, in pieces, so that memory does not grow
+// with its size: whoever looks at a source (to deflate it, to digest it) sees the same bytes
+// and fails the same way. onSize hears the uncompressed size before the first piece; onPiece
+// gets each piece, last set on the final one (an empty file gives one empty last piece);
+// betweenPieces runs after each piece of a file that claims a size.
+//
+// Throws EFOpenError (cannot open, not a regular file), EStreamError (2 GiB or more, no memory
+// for a piece), EReadError (fewer bytes than its length), and whatever the callbacks throw.
+// Returns the identity of the file as it was opened.
+SourceIdentity ReadSourcePieces(
+    const std::string& path, const std::function<void(std::int32_t)>& onSize,
+    const std::function<void(const std::uint8_t* bytes, std::size_t count, bool last)>& onPiece,
+    const std::function<void()>& betweenPieces);
+
+// The same, for a source already opened with OpenRegularFileWithInfo; reading starts at the
+// file's current position.
+SourceIdentity ReadSourcePieces(
+    const OpenedFile& source, const std::function<void(std::int32_t)>& onSize,
+    const std::function<void(const std::uint8_t* bytes, std::size_t count, bool last)>& onPiece,
+    const std::function<void()>& betweenPieces);
+
+}  // namespace tessor
