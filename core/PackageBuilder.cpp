@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/CacheFolder.h"
 #include "core/CompressAhead.h"
@@ -231,7 +232,7 @@ bool PackageBuilder::WriteEntry(SafeFileWriter& file, std::int32_t index, const 
                       "\". It is the package being built");
   }
   if (!deflater) {
-    deflater = std::make_unique<EntryDeflater>();
+    deflater = std::make_unique<EntryDeflater>(m_resources.compressor);
   }
   if (record && SourceIdentity::Of(info) == record->identity) {
     WriteRecord(file, *record, repaint);
@@ -319,7 +320,7 @@ void PackageBuilder::StoreCache(const std::string& packagePath, std::uint64_t pa
                         "\" has a modification time in the future");
     }
     cache.folder.Store(RecordCache(AbsolutePackagePath(packagePath), SourceIdentity::Of(info),
-                                   std::move(cache.written)));
+                                   std::move(cache.written), m_resources.compressor));
   } catch (const std::exception& failure) {
     // The cache of the previous package no longer describes anything; best not to leave it.
     ::unlink(cacheFile.c_str());
@@ -333,17 +334,22 @@ void PackageBuilder::OfferItemsAfter(std::int32_t index, std::int32_t itemCount,
   // Read on this thread, as the list may change whenever messages are handled; an item whose
   // path changes by its step is simply done again there.
   const std::optional<std::uint64_t> revision = m_list.Revision();
-  const std::int32_t end =
-      std::min({itemCount, m_list.Count(), index + 1 + m_resources.lookAheadItems});
+  // In 64 bits: the reach may be the whole range of an int32.
+  const std::int64_t reach = std::int64_t{index} + 1 + m_resources.lookAheadItems;
+  const auto end =
+      static_cast<std::int32_t>(std::min<std::int64_t>({itemCount, m_list.Count(), reach}));
   std::int32_t first = index + 1;
   if (revision && revision == offeredRevision) {
     // The round before, one step back, offered every item but the one now in reach with the
     // paths the list still holds.
-    first = std::max(first, index + m_resources.lookAheadItems);
+    first = static_cast<std::int32_t>(
+        std::max<std::int64_t>(first, std::min<std::int64_t>(reach - 1, end)));
   }
+  std::vector<std::string> paths;
   for (std::int32_t j = first; j < end; ++j) {
-    ahead.Offer(j, SourcePathOf(m_list.PathAt(j), sourceFolder));
+    paths.push_back(SourcePathOf(m_list.PathAt(j), sourceFolder));
   }
+  ahead.Offer(first, paths);
   offeredRevision = revision;
 }
 
@@ -369,7 +375,7 @@ BuildOutcome PackageBuilder::Run() {
     std::unique_ptr<BuildCacheUse> cache;
     if (m_resources.recordCacheFolder) {
       cache.reset(new BuildCacheUse{CacheFolder(*m_resources.recordCacheFolder), nullptr, {}});
-      cache->previous = PreviousPackage::Open(cache->folder, *packagePath);
+      cache->previous = PreviousPackage::Open(cache->folder, *packagePath, m_resources.compressor);
     }
     std::uint64_t packageSize = 0;
     {
@@ -381,9 +387,9 @@ BuildOutcome PackageBuilder::Run() {
       std::unique_ptr<CompressAhead> ahead;
       std::optional<std::uint64_t> offeredRevision;  // of the list at the last offers
       if (m_resources.workers > 1) {
-        ahead = std::make_unique<CompressAhead>(m_resources.workers, m_resources.aheadBudgetBytes,
-                                                cache != nullptr,
-                                                cache ? cache->previous.get() : nullptr);
+        ahead = std::make_unique<CompressAhead>(
+            m_resources.workers, m_resources.aheadBudgetBytes, cache != nullptr,
+            cache ? cache->previous.get() : nullptr, m_resources.compressor, *packagePath);
         OfferItemsAfter(-1, itemCount, sourceFolder, *ahead, offeredRevision);
       }
       for (std::int32_t i = 0; i < itemCount; ++i) {

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/CacheFolder.h"
+#include "core/CompressorSetting.h"
 #include "core/Errors.h"
 #include "core/PackageBuilder.h"
 #include "project/DroppedPaths.h"
@@ -270,6 +271,7 @@ void TForm1::pak_createClick() {
     // is silent here, as nothing in it can change a package.
     resources.recordCacheFolder =
         CacheFolder::DefaultPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+    resources.compressor = ReadCompressorSetting();
     const ReportPacing pacing(*m_reportModel);
     PackageBuilder(m_list, m_report, *m_host, m_generator, resources).Run();
   });
