@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times package builds against a plain sequential zlib level-9 loop, zip -9 and each other on
-# two seeded corpora, and prints one table. See bench/README.md.
+# two seeded corpora (the mixed one also with its large files first, in the middle and last),
+# with each compressor, and prints one table and how it stands against the targets. See
+# bench/README.md.
 #
 #   bench/run-build-bench.sh [--smoke] [--repeat N] [--seed N] [--tessor-pak PATH]
 #                            [--reference PATH] [WORKDIR]
@@ -129,6 +131,9 @@ pak_options=(--quiet --seed 1 --password-file "$empty_password")
 # Full builds keep no record cache; the rebuild rows below use one of their own.
 full_options=(--no-cache)
 export XDG_CACHE_HOME=$work/cache
+# No compressor setting of the user's may change the zlib rows.
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME"
 
 # tessor-pak gains --jobs with the parallel build; until then it rejects it as an unknown
 # option, and the rows that need it say n/a. Any other failure of the probe is a real fault.
@@ -143,6 +148,15 @@ else
   cat "$work/probe.log" >&2
   fail "$tessor_pak cannot build a one-file project"
 fi
+# Likewise --compressor, which came after --jobs.
+has_compressor=0
+if [ "$has_jobs" = 1 ] && "$tessor_pak" build "$work/probe.tpk" -o "$work/probe.tedf" \
+  "${pak_options[@]}" --compressor fast >"$work/probe.log" 2>&1; then
+  has_compressor=1
+elif [ "$has_jobs" = 1 ] && ! grep -q 'unknown option --compressor' "$work/probe.log"; then
+  cat "$work/probe.log" >&2
+  fail "$tessor_pak cannot build a one-file project with --compressor fast"
+fi
 has_zip=0
 command -v zip >/dev/null && has_zip=1
 
@@ -152,6 +166,12 @@ run_tool() {
   local project=$corpus_dir/$corpus.tpk
   rm -f "$output"
   case $tool in
+    jobsN-first | jobsN-middle | jobsN-last)
+      measure "$result" "$tessor_pak" build "$corpus_dir/$corpus-${tool#jobsN-}.tpk" \
+        -o "$output" "${pak_options[@]}" "${full_options[@]}" --jobs "$cores" ;;
+    fastN | smallestN)
+      measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}" \
+        "${full_options[@]}" --jobs "$cores" --compressor "${tool%N}" ;;
     reference) measure "$result" "$reference" "$project" "$output" ;;
     jobs1)
       if [ "$has_jobs" = 1 ]; then
@@ -167,18 +187,27 @@ run_tool() {
   esac
 }
 
-tools=(reference jobs1 jobsN zip)
+# The placements are the mixed corpus's only: the small one has no large files.
+tools_for() {
+  case $1 in
+    mixed) echo reference jobs1 jobsN jobsN-first jobsN-middle jobsN-last fastN smallestN zip ;;
+    *) echo reference jobs1 jobsN fastN smallestN zip ;;
+  esac
+}
 label() {
   case $1 in
     reference) echo "zlib -9 loop (reference)" ;;
     jobs1) [ "$has_jobs" = 1 ] && echo "tessor-pak --jobs 1" || echo "tessor-pak (no --jobs)" ;;
     jobsN) echo "tessor-pak --jobs $cores" ;;
+    jobsN-*) echo "tessor-pak --jobs $cores, large files ${1#jobsN-}" ;;
+    fastN | smallestN) echo "tessor-pak --jobs $cores --compressor ${1%N}" ;;
     zip) echo "zip -9 -q" ;;
   esac
 }
 available() {
   case $1 in
-    jobsN) [ "$has_jobs" = 1 ] ;;
+    jobsN | jobsN-*) [ "$has_jobs" = 1 ] ;;
+    fastN | smallestN) [ "$has_compressor" = 1 ] ;;
     zip) [ "$has_zip" = 1 ] ;;
     *) true ;;
   esac
@@ -196,13 +225,14 @@ results=$work/results.tsv
 printf 'corpus\tkey\ttool\twall_s\tcpu_s\tmax_rss_mib\toutput_bytes\twall_vs_reference\n' >"$results"
 echo "Timer: $timer; cores: $cores; repetitions: $repeat (the median wall time is shown);"
 echo "--jobs: $([ "$has_jobs" = 1 ] && echo supported || echo 'n/a (tessor-pak does not have it yet)');" \
+  "--compressor: $([ "$has_compressor" = 1 ] && echo supported || echo n/a);" \
   "zip: $([ "$has_zip" = 1 ] && echo "$(command -v zip)" || echo 'n/a (apt-get install zip)')"
 
 for corpus in mixed small; do
   # Every tool reads from a warm page cache, so the first one is not charged for the disk.
   tr -d '\r' <"$corpus_dir/$corpus.tpk" | xargs -d '\n' cat >/dev/null
   reference_wall=
-  for tool in "${tools[@]}"; do
+  for tool in $(tools_for "$corpus"); do
     name=$(label "$tool")
     if ! available "$tool"; then
       printf '%s\t%s\t%s\tn/a\tn/a\tn/a\tn/a\tn/a\n' "$corpus" "$tool" "$name" >>"$results"
@@ -268,6 +298,48 @@ fi
 echo
 cut -f 1,3- "$results" | column -t -s $'\t'
 
+# --- Targets ---------------------------------------------------------------------------------
+# Each target of the build's speed, size and memory, with what this run measured. A missed
+# target does not fail the run: the numbers are what it is for.
+echo
+echo "Targets (budget 256 MiB):"
+awk -F '\t' -v cores="$cores" '
+  NR == 1 { next }
+  { wall[$1, $2] = $4; rss[$1, $2] = $6; size[$1, $2] = $7; ratio[$1, $2] = $8 }
+  function say(what, value, limit, met) {
+    printf "  %-62s %-12s %-10s %s\n", what, value, limit, (value == "n/a" ? "n/a" : (met ? "met" : "MISSED"))
+  }
+  function number(x) { return x == "n/a" ? "n/a" : x }
+  END {
+    split("jobsN jobsN-first jobsN-middle jobsN-last", keys, " ")
+    for (i = 1; i <= 4; i++) {
+      k = keys[i]; r = ratio["mixed", k]
+      say("mixed, --jobs " cores " " (k == "jobsN" ? "(large at random)" : "(large " substr(k, 7) ")") \
+          ", x reference", number(r), "<= 0.56", r != "n/a" && r <= 0.56)
+    }
+    r = ratio["small", "jobsN"]
+    say("small, --jobs " cores ", x reference", number(r), "<= 0.35", r != "n/a" && r <= 0.35)
+    r = ratio["small", "rebuild"]
+    say("small, rebuild after one changed file, x full build", number(r), "<= 0.15",
+        r != "n/a" && r <= 0.15)
+    peak = 0
+    for (key in rss) { split(key, part, SUBSEP)
+      if (part[2] != "reference" && part[2] != "zip" && rss[key] != "n/a" && rss[key] > peak) peak = rss[key] }
+    say("peak memory of any tessor-pak row, MiB", peak, "<= 320", peak <= 320)
+    r = ratio["mixed", "fastN"]
+    say("mixed, --compressor fast, x reference", number(r), "<= 0.10", r != "n/a" && r <= 0.10)
+    split("mixed small", corpora, " "); split("1.5 1.0", gains, " ")
+    for (i = 1; i <= 2; i++) {
+      c = corpora[i]; z = size[c, "jobsN"]; b = size[c, "smallestN"]
+      gain = (z == "n/a" || b == "n/a") ? "n/a" : sprintf("%.2f %%", 100 * (z - b) / z)
+      say(c ", --compressor smallest, smaller than zlib level 9 by", gain, ">= " gains[i] " %",
+          gain != "n/a" && 100 * (z - b) / z >= gains[i])
+      z = wall[c, "jobsN"]; b = wall[c, "smallestN"]
+      t = (z == "n/a" || b == "n/a") ? "n/a" : sprintf("%.2f", b / z)
+      say(c ", --compressor smallest, x the zlib time, same jobs", t, "<= 1.3", t != "n/a" && t <= 1.3)
+    }
+  }' "$results"
+
 # --- Checks ----------------------------------------------------------------------------------
 # Same list, same seed: the package may not depend on the number of workers.
 for corpus in mixed small; do
@@ -277,19 +349,39 @@ for corpus in mixed small; do
   fi
 done
 
+# Every record of every package, whichever compressor made it, inflates with zlib to its
+# source: verify inflates each one and compares it with the file the project names.
+project_of() {
+  case $2 in
+    jobsN-*) echo "$corpus_dir/$1-${2#jobsN-}.tpk" ;;
+    *) echo "$corpus_dir/$1.tpk" ;;
+  esac
+}
+for corpus in mixed small; do
+  for tool in $(tools_for "$corpus"); do
+    case $tool in reference | zip) continue ;; esac
+    available "$tool" || continue
+    "$tessor_pak" verify "$out/$corpus-$tool.tedf" --project "$(project_of "$corpus" "$tool")" \
+      --password-file "$empty_password" >"$out/$corpus-$tool.verify" 2>&1 ||
+      { cat "$out/$corpus-$tool.verify" >&2; fail "$corpus: the $tool package does not verify"; }
+  done
+done
+echo "Every package verified: each record inflates with zlib to its source."
+
 if [ "$smoke" = 1 ]; then
   # Every measured cell holds a number; n/a only where a tool is missing.
-  awk -F '\t' -v jobs="$has_jobs" -v zip="$has_zip" '
+  awk -F '\t' -v jobs="$has_jobs" -v zip="$has_zip" -v compressor="$has_compressor" '
     NR == 1 { next }
     { rows++
-      optional = (($2 == "jobsN" || $2 == "rebuild") && jobs == 0) || ($2 == "zip" && zip == 0)
+      optional = (($2 ~ /^jobsN/ || $2 == "rebuild") && jobs == 0) || ($2 == "zip" && zip == 0) ||
+                 (($2 == "fastN" || $2 == "smallestN") && compressor == 0)
       for (i = 4; i <= 8; i++) {
         if (optional && $i == "n/a") continue
         if ($i !~ /^[0-9]+(\.[0-9]+)?$/) { printf "row %d column %d is \"%s\"\n", NR, i, $i; bad = 1 }
       }
       if (!optional && $7 + 0 <= 0) { printf "row %d has an empty output\n", NR; bad = 1 }
     }
-    END { if (rows != 8 + 2 * jobs) { printf "%d rows instead of %d\n", rows, 8 + 2 * jobs; bad = 1 }
+    END { if (rows != 15 + 2 * jobs) { printf "%d rows instead of %d\n", rows, 15 + 2 * jobs; bad = 1 }
           exit bad }' "$results" ||
     fail "the table is incomplete"
 
@@ -310,12 +402,6 @@ if rest:
     sys.exit(f"{len(rest)} bytes after the last stream")
 EOF
       fail "$corpus: the reference output is wrong"
-    for tool in jobs1 jobsN; do
-      available "$tool" || continue
-      "$tessor_pak" verify "$out/$corpus-$tool.tedf" --project "$corpus_dir/$corpus.tpk" \
-        --password-file "$empty_password" >"$out/$corpus-$tool.verify" 2>&1 ||
-        { cat "$out/$corpus-$tool.verify" >&2; fail "$corpus: $tool package does not verify"; }
-    done
     if [ "$has_zip" = 1 ]; then
       "$python" -m zipfile -t "$out/$corpus-zip.zip" >/dev/null ||
         fail "$corpus: the zip archive is damaged"
