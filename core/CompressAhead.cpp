@@ -116,6 +116,11 @@ std::optional<AheadRecord> CompressAhead::Take(
     std::int32_t index, const std::string& path,
     const std::function<void(std::uint64_t)>& whileWaiting) {
   std::unique_lock lock(m_mutex);
+  if (m_takenBytes > 0) {
+    // The record taken at the step before is written by now.
+    m_heldBytes -= std::exchange(m_takenBytes, 0);
+    m_workAvailable.notify_all();
+  }
   const auto found = m_jobs.find(index);
   if (found == m_jobs.end()) {
     return std::nullopt;
@@ -165,6 +170,13 @@ std::optional<AheadRecord> CompressAhead::Take(
     // Its room in the spill file is this caller's to give back once read.
     spillOffset = std::exchange(job->spillOffset, std::nullopt);
     spilledBytes = job->spilledBytes;
+    // The budget counts the record until it is written: what it holds, or what reading it back
+    // from the spill file will.
+    if (m_waitingInMemory.erase(index) > 0) {
+      m_waitingBytes -= job->reservedBytes;
+    }
+    m_takenBytes = spillOffset ? spilledBytes : std::exchange(job->reservedBytes, 0);
+    m_heldBytes += spillOffset ? spilledBytes : 0;
   }
   Forget(m_jobs.find(index));
   lock.unlock();

@@ -165,6 +165,9 @@ class CompressAhead {
   std::size_t m_waitingBytes = 0;                        // what those hold
   JobPointer m_urgent;                                   // queued, and its step waits for it
   std::size_t m_heldBytes = 0;
+  // Of m_heldBytes, the record the last Take handed out: the build holds it until it is
+  // written, which is done by its next step.
+  std::size_t m_takenBytes = 0;
   unsigned m_running = 0;   // jobs being made
   unsigned m_spilling = 0;  // spills under way
   std::unique_ptr<SpillFile> m_spill;
