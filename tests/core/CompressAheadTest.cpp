@@ -60,12 +60,14 @@ class EventLog {
       m_changed.notify_all();
     };
   }
-  // Waits (at most a minute, far more than the work takes) until count items were finished.
-  bool WaitForFinished(std::size_t count) {
+  // Waits (at most a minute, far more than the work takes) until event was told count times.
+  bool WaitFor(CompressAhead::Event event, std::size_t count) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::minutes(1), [&] {
-      return Indices(CompressAhead::Event::kFinished).size() >= count;
-    });
+    return m_changed.wait_for(lock, std::chrono::minutes(1),
+                              [&] { return Indices(event).size() >= count; });
+  }
+  bool WaitForFinished(std::size_t count) {
+    return WaitFor(CompressAhead::Event::kFinished, count);
   }
   std::vector<std::int32_t> Of(CompressAhead::Event event) {
     const std::lock_guard lock(m_mutex);
@@ -201,6 +203,37 @@ TEST(CompressAheadTest, WithoutASpillFileItemsWaitForRoom) {
   }
   EXPECT_GE(madeAhead, 2u);
   EXPECT_TRUE(log.Of(CompressAhead::Event::kSpilled).empty());
+}
+
+// An item not yet started when its step comes is left to the step, which streams it through
+// zlib in pieces; but one that libdeflate must hold whole, with more memory than a step may take
+// beside the budget, is handed to a worker and waited for.
+TEST(CompressAheadTest, AnItemHeldWholeIsStartedForItsStepRatherThanMadeBesideTheBudget) {
+  testing::TemporaryFolder folder;
+  const std::string waiting = folder / "waiting";
+  const std::string busy = folder / "busy";
+  WriteFileBytes(waiting, RandomBytes(9 << 20, 1));  // needs some 19 MiB held whole
+  WriteFileBytes(busy, RandomBytes(12 << 20, 2));    // larger: the worker starts it first
+  const struct {
+    Compressor compressor;
+    bool madeAhead;
+  } cases[] = {
+      {Compressor::kFast, true}, {Compressor::kSmallest, true}, {Compressor::kZlib, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CompressorName(c.compressor));
+    EventLog log;
+    CompressAhead ahead(1, std::size_t{256} << 20, false, nullptr, c.compressor, "");
+    ahead.Observe(log.Observer());
+    ahead.Offer(0, std::vector<std::string>{waiting, busy});
+    // The one worker sized both before it started the larger: the other is queued now.
+    ASSERT_TRUE(log.WaitFor(CompressAhead::Event::kStarted, 1));
+    ASSERT_EQ(log.Of(CompressAhead::Event::kStarted).front(), 1);
+    const std::optional<AheadRecord> record = ahead.Take(0, waiting, kNoWait);
+    EXPECT_EQ(record.has_value(), c.madeAhead);
+    if (record) {
+      EXPECT_EQ(record->uncompressedSize, 9 << 20);
+    }
+  }
 }
 
 }  // namespace
