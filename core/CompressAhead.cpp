@@ -1,11 +1,13 @@
 #include "core/CompressAhead.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -49,6 +51,15 @@ CompressAhead::CompressAhead(unsigned workers, std::size_t budgetBytes, bool dig
       m_previous(previous),
       m_compressor(compressor),
       m_spillBeside(std::move(spillBeside)) {
+#ifdef __GLIBC__
+  // Blocks of 16 MiB and more go back to the system as soon as they are freed. Sources held
+  // whole and their records come and go in every size on several threads; the heap would
+  // otherwise keep what their peaks left between its live blocks, and the process would hold
+  // some 90 MiB past what the budget counts (measured with fast on the benchmark's mixed
+  // corpus). Smaller blocks stay in the heap, where reusing them costs no page faults.
+  static std::once_flag largeBlocksMapped;
+  std::call_once(largeBlocksMapped, [] { ::mallopt(M_MMAP_THRESHOLD, 16 << 20); });
+#endif
   try {
     for (unsigned i = 0; i < workers; ++i) {
       m_workers.emplace_back([this] { Work(); });
@@ -290,10 +301,9 @@ CompressAhead::Task CompressAhead::NextTask() {
   if (SpillFor(*candidate, task)) {
     return task;
   }
-  if (candidate->urgent) {
-    return task;  // nothing else starts before it: the room that comes free is its
-  }
-  // The largest that fits; those that do not are the few largest of all.
+  // Meanwhile the largest that fits, so no core waits for the room a large item needs (an
+  // urgent one still comes first as soon as it fits); those that do not fit are the few
+  // largest of all.
   for (const JobPointer& job : m_queued) {
     if (Fits(*job)) {
       const JobPointer chosen = job;  // Start takes it out of the set
