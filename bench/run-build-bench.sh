@@ -89,9 +89,32 @@ else
   timer=rusage
 fi
 
+# CPU seconds every process on the machine has used so far (Linux: the first line of
+# /proc/stat, in clock ticks, idle and waiting for the disk left out); empty where unknown.
+busy_seconds() {
+  [ -r /proc/stat ] || return 0
+  awk -v hz="$(getconf CLK_TCK)" 'NR == 1 { print ($2 + $3 + $4 + $7 + $8 + $9) / hz; exit }' \
+    /proc/stat
+}
+
 # measure RESULT_FILE COMMAND... : runs COMMAND (stdin passes through) and writes
-# "wall_seconds cpu_seconds max_rss_kib" to RESULT_FILE; a failing COMMAND fails the run.
+# "wall_seconds cpu_seconds max_rss_kib others_cpu_seconds" to RESULT_FILE, the last being what
+# other processes used meanwhile (n/a where unknown): a quiet run keeps it near 0. A failing
+# COMMAND fails the run.
 measure() {
+  local result=$1 usage=$1.usage start end status=0 busy_before busy_after
+  shift
+  busy_before=$(busy_seconds)
+  measure_command "$result" "$@"
+  busy_after=$(busy_seconds)
+  awk -v before="$busy_before" -v after="$busy_after" '{
+      d = after - before - $2
+      print $1, $2, $3, (before == "" || after == "") ? "n/a" : sprintf("%.2f", d < 0 ? 0 : d)
+    }' "$result" >"$result.with-others"
+  mv "$result.with-others" "$result"
+}
+
+measure_command() {
   local result=$1 usage=$1.usage start end status=0
   shift
   if [ "$timer" = gnu-time ]; then
@@ -222,7 +245,8 @@ extension() {
 
 # --- Running ---------------------------------------------------------------------------------
 results=$work/results.tsv
-printf 'corpus\tkey\ttool\twall_s\tcpu_s\tmax_rss_mib\toutput_bytes\twall_vs_reference\n' >"$results"
+printf 'corpus\tkey\ttool\twall_s\tcpu_s\tmax_rss_mib\toutput_bytes\twall_vs_reference\tothers_cpu_s\n' \
+  >"$results"
 echo "Timer: $timer; cores: $cores; repetitions: $repeat (the median wall time is shown);"
 echo "--jobs: $([ "$has_jobs" = 1 ] && echo supported || echo 'n/a (tessor-pak does not have it yet)');" \
   "--compressor: $([ "$has_compressor" = 1 ] && echo supported || echo n/a);" \
@@ -235,7 +259,7 @@ for corpus in mixed small; do
   for tool in $(tools_for "$corpus"); do
     name=$(label "$tool")
     if ! available "$tool"; then
-      printf '%s\t%s\t%s\tn/a\tn/a\tn/a\tn/a\tn/a\n' "$corpus" "$tool" "$name" >>"$results"
+      printf '%s\t%s\t%s\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\n' "$corpus" "$tool" "$name" >>"$results"
       continue
     fi
     output=$out/$corpus-$tool.$(extension "$tool")
@@ -244,12 +268,12 @@ for corpus in mixed small; do
       echo "$(cat "$out/$corpus-$tool.$run") $(stat -c %s "$output")" >>"$out/$corpus-$tool.runs"
     done
     # The median run by wall time stands for the tool; its other columns come with it.
-    read -r wall cpu rss size < <(sort -n -k1,1 "$out/$corpus-$tool.runs" |
+    read -r wall cpu rss others size < <(sort -n -k1,1 "$out/$corpus-$tool.runs" |
       sed -n "$(((repeat + 1) / 2))p")
     [ "$tool" = reference ] && reference_wall=$wall
     ratio=$(awk -v a="$wall" -v b="$reference_wall" 'BEGIN { printf "%.2f", a / b }')
-    printf '%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\n' "$corpus" "$tool" "$name" "$wall" "$cpu" \
-      "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$size" "$ratio" >>"$results"
+    printf '%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\t%s\n' "$corpus" "$tool" "$name" "$wall" "$cpu" \
+      "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$size" "$ratio" "$others" >>"$results"
   done
 done
 
@@ -285,13 +309,13 @@ if [ "$has_jobs" = 1 ]; then
     flip_last_byte "$changed"  # the corpus is kept for the next run as it was made
     cmp -s "$rebuilt" "$out/$corpus-full-after-change.tedf" ||
       fail "$corpus: the rebuild differs from a full build of the same files"
-    read -r wall cpu rss <"$out/$corpus-rebuild.result"
+    read -r wall cpu rss others <"$out/$corpus-rebuild.result"
     full_wall=$(awk -F '\t' -v c="$corpus" '$1 == c && $2 == "jobsN" { print $4 }' "$results")
     ratio=$(awk -v a="$wall" -v b="$full_wall" 'BEGIN { printf "%.3f", a / b }')
-    printf '%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\n' "$corpus" rebuild \
+    printf '%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\t%s\n' "$corpus" rebuild \
       "rebuild, 1 file changed (vs full)" "$wall" "$cpu" \
       "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$(stat -c %s "$rebuilt")" "$ratio" \
-      >>"$results"
+      "$others" >>"$results"
   done
 fi
 
