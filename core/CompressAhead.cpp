@@ -130,7 +130,7 @@ std::optional<AheadRecord> CompressAhead::Take(
   if (m_takenBytes > 0) {
     // The record taken at the step before is written by now.
     m_heldBytes -= std::exchange(m_takenBytes, 0);
-    m_workAvailable.notify_all();
+    WakeForRoom();
   }
   const auto found = m_jobs.find(index);
   if (found == m_jobs.end()) {
@@ -233,7 +233,15 @@ void CompressAhead::Forget(std::map<std::int32_t, JobPointer>::iterator found) {
     m_urgent.reset();
   }
   m_jobs.erase(found);
-  m_workAvailable.notify_all();  // room in the budget may let another item start
+  WakeForRoom();
+}
+
+void CompressAhead::WakeForRoom() {
+  // Only a queued item can use room; with none, a wake would cost two switches an item for
+  // nothing, and a rebuild's items take only some tens of microseconds each.
+  if (!m_queued.empty()) {
+    m_workAvailable.notify_all();
+  }
 }
 
 void CompressAhead::Release(Job& job) {

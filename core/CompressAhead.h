@@ -134,6 +134,8 @@ class CompressAhead {
   void Forget(std::map<std::int32_t, JobPointer>::iterator job);
   void Release(Job& job);
   void Dequeue(const JobPointer& job);
+  // Wakes the workers when room that came free may let a queued item start.
+  void WakeForRoom();
   // Whether an urgent job that does not fit yet will: something runs or is being spilled, or
   // can be spilled to make room.
   bool CanMakeRoomFor(const Job& job) const noexcept;
