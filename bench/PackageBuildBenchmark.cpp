@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/build/BuildHost.h"
-#include "core/format/EntryCompressor.h"
+#include "core/format/EntryDeflater.h"
 #include "core/build/PackageBuild.h"
 
 namespace {
@@ -26,16 +26,19 @@ std::string AssetLikeBytes(std::size_t size) {
   return bytes;
 }
 
-void BM_CompressBuffer(benchmark::State& state) {
+void BM_DeflateBuffer(benchmark::State& state) {
   const std::string input = AssetLikeBytes(static_cast<std::size_t>(state.range(0)));
+  tessor::EntryDeflater deflater;
+  std::size_t produced = 0;
   for (auto _ : state) {
-    auto out = tessor::CompressBuffer(reinterpret_cast<const std::uint8_t*>(input.data()),
-                                      static_cast<std::int32_t>(input.size()));
-    benchmark::DoNotOptimize(out.bytes.get());
+    deflater.Begin(input.size());
+    deflater.Feed(reinterpret_cast<const std::uint8_t*>(input.data()), input.size(), true,
+                  [&produced](const std::uint8_t*, std::size_t count) { produced += count; });
   }
+  benchmark::DoNotOptimize(produced);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_CompressBuffer)->Arg(4 << 10)->Arg(256 << 10)->Arg(8 << 20);
+BENCHMARK(BM_DeflateBuffer)->Arg(4 << 10)->Arg(256 << 10)->Arg(8 << 20);
 
 struct FileNames : tessor::PathList {
   std::vector<std::string> paths;

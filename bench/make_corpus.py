@@ -11,6 +11,11 @@ For each corpus it writes OUTDIR/CORPUS/ (the files) and OUTDIR/CORPUS.tpk (thei
 paths in list order, each followed by CR LF), then prints one line with the file count, the
 total size and a SHA-256 over every file's bytes in list order, to compare two machines' corpora.
 A corpus already generated with the same seed, scale and generator is kept as it is.
+
+The mixed corpus also gets OUTDIR/mixed-first.tpk, mixed-middle.tpk and mixed-last.tpk: the same
+files with its large ones moved to the front, the middle or the end of the list, the others in
+the order of mixed.tpk, which places them at random. A build's scheduling must not depend on
+where they stand.
 """
 
 import argparse
@@ -115,7 +120,7 @@ KINDS = {"text": ".txt", "binary": ".bin", "random": ".dat"}
 
 
 def mixed_layout(stream, smoke):
-    """(kind, size) per file. Full: three 64 MiB files, one of each kind, and 480 files of
+    """(kind, size) per file, the large ones first. Full: three 64 MiB files, one of each kind, and 480 files of
     4 KiB to 4 MiB (log-uniform): 200 text-like, 200 binary-like, 80 incompressible."""
     if smoke:
         large, low, high = 64 * KIB, 1 * KIB, 8 * KIB
@@ -151,6 +156,24 @@ def generator_digest():
         return hashlib.sha256(source.read()).hexdigest()
 
 
+# Where the large files of the mixed corpus stand in each of its other lists.
+PLACEMENTS = ("first", "middle", "last")
+
+
+def write_list(path, paths):
+    with open(path, "wb") as out:
+        out.write(b"".join(p.encode() + b"\r\n" for p in paths))
+
+
+def write_placements(root, corpus, paths, large):
+    """The corpus's list again with the large files (indices in paths) moved as a block."""
+    rest = [p for i, p in enumerate(paths) if i not in large]
+    block = [paths[i] for i in sorted(large)]
+    for placement in PLACEMENTS:
+        at = {"first": 0, "middle": len(rest) // 2, "last": len(rest)}[placement]
+        write_list(os.path.join(root, f"{corpus}-{placement}.tpk"), rest[:at] + block + rest[at:])
+
+
 def write_corpus(root, corpus, seed, smoke, pairs):
     folder = os.path.join(root, corpus)
     project = os.path.join(root, corpus + ".tpk")
@@ -168,6 +191,7 @@ def write_corpus(root, corpus, seed, smoke, pairs):
     stream = ByteStream(f"tessor-bench/{seed}/{corpus}/layout")
     files = LAYOUTS[corpus](stream, smoke)
     # The large files land anywhere in the list, as in a real game's, not all at the front.
+    largest = max(size for _, size in files) if corpus == "mixed" else None
     shuffle(files, stream)
 
     os.makedirs(folder, exist_ok=True)
@@ -190,8 +214,10 @@ def write_corpus(root, corpus, seed, smoke, pairs):
         digest.update(data)
         paths.append(path)
         total += size
-    with open(project, "wb") as out:
-        out.write(b"".join(p.encode() + b"\r\n" for p in paths))
+    write_list(project, paths)
+    if largest is not None:
+        write_placements(root, corpus, paths,
+                         {i for i, (_, size) in enumerate(files) if size == largest})
 
     counts = {kind: sum(1 for k, _ in files if k == kind) for kind in KINDS}
     summary = (f"{corpus}: {len(files)} files ({counts['text']} text-like, "

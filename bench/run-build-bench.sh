@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times package builds against a plain sequential zlib level-9 loop, zip -9 and each other on
-# two seeded corpora, and prints one table. See bench/README.md.
+# two seeded corpora (the mixed one also with its large files first, in the middle and last),
+# with each compressor, and prints one table and how it stands against the targets. See
+# bench/README.md.
 #
 #   bench/run-build-bench.sh [--smoke] [--repeat N] [--seed N] [--tessor-pak PATH]
 #                            [--reference PATH] [WORKDIR]
@@ -87,9 +89,32 @@ else
   timer=rusage
 fi
 
+# CPU seconds every process on the machine has used so far (Linux: the first line of
+# /proc/stat, in clock ticks, idle and waiting for the disk left out); empty where unknown.
+busy_seconds() {
+  [ -r /proc/stat ] || return 0
+  awk -v hz="$(getconf CLK_TCK)" 'NR == 1 { print ($2 + $3 + $4 + $7 + $8 + $9) / hz; exit }' \
+    /proc/stat
+}
+
 # measure RESULT_FILE COMMAND... : runs COMMAND (stdin passes through) and writes
-# "wall_seconds cpu_seconds max_rss_kib" to RESULT_FILE; a failing COMMAND fails the run.
+# "wall_seconds cpu_seconds max_rss_kib others_cpu_seconds" to RESULT_FILE, the last being what
+# other processes used meanwhile (n/a where unknown): a quiet run keeps it near 0. A failing
+# COMMAND fails the run.
 measure() {
+  local result=$1 usage=$1.usage start end status=0 busy_before busy_after
+  shift
+  busy_before=$(busy_seconds)
+  measure_command "$result" "$@"
+  busy_after=$(busy_seconds)
+  awk -v before="$busy_before" -v after="$busy_after" '{
+      d = after - before - $2
+      print $1, $2, $3, (before == "" || after == "") ? "n/a" : sprintf("%.2f", d < 0 ? 0 : d)
+    }' "$result" >"$result.with-others"
+  mv "$result.with-others" "$result"
+}
+
+measure_command() {
   local result=$1 usage=$1.usage start end status=0
   shift
   if [ "$timer" = gnu-time ]; then
@@ -129,6 +154,9 @@ pak_options=(--quiet --seed 1 --password-file "$empty_password")
 # Full builds keep no record cache; the rebuild rows below use one of their own.
 full_options=(--no-cache)
 export XDG_CACHE_HOME=$work/cache
+# No compressor setting of the user's may change the zlib rows.
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME"
 
 # tessor-pak gains --jobs with the parallel build; until then it rejects it as an unknown
 # option, and the rows that need it say n/a. Any other failure of the probe is a real fault.
@@ -143,6 +171,15 @@ else
   cat "$work/probe.log" >&2
   fail "$tessor_pak cannot build a one-file project"
 fi
+# Likewise --compressor, which came after --jobs.
+has_compressor=0
+if [ "$has_jobs" = 1 ] && "$tessor_pak" build "$work/probe.tpk" -o "$work/probe.tedf" \
+  "${pak_options[@]}" --compressor fast >"$work/probe.log" 2>&1; then
+  has_compressor=1
+elif [ "$has_jobs" = 1 ] && ! grep -q 'unknown option --compressor' "$work/probe.log"; then
+  cat "$work/probe.log" >&2
+  fail "$tessor_pak cannot build a one-file project with --compressor fast"
+fi
 has_zip=0
 command -v zip >/dev/null && has_zip=1
 
@@ -152,6 +189,12 @@ run_tool() {
   local project=$corpus_dir/$corpus.tpk
   rm -f "$output"
   case $tool in
+    jobsN-first | jobsN-middle | jobsN-last)
+      measure "$result" "$tessor_pak" build "$corpus_dir/$corpus-${tool#jobsN-}.tpk" \
+        -o "$output" "${pak_options[@]}" "${full_options[@]}" --jobs "$cores" ;;
+    fastN | smallestN)
+      measure "$result" "$tessor_pak" build "$project" -o "$output" "${pak_options[@]}" \
+        "${full_options[@]}" --jobs "$cores" --compressor "${tool%N}" ;;
     reference) measure "$result" "$reference" "$project" "$output" ;;
     jobs1)
       if [ "$has_jobs" = 1 ]; then
@@ -167,18 +210,27 @@ run_tool() {
   esac
 }
 
-tools=(reference jobs1 jobsN zip)
+# The placements are the mixed corpus's only: the small one has no large files.
+tools_for() {
+  case $1 in
+    mixed) echo reference jobs1 jobsN jobsN-first jobsN-middle jobsN-last fastN smallestN zip ;;
+    *) echo reference jobs1 jobsN fastN smallestN zip ;;
+  esac
+}
 label() {
   case $1 in
     reference) echo "zlib -9 loop (reference)" ;;
     jobs1) [ "$has_jobs" = 1 ] && echo "tessor-pak --jobs 1" || echo "tessor-pak (no --jobs)" ;;
     jobsN) echo "tessor-pak --jobs $cores" ;;
+    jobsN-*) echo "tessor-pak --jobs $cores, large files ${1#jobsN-}" ;;
+    fastN | smallestN) echo "tessor-pak --jobs $cores --compressor ${1%N}" ;;
     zip) echo "zip -9 -q" ;;
   esac
 }
 available() {
   case $1 in
-    jobsN) [ "$has_jobs" = 1 ] ;;
+    jobsN | jobsN-*) [ "$has_jobs" = 1 ] ;;
+    fastN | smallestN) [ "$has_compressor" = 1 ] ;;
     zip) [ "$has_zip" = 1 ] ;;
     *) true ;;
   esac
@@ -193,19 +245,21 @@ extension() {
 
 # --- Running ---------------------------------------------------------------------------------
 results=$work/results.tsv
-printf 'corpus\tkey\ttool\twall_s\tcpu_s\tmax_rss_mib\toutput_bytes\twall_vs_reference\n' >"$results"
+printf 'corpus\tkey\ttool\twall_s\tcpu_s\tmax_rss_mib\toutput_bytes\twall_vs_reference\tothers_cpu_s\n' \
+  >"$results"
 echo "Timer: $timer; cores: $cores; repetitions: $repeat (the median wall time is shown);"
 echo "--jobs: $([ "$has_jobs" = 1 ] && echo supported || echo 'n/a (tessor-pak does not have it yet)');" \
+  "--compressor: $([ "$has_compressor" = 1 ] && echo supported || echo n/a);" \
   "zip: $([ "$has_zip" = 1 ] && echo "$(command -v zip)" || echo 'n/a (apt-get install zip)')"
 
 for corpus in mixed small; do
   # Every tool reads from a warm page cache, so the first one is not charged for the disk.
   tr -d '\r' <"$corpus_dir/$corpus.tpk" | xargs -d '\n' cat >/dev/null
   reference_wall=
-  for tool in "${tools[@]}"; do
+  for tool in $(tools_for "$corpus"); do
     name=$(label "$tool")
     if ! available "$tool"; then
-      printf '%s\t%s\t%s\tn/a\tn/a\tn/a\tn/a\tn/a\n' "$corpus" "$tool" "$name" >>"$results"
+      printf '%s\t%s\t%s\tn/a\tn/a\tn/a\tn/a\tn/a\tn/a\n' "$corpus" "$tool" "$name" >>"$results"
       continue
     fi
     output=$out/$corpus-$tool.$(extension "$tool")
@@ -214,12 +268,12 @@ for corpus in mixed small; do
       echo "$(cat "$out/$corpus-$tool.$run") $(stat -c %s "$output")" >>"$out/$corpus-$tool.runs"
     done
     # The median run by wall time stands for the tool; its other columns come with it.
-    read -r wall cpu rss size < <(sort -n -k1,1 "$out/$corpus-$tool.runs" |
+    read -r wall cpu rss others size < <(sort -n -k1,1 "$out/$corpus-$tool.runs" |
       sed -n "$(((repeat + 1) / 2))p")
     [ "$tool" = reference ] && reference_wall=$wall
     ratio=$(awk -v a="$wall" -v b="$reference_wall" 'BEGIN { printf "%.2f", a / b }')
-    printf '%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\n' "$corpus" "$tool" "$name" "$wall" "$cpu" \
-      "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$size" "$ratio" >>"$results"
+    printf '%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\t%s\n' "$corpus" "$tool" "$name" "$wall" "$cpu" \
+      "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$size" "$ratio" "$others" >>"$results"
   done
 done
 
@@ -255,18 +309,60 @@ if [ "$has_jobs" = 1 ]; then
     flip_last_byte "$changed"  # the corpus is kept for the next run as it was made
     cmp -s "$rebuilt" "$out/$corpus-full-after-change.tedf" ||
       fail "$corpus: the rebuild differs from a full build of the same files"
-    read -r wall cpu rss <"$out/$corpus-rebuild.result"
+    read -r wall cpu rss others <"$out/$corpus-rebuild.result"
     full_wall=$(awk -F '\t' -v c="$corpus" '$1 == c && $2 == "jobsN" { print $4 }' "$results")
     ratio=$(awk -v a="$wall" -v b="$full_wall" 'BEGIN { printf "%.3f", a / b }')
-    printf '%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\n' "$corpus" rebuild \
+    printf '%s\t%s\t%s\t%s\t%s\t%.1f\t%s\t%s\t%s\n' "$corpus" rebuild \
       "rebuild, 1 file changed (vs full)" "$wall" "$cpu" \
       "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$(stat -c %s "$rebuilt")" "$ratio" \
-      >>"$results"
+      "$others" >>"$results"
   done
 fi
 
 echo
 cut -f 1,3- "$results" | column -t -s $'\t'
+
+# --- Targets ---------------------------------------------------------------------------------
+# Each target of the build's speed, size and memory, with what this run measured. A missed
+# target does not fail the run: the numbers are what it is for.
+echo
+echo "Targets (budget 256 MiB):"
+awk -F '\t' -v cores="$cores" '
+  NR == 1 { next }
+  { wall[$1, $2] = $4; rss[$1, $2] = $6; size[$1, $2] = $7; ratio[$1, $2] = $8 }
+  function say(what, value, limit, met) {
+    printf "  %-62s %-12s %-10s %s\n", what, value, limit, (value == "n/a" ? "n/a" : (met ? "met" : "MISSED"))
+  }
+  function number(x) { return x == "n/a" ? "n/a" : x }
+  END {
+    split("jobsN jobsN-first jobsN-middle jobsN-last", keys, " ")
+    for (i = 1; i <= 4; i++) {
+      k = keys[i]; r = ratio["mixed", k]
+      say("mixed, --jobs " cores " " (k == "jobsN" ? "(large at random)" : "(large " substr(k, 7) ")") \
+          ", x reference", number(r), "<= 0.56", r != "n/a" && r <= 0.56)
+    }
+    r = ratio["small", "jobsN"]
+    say("small, --jobs " cores ", x reference", number(r), "<= 0.35", r != "n/a" && r <= 0.35)
+    r = ratio["small", "rebuild"]
+    say("small, rebuild after one changed file, x full build", number(r), "<= 0.15",
+        r != "n/a" && r <= 0.15)
+    peak = 0
+    for (key in rss) { split(key, part, SUBSEP)
+      if (part[2] != "reference" && part[2] != "zip" && rss[key] != "n/a" && rss[key] > peak) peak = rss[key] }
+    say("peak memory of any tessor-pak row, MiB", peak, "<= 320", peak <= 320)
+    r = ratio["mixed", "fastN"]
+    say("mixed, --compressor fast, x reference", number(r), "<= 0.10", r != "n/a" && r <= 0.10)
+    split("mixed small", corpora, " "); split("1.5 1.0", gains, " ")
+    for (i = 1; i <= 2; i++) {
+      c = corpora[i]; z = size[c, "jobsN"]; b = size[c, "smallestN"]
+      gain = (z == "n/a" || b == "n/a") ? "n/a" : sprintf("%.2f %%", 100 * (z - b) / z)
+      say(c ", --compressor smallest, smaller than zlib level 9 by", gain, ">= " gains[i] " %",
+          gain != "n/a" && 100 * (z - b) / z >= gains[i])
+      z = wall[c, "jobsN"]; b = wall[c, "smallestN"]
+      t = (z == "n/a" || b == "n/a") ? "n/a" : sprintf("%.2f", b / z)
+      say(c ", --compressor smallest, x the zlib time, same jobs", t, "<= 1.3", t != "n/a" && t <= 1.3)
+    }
+  }' "$results"
 
 # --- Checks ----------------------------------------------------------------------------------
 # Same list, same seed: the package may not depend on the number of workers.
@@ -277,19 +373,39 @@ for corpus in mixed small; do
   fi
 done
 
+# Every record of every package, whichever compressor made it, inflates with zlib to its
+# source: verify inflates each one and compares it with the file the project names.
+project_of() {
+  case $2 in
+    jobsN-*) echo "$corpus_dir/$1-${2#jobsN-}.tpk" ;;
+    *) echo "$corpus_dir/$1.tpk" ;;
+  esac
+}
+for corpus in mixed small; do
+  for tool in $(tools_for "$corpus"); do
+    case $tool in reference | zip) continue ;; esac
+    available "$tool" || continue
+    "$tessor_pak" verify "$out/$corpus-$tool.tedf" --project "$(project_of "$corpus" "$tool")" \
+      --password-file "$empty_password" >"$out/$corpus-$tool.verify" 2>&1 ||
+      { cat "$out/$corpus-$tool.verify" >&2; fail "$corpus: the $tool package does not verify"; }
+  done
+done
+echo "Every package verified: each record inflates with zlib to its source."
+
 if [ "$smoke" = 1 ]; then
   # Every measured cell holds a number; n/a only where a tool is missing.
-  awk -F '\t' -v jobs="$has_jobs" -v zip="$has_zip" '
+  awk -F '\t' -v jobs="$has_jobs" -v zip="$has_zip" -v compressor="$has_compressor" '
     NR == 1 { next }
     { rows++
-      optional = (($2 == "jobsN" || $2 == "rebuild") && jobs == 0) || ($2 == "zip" && zip == 0)
+      optional = (($2 ~ /^jobsN/ || $2 == "rebuild") && jobs == 0) || ($2 == "zip" && zip == 0) ||
+                 (($2 == "fastN" || $2 == "smallestN") && compressor == 0)
       for (i = 4; i <= 8; i++) {
         if (optional && $i == "n/a") continue
         if ($i !~ /^[0-9]+(\.[0-9]+)?$/) { printf "row %d column %d is \"%s\"\n", NR, i, $i; bad = 1 }
       }
       if (!optional && $7 + 0 <= 0) { printf "row %d has an empty output\n", NR; bad = 1 }
     }
-    END { if (rows != 8 + 2 * jobs) { printf "%d rows instead of %d\n", rows, 8 + 2 * jobs; bad = 1 }
+    END { if (rows != 15 + 2 * jobs) { printf "%d rows instead of %d\n", rows, 15 + 2 * jobs; bad = 1 }
           exit bad }' "$results" ||
     fail "the table is incomplete"
 
@@ -310,12 +426,6 @@ if rest:
     sys.exit(f"{len(rest)} bytes after the last stream")
 EOF
       fail "$corpus: the reference output is wrong"
-    for tool in jobs1 jobsN; do
-      available "$tool" || continue
-      "$tessor_pak" verify "$out/$corpus-$tool.tedf" --project "$corpus_dir/$corpus.tpk" \
-        --password-file "$empty_password" >"$out/$corpus-$tool.verify" 2>&1 ||
-        { cat "$out/$corpus-$tool.verify" >&2; fail "$corpus: $tool package does not verify"; }
-    done
     if [ "$has_zip" = 1 ]; then
       "$python" -m zipfile -t "$out/$corpus-zip.zip" >/dev/null ||
         fail "$corpus: the zip archive is damaged"

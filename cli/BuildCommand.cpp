@@ -25,6 +25,7 @@
 #include "core/settings/PasswordFile.h"
 #include "core/base/RandomGenerator.h"
 #include "core/io/StopSignalWatcher.h"
+#include "core/format/Compressor.h"
 #include "core/io/WriteTarget.h"
 #include "project/FileList.h"
 #include "project/ProjectEntries.h"
@@ -50,6 +51,9 @@ const char* const BuildCommand::kHelp =
     "                         after the package (see below)\n"
     "  -j, --jobs N           compress on N threads (1 to 256; default: one per core);\n"
     "                         the package is the same byte for byte for every N\n"
+    "      --compressor C     zlib (default: zlib level 9), fast (libdeflate level 6,\n"
+    "                         several times faster, a little larger) or smallest\n"
+    "                         (libdeflate level 12, smaller); any zlib reads all three\n"
     "      --seed N           seed the random header fields with N (0 to 4294967295), so\n"
     "                         builds of the same inputs are byte-identical\n"
     "      --no-cache         neither use nor keep the record cache (see below)\n"
@@ -60,6 +64,11 @@ const char* const BuildCommand::kHelp =
     "the file tessor/default-password under $XDG_CONFIG_HOME (else ~/.config), without one\n"
     "trailing newline, cut to 32 bytes; empty when the file does not exist. The password's\n"
     "MD5 digest is stored in every package, whether or not --use-password is given.\n"
+    "\n"
+    "Without --compressor the compressor is the one named in the file tessor/compressor\n"
+    "under $XDG_CONFIG_HOME (else ~/.config), which the editor reads too; zlib when the\n"
+    "file does not exist. Sources over 120 MiB are compressed by zlib in pieces (fast: level\n"
+    "6, smallest: level 9), so memory stays bounded.\n"
     "\n"
     "A completed build remembers, in tessor/ under $XDG_CACHE_HOME (else ~/.cache), where\n"
     "each record of the package lies and a SHA-256 digest of its source. The next build to\n"
@@ -93,6 +102,14 @@ unsigned ParseJobs(const std::string& text) {
     throw UsageError("--jobs needs a whole number from 1 to 256, not '" + text + "'");
   }
   return jobs;
+}
+
+Compressor ParseCompressor(const std::string& text) {
+  const std::optional<Compressor> compressor = CompressorNamed(text);
+  if (!compressor) {
+    throw UsageError("--compressor needs zlib, fast or smallest, not '" + text + "'");
+  }
+  return *compressor;
 }
 
 std::uint32_t ParseSeed(const std::string& text) {
@@ -152,6 +169,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
                          {"autosave", 0, false},
                          {"seed", 0, true},
                          {"jobs", 'j', true},
+                         {"compressor", 0, true},
                          {"no-cache", 0, false},
                          {"quiet", 0, false},
                          {"help", 'h', false}});
@@ -180,6 +198,9 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     }
     if (parser.Has("jobs")) {
       resources.workers = ParseJobs(*parser.Value("jobs"));
+    }
+    if (parser.Has("compressor")) {
+      resources.compressor = ParseCompressor(*parser.Value("compressor"));
     }
   };
   if (const auto stop =
@@ -221,6 +242,9 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
       settings.password = ReadPasswordLine(m_in);
     } else {
       settings.password = m_policy.DefaultPassword();
+    }
+    if (!parser.Has("compressor")) {
+      resources.compressor = m_policy.CompressorSetting();
     }
     list.ReplacePaths(projectOnInput ? ReadProjectStream(m_in) : ReadProjectFile(project));
   } catch (const Exception& failure) {

@@ -1,7 +1,5 @@
 #include "project/ProgramPolicy.h"
 
-#include "core/build/BuildResources.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/build/BuildResources.h"
 #include "core/cache/CacheFolder.h"
+#include "core/settings/CompressorSetting.h"
 #include "core/settings/DefaultPassword.h"
 #include "core/base/Errors.h"
 
@@ -42,12 +42,18 @@ std::string ProgramPolicy::DefaultPassword() const {
   return defaultPasswordFile ? ReadDefaultPasswordFile(*defaultPasswordFile) : std::string();
 }
 
+Compressor ProgramPolicy::CompressorSetting() const {
+  return compressorSettingFile ? ReadCompressorSettingFile(*compressorSettingFile)
+                               : Compressor::kZlib;
+}
+
 ProgramPolicy ResolveProgramPolicy(const ProgramEnvironment& environment) {
   ProgramPolicy policy(
       ResolveDataFolder(environment.programPath, environment.xdgDataHome, environment.home));
   policy.workers = std::max(1u, environment.cores);
   policy.recordCacheFolder = CacheFolder::DefaultPath(environment.xdgCacheHome, environment.home);
   policy.defaultPasswordFile = DefaultPasswordPath(environment.xdgConfigHome, environment.home);
+  policy.compressorSettingFile = CompressorSettingPath(environment.xdgConfigHome, environment.home);
   policy.spareFolder = SpareFolderFrom(environment.tmpdir);
   return policy;
 }

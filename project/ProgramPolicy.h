@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/format/Compressor.h"
 #include "project/DataFolder.h"
 
 namespace tessor {
@@ -24,6 +25,8 @@ struct ProgramPolicy {
   std::optional<std::string> recordCacheFolder;
   // The file of the default password setting; unset, the setting is empty.
   std::optional<std::string> defaultPasswordFile;
+  // The file of the compressor setting; unset, builds use zlib.
+  std::optional<std::string> compressorSettingFile;
   // Where a package that must be written in place is built first; unset, it is written in
   // place directly.
   std::optional<std::string> spareFolder;
@@ -31,6 +34,9 @@ struct ProgramPolicy {
   // The default password setting, read from defaultPasswordFile as ReadDefaultPasswordFile
   // reads it; empty without a file. Throws EFOpenError, EReadError.
   std::string DefaultPassword() const;
+  // The compressor setting, read from compressorSettingFile as ReadCompressorSettingFile reads
+  // it; zlib without a file. Throws EFOpenError, EReadError.
+  Compressor CompressorSetting() const;
 };
 
 // What a policy is decided from, as the process finds it. Each variable is nullptr when unset.
@@ -48,7 +54,7 @@ struct ProgramEnvironment {
 
 // The policy for that environment: the data folder by ResolveDataFolder, one worker per core
 // (at least one), the record caches in CacheFolder::DefaultPath, the default password at
-// DefaultPasswordPath, the spare folder $TMPDIR or /tmp. Makes no folder.
+// DefaultPasswordPath, the compressor setting at CompressorSettingPath, the spare folder $TMPDIR or /tmp. Makes no folder.
 ProgramPolicy ResolveProgramPolicy(const ProgramEnvironment& environment);
 // The policy for this process: its program file (/proc/self/exe), environment and machine.
 // Each main() calls it once; nothing else does.

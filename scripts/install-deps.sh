@@ -9,7 +9,7 @@ set -euo pipefail
 
 editor_packages=(
   g++ cmake ninja-build pkg-config python3
-  zlib1g-dev libssl-dev
+  zlib1g-dev libdeflate-dev libssl-dev
   qt6-base-dev fonts-crosextra-carlito
   scdoc
 )

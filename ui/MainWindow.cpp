@@ -255,6 +255,7 @@ void MainWindow::CreatePackage() {
       // is silent here, as nothing in it can change a package.
       resources.recordCacheFolder = m_policy.recordCacheFolder;
       resources.spareFolder = m_policy.spareFolder;
+      resources.compressor = m_policy.CompressorSetting();
     }
     m_runner->Start(
         std::make_unique<PackageBuild>(m_list, m_report, *m_host, m_generator, resources),

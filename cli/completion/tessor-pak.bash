@@ -57,13 +57,17 @@ _tessor_pak() {
     -j | --jobs | --seed)
       return
       ;;
+    --compressor)
+      COMPREPLY=($(compgen -W 'zlib fast smallest' -- "$cur"))
+      return
+      ;;
   esac
 
   local options
   case $command in
     build)
       options='--output --use-password --use-crypt --password-file --password-stdin --autosave
-               --jobs --seed --no-cache --quiet --help'
+               --jobs --compressor --seed --no-cache --quiet --help'
       ;;
     list) options='--project --json --help' ;;
     verify) options='--project --password-file --help' ;;

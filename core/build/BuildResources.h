@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "core/format/Compressor.h"
 #include "core/source/SourcePieces.h"
 
 namespace tessor {
@@ -18,8 +20,12 @@ struct BuildResources {
   unsigned workers = 1;
   // What records computed ahead (in progress or waiting to be written) may hold at most.
   std::size_t aheadBudgetBytes = std::size_t{256} << 20;
-  // How many items past the current one are offered to the workers.
-  std::int32_t lookAheadItems = 64;
+  // How many items past the current one are offered to the workers; all of them by default, so
+  // that the workers plan over the whole list.
+  std::int32_t lookAheadItems = std::numeric_limits<std::int32_t>::max();
+  // How sources become records; the package is the same byte for byte for every worker count
+  // with each of them.
+  Compressor compressor = Compressor::kZlib;
   // The folder of record caches; unset, no cache is read or written. With it, the records of
   // sources whose bytes are unchanged are copied from the package being replaced (still the
   // very file the cache describes) instead of deflated: the same bytes, sooner.

@@ -106,7 +106,7 @@ ItemRecordKind WriteItemRecord(ItemRecordTools& tools, std::int32_t index, const
                       "\". It is the package being built");
   }
   if (!tools.deflater) {
-    tools.deflater = std::make_unique<EntryDeflater>();
+    tools.deflater = std::make_unique<EntryDeflater>(tools.compressor);
   }
   if (record && SourceIdentity::Of(info) == record->identity) {
     return WriteRecordMadeAhead(tools, *record, pacing);

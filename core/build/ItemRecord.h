@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/format/Compressor.h"
+
 namespace tessor {
 
 class CompressAhead;
@@ -21,6 +23,7 @@ struct ItemRecordTools {
   std::unique_ptr<EntryDeflater>& deflater;
   CompressAhead* ahead = nullptr;
   BuildCacheUse* cache = nullptr;
+  Compressor compressor = Compressor::kZlib;
 };
 
 // Called between pieces of one item's work; either may throw to stop it. bytesRead hears how

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/base/AbsolutePath.h"
 #include "core/build/BuildCacheUse.h"
@@ -101,7 +102,7 @@ void RefuseSourcesThatAreThePackage(const PathList& list, const std::string& pac
 // Writes the cache that lets the next build copy this one's records; the build does not fail
 // when it cannot, the host only hears why.
 void StoreCache(const std::string& packagePath, std::uint64_t packageSize, BuildCacheUse& cache,
-                BuildHost& host) {
+                Compressor compressor, BuildHost& host) {
   const std::string cacheFile = cache.folder.FileFor(packagePath);
   try {
     // Taken after the rename, so the cache describes the file now in place. A file of another
@@ -123,7 +124,7 @@ void StoreCache(const std::string& packagePath, std::uint64_t packageSize, Build
                         "\" has a modification time in the future");
     }
     cache.folder.Store(RecordCache(LexicallyAbsolutePath(packagePath), SourceIdentity::Of(info),
-                                   std::move(cache.written)));
+                                   std::move(cache.written), compressor));
   } catch (const std::exception& failure) {
     // The cache of the previous package no longer describes anything; best not to leave it.
     ::unlink(cacheFile.c_str());
@@ -240,7 +241,8 @@ void PackageBuild::Start() {
     // Opened before the writer takes the path, which may empty a file it must write in place.
     if (m_resources.recordCacheFolder) {
       m_cache.reset(new BuildCacheUse{CacheFolder(*m_resources.recordCacheFolder), nullptr, {}});
-      m_cache->previous = PreviousPackage::Open(m_cache->folder, *m_packagePath);
+      m_cache->previous =
+          PreviousPackage::Open(m_cache->folder, *m_packagePath, m_resources.compressor);
     }
     m_file = std::make_unique<SafeFileWriter>(*m_packagePath, m_resources.spareFolder);
     m_writer = std::make_unique<PackageWriter>(*m_file);
@@ -253,9 +255,9 @@ void PackageBuild::Start() {
     m_itemCount = options.itemCount;
     m_host.SetProgressMaximum(m_itemCount - 1);
     if (m_resources.workers > 1) {
-      m_ahead = std::make_unique<CompressAhead>(m_resources.workers, m_resources.aheadBudgetBytes,
-                                                m_cache != nullptr,
-                                                m_cache ? m_cache->previous.get() : nullptr);
+      m_ahead = std::make_unique<CompressAhead>(
+          m_resources.workers, m_resources.aheadBudgetBytes, m_cache != nullptr,
+          m_cache ? m_cache->previous.get() : nullptr, m_resources.compressor, *m_packagePath);
       OfferItemsAfter(-1);
     }
     // The first item belongs to the step that chose the package: nothing runs in between.
@@ -276,7 +278,8 @@ void PackageBuild::StepItem() {
   m_entry = m_list.PathAt(m_index);
   m_source = SourcePathOf(m_entry, m_sourceFolder);
   if (!IsLongItem(m_source, m_resources.inlineItemBytes)) {
-    ItemRecordTools tools{*m_writer, *m_file, m_deflater, m_ahead.get(), m_cache.get()};
+    ItemRecordTools tools{*m_writer, *m_file, m_deflater, m_ahead.get(), m_cache.get(),
+                          m_resources.compressor};
     const ItemPacing pacing{[this](std::uint64_t bytes) {
                               m_host.ItemBytesRead(bytes);
                               if (m_stopRequested) {
@@ -322,7 +325,8 @@ void PackageBuild::StepItem() {
                                   betweenPieces();
                                 },
                                 betweenPieces};
-        ItemRecordTools tools{*m_writer, *m_file, m_deflater, m_ahead.get(), m_cache.get()};
+        ItemRecordTools tools{*m_writer, *m_file, m_deflater, m_ahead.get(), m_cache.get(),
+                          m_resources.compressor};
         const ItemRecordKind kind = WriteItemRecord(tools, index, source, pacing);
         m_itemPresent = kind != ItemRecordKind::kMissing;
         m_itemCopied = kind == ItemRecordKind::kCopied;
@@ -374,17 +378,22 @@ void PackageBuild::OfferItemsAfter(std::int32_t index) {
   // Read on this thread, as the list may change between steps; an item whose path changes by
   // its step is simply done again there.
   const std::optional<std::uint64_t> revision = m_list.Revision();
-  const std::int32_t end =
-      std::min({m_itemCount, m_list.Count(), index + 1 + m_resources.lookAheadItems});
+  // In 64 bits: the reach may be the whole range of an int32.
+  const std::int64_t reach = std::int64_t{index} + 1 + m_resources.lookAheadItems;
+  const auto end =
+      static_cast<std::int32_t>(std::min<std::int64_t>({m_itemCount, m_list.Count(), reach}));
   std::int32_t first = index + 1;
   if (revision && revision == m_offeredRevision) {
     // The round before, one step back, offered every item but the one now in reach with the
     // paths the list still holds.
-    first = std::max(first, index + m_resources.lookAheadItems);
+    first = static_cast<std::int32_t>(
+        std::max<std::int64_t>(first, std::min<std::int64_t>(reach - 1, end)));
   }
+  std::vector<std::string> paths;
   for (std::int32_t j = first; j < end; ++j) {
-    m_ahead->Offer(j, SourcePathOf(m_list.PathAt(j), m_sourceFolder));
+    paths.push_back(SourcePathOf(m_list.PathAt(j), m_sourceFolder));
   }
+  m_ahead->Offer(first, paths);
   m_offeredRevision = revision;
 }
 
@@ -402,7 +411,7 @@ void PackageBuild::Finish() {
   m_file.reset();
   m_outcome.packageWritten = true;
   if (m_cache) {
-    StoreCache(*m_packagePath, packageSize, *m_cache, m_host);
+    StoreCache(*m_packagePath, packageSize, *m_cache, m_resources.compressor, m_host);
     m_cache.reset();
   }
   m_report.AppendLine(SummaryLine(m_outcome.missingItems));

@@ -33,12 +33,14 @@ std::string CacheFolder::FileFor(const std::string& packagePath) const {
          kFileSuffix;
 }
 
-std::optional<RecordCache> CacheFolder::Load(const std::string& packagePath) const noexcept {
+std::optional<RecordCache> CacheFolder::Load(const std::string& packagePath,
+                                             Compressor compressor) const noexcept {
   try {
     const FileDescriptor file = OpenRegularFileForReading(FileFor(packagePath));
     std::optional<RecordCache> cache =
         RecordCache::Parse(ReadToEnd(file.Get(), 0, kLargestCacheFile));
-    if (!cache || cache->PackagePath() != LexicallyAbsolutePath(packagePath)) {
+    if (!cache || cache->PackagePath() != LexicallyAbsolutePath(packagePath) ||
+        cache->RecordCompressor() != compressor) {
       return std::nullopt;
     }
     return cache;

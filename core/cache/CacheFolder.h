@@ -22,9 +22,11 @@ class CacheFolder {
   // The cache file of a package path; relative paths are made absolute first.
   std::string FileFor(const std::string& packagePath) const;
 
-  // The cache of the package at that path; nullopt when there is none or it cannot be read or
-  // parsed, or it names another path. Never throws.
-  std::optional<RecordCache> Load(const std::string& packagePath) const noexcept;
+  // The cache of the package at that path whose records compressor made; nullopt when there is
+  // none or it cannot be read or parsed, or it names another path or another compressor. Never
+  // throws.
+  std::optional<RecordCache> Load(const std::string& packagePath,
+                                  Compressor compressor = Compressor::kZlib) const noexcept;
   // Puts the cache in place through a safe replace, making the folder (mode 0700) as needed.
   // Throws EFCreateError or EWriteError.
   void Store(const RecordCache& cache) const;

@@ -20,9 +20,10 @@
 namespace tessor {
 
 std::unique_ptr<PreviousPackage> PreviousPackage::Open(const CacheFolder& folder,
-                                                       const std::string& packagePath) noexcept {
+                                                       const std::string& packagePath,
+                                                       Compressor compressor) noexcept {
   try {
-    const std::optional<RecordCache> cache = folder.Load(packagePath);
+    const std::optional<RecordCache> cache = folder.Load(packagePath, compressor);
     if (!cache) {
       return nullptr;
     }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/format/Compressor.h"
 #include "core/base/FileDescriptor.h"
 #include "core/cache/RecordCache.h"
 #include "core/source/SourceIdentity.h"
@@ -35,10 +36,11 @@ struct ReusableRecord {
 // Safe to use from several threads at once.
 class PreviousPackage {
  public:
-  // The package at packagePath if folder holds a cache of it that still describes it; nullptr
-  // otherwise. Never throws.
+  // The package at packagePath if folder holds a cache of it, made by compressor, that still
+  // describes it; nullptr otherwise. Never throws.
   static std::unique_ptr<PreviousPackage> Open(const CacheFolder& folder,
-                                               const std::string& packagePath) noexcept;
+                                               const std::string& packagePath,
+                                               Compressor compressor = Compressor::kZlib) noexcept;
 
   // Digests the source at path as a build reads it and finds a record made from the same bytes.
   // nullopt when there is none, when the source cannot be read (its own step reports that) or

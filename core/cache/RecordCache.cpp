@@ -1,7 +1,5 @@
 #include "core/cache/RecordCache.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -12,11 +10,12 @@
 namespace tessor {
 namespace {
 
-// Raise the number whenever what a record holds or how it is deflated changes.
-constexpr const char* kFormatMark = "tessor record cache 1 zlib ";
+// Raise the number whenever what a record holds or how a compressor makes it changes. The
+// compressor and its libraries' versions follow it ("zlib 1.2.13" for the default).
+constexpr const char* kFormatMark = "tessor record cache 1 ";
 
-std::string FormatLine() {
-  return std::string(kFormatMark) + zlibVersion() + "\n";
+std::string FormatLine(Compressor compressor) {
+  return std::string(kFormatMark) + CompressorVersionText(compressor) + "\n";
 }
 
 std::string DigestHex(const Sha256Digest& digest) {
@@ -70,15 +69,16 @@ class Fields {
   std::string_view m_rest;
 };
 
-bool RecordsFit(const std::vector<CachedRecord>& records, const SourceIdentity& package) {
+bool RecordsFit(const std::vector<CachedRecord>& records, const SourceIdentity& package,
+                Compressor compressor) {
   std::uint64_t end = package::kMinHeaderLength;
   for (const CachedRecord& record : records) {
     if (record.offset < end || record.uncompressedSize < 0 ||
         record.compressedSize < package::kMinCompressedSize ||
-        // Level-9 deflate never makes more than this of its input: a larger record did not come
+        // The compressor never makes more than this of its input: a larger record did not come
         // from a build.
-        static_cast<uLong>(record.compressedSize) >
-            compressBound(static_cast<uLong>(record.uncompressedSize))) {
+        static_cast<std::size_t>(record.compressedSize) >
+            LargestRecordFor(static_cast<std::uint64_t>(record.uncompressedSize), compressor)) {
       return false;
     }
     end = record.offset + package::kRecordSizesLength +
@@ -90,7 +90,7 @@ bool RecordsFit(const std::vector<CachedRecord>& records, const SourceIdentity& 
 }  // namespace
 
 std::string RecordCache::Text() const {
-  std::string text = FormatLine();
+  std::string text = FormatLine(m_compressor);
   text += "package " + HexOf(m_packagePath) + "\n";
   text += "identity " + std::to_string(m_package.device) + " " + std::to_string(m_package.inode) +
           " " + std::to_string(m_package.size) + " " + std::to_string(m_package.modifiedSeconds) +
@@ -109,11 +109,16 @@ std::optional<RecordCache> RecordCache::Parse(std::string_view text) {
   std::string path;
   SourceIdentity package;
   std::size_t count = 0;
-  if (!fields.Literal(FormatLine()) || !fields.Literal("package ") || !fields.Hex(path) ||
-      path.front() != '/' || !fields.Literal("\nidentity ") || !fields.Decimal(package.device) ||
-      !fields.Literal(" ") || !fields.Decimal(package.inode) || !fields.Literal(" ") ||
-      !fields.Decimal(package.size) || !fields.Literal(" ") ||
-      !fields.Decimal(package.modifiedSeconds) || !fields.Literal(" ") ||
+  std::optional<Compressor> compressor;
+  for (const Compressor candidate : {Compressor::kZlib, Compressor::kFast, Compressor::kSmallest}) {
+    if (!compressor && fields.Literal(FormatLine(candidate))) {
+      compressor = candidate;
+    }
+  }
+  if (!compressor || !fields.Literal("package ") || !fields.Hex(path) || path.front() != '/' ||
+      !fields.Literal("\nidentity ") || !fields.Decimal(package.device) || !fields.Literal(" ") ||
+      !fields.Decimal(package.inode) || !fields.Literal(" ") || !fields.Decimal(package.size) ||
+      !fields.Literal(" ") || !fields.Decimal(package.modifiedSeconds) || !fields.Literal(" ") ||
       !fields.Decimal(package.modifiedNanoseconds) || !fields.Literal("\nrecords ") ||
       !fields.Decimal(count) || !fields.Literal("\n")) {
     return std::nullopt;
@@ -135,10 +140,10 @@ std::optional<RecordCache> RecordCache::Parse(std::string_view text) {
     std::copy(digest.begin(), digest.end(), record.sourceDigest.begin());
   }
   if (!fields.Literal("end\n") || !fields.AtEnd() || package.modifiedNanoseconds < 0 ||
-      package.modifiedNanoseconds >= 1'000'000'000 || !RecordsFit(records, package)) {
+      package.modifiedNanoseconds >= 1'000'000'000 || !RecordsFit(records, package, *compressor)) {
     return std::nullopt;
   }
-  RecordCache cache(std::move(path), package, std::move(records));
+  RecordCache cache(std::move(path), package, std::move(records), *compressor);
   // Only the one spelling Text writes is accepted (no leading zeros, no upper-case hex, no
   // plus signs), so two caches that parse alike are the same text.
   if (cache.Text() != text) {

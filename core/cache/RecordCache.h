@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/format/Compressor.h"
 #include "core/base/Sha256.h"
 #include "core/source/SourceIdentity.h"
 
@@ -25,22 +26,28 @@ struct CachedRecord {
 // path can copy the records of unchanged sources instead of deflating them again: the package's
 // absolute path, the identity of the file written, and every record's place and source digest.
 //
-// Kept as a small text file. The first line marks the format and the zlib version: another
-// zlib may deflate the same bytes differently, and a copied record must be exactly what this
-// build would have made.
+// Kept as a small text file. The first line marks the format, the compressor that made the
+// records and its libraries' versions: another compressor or version may compress the same
+// bytes differently, and a copied record must be exactly what this build would have made.
 class RecordCache {
  public:
-  RecordCache(std::string packagePath, SourceIdentity package, std::vector<CachedRecord> records)
-      : m_packagePath(std::move(packagePath)), m_package(package), m_records(std::move(records)) {}
+  RecordCache(std::string packagePath, SourceIdentity package, std::vector<CachedRecord> records,
+              Compressor compressor = Compressor::kZlib)
+      : m_packagePath(std::move(packagePath)),
+        m_package(package),
+        m_records(std::move(records)),
+        m_compressor(compressor) {}
 
   const std::string& PackagePath() const noexcept { return m_packagePath; }
   const SourceIdentity& Package() const noexcept { return m_package; }
   const std::vector<CachedRecord>& Records() const noexcept { return m_records; }
+  Compressor RecordCompressor() const noexcept { return m_compressor; }
 
   std::string Text() const;
   // The cache that text holds; nullopt for anything that is not exactly what Text writes for
-  // this version and zlib, or that describes records a package of its size cannot hold (past
-  // its end, overlapping, sizes out of range). Never throws but for lack of memory.
+  // this version and one of the compressors with the libraries in use, or that describes records a
+  // package of its size cannot hold (past its end, overlapping, sizes out of range). Never throws
+  // but for lack of memory.
   static std::optional<RecordCache> Parse(std::string_view text);
 
   bool operator==(const RecordCache&) const = default;
@@ -49,6 +56,7 @@ class RecordCache {
   std::string m_packagePath;
   SourceIdentity m_package;
   std::vector<CachedRecord> m_records;
+  Compressor m_compressor;
 };
 
 }  // namespace tessor

@@ -2,15 +2,17 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/base/Errors.h"
+#include "core/format/WholeBufferDeflater.h"
 #include "core/format/ZlibAllocation.h"
 
 namespace tessor {
 namespace {
 
-constexpr int kCompressionLevel = 9;
 constexpr std::size_t kOutputPiece = 64 * 1024;
 
 [[noreturn]] void ThrowZlibFailure(int result) {
@@ -26,17 +28,13 @@ struct EntryDeflater::Stream {
   z_stream z{};
 };
 
-EntryDeflater::EntryDeflater() : m_stream(std::make_unique<Stream>()) {
-  m_output.reset(static_cast<std::uint8_t*>(AllocateBytes(kOutputPiece)));
-  if (!m_output) {
-    throw EOutOfMemory(kOutOfMemoryMessage);
+EntryDeflater::EntryDeflater(Compressor compressor)
+    : m_compressor(compressor),
+      m_method(MethodFor(compressor, 0)),
+      m_stream(std::make_unique<Stream>()) {
+  if (!m_method.wholeBuffer) {
+    StartStream(m_method.level);
   }
-  UseZlibAllocation(m_stream->z);
-  const int result = deflateInit(&m_stream->z, kCompressionLevel);
-  if (result != Z_OK) {
-    ThrowZlibFailure(result);
-  }
-  m_initialised = true;
 }
 
 EntryDeflater::~EntryDeflater() {
@@ -45,19 +43,91 @@ EntryDeflater::~EntryDeflater() {
   }
 }
 
+void EntryDeflater::StartStream(int level) {
+  if (m_initialised) {
+    return;  // one compressor streams at one level only
+  }
+  if (!m_output) {
+    m_output.reset(static_cast<std::uint8_t*>(AllocateBytes(kOutputPiece)));
+    if (!m_output) {
+      throw EOutOfMemory(kOutOfMemoryMessage);
+    }
+  }
+  UseZlibAllocation(m_stream->z);
+  const int result = deflateInit(&m_stream->z, level);
+  if (result != Z_OK) {
+    ThrowZlibFailure(result);
+  }
+  m_initialised = true;
+}
+
 std::uint64_t EntryDeflater::Produced() const noexcept {
-  return m_stream->z.total_out;
+  return m_method.wholeBuffer ? m_wholeProduced : m_stream->z.total_out;
 }
 
 std::uint64_t EntryDeflater::Consumed() const noexcept {
-  return m_stream->z.total_in;
+  return m_method.wholeBuffer ? m_wholeFilled : m_stream->z.total_in;
 }
 
-void EntryDeflater::Begin() {
-  deflateReset(&m_stream->z);
+void EntryDeflater::Begin(std::uint64_t sourceSize) {
+  m_wholeInput.reset();
+  m_method = MethodFor(m_compressor, sourceSize);
+  if (!m_method.wholeBuffer) {
+    StartStream(m_method.level);
+    deflateReset(&m_stream->z);
+    return;
+  }
+  if (!m_whole) {
+    m_whole = std::make_unique<WholeBufferDeflater>(m_method.level);
+  }
+  m_wholeSize = static_cast<std::size_t>(sourceSize);
+  m_wholeFilled = 0;
+  m_wholeProduced = 0;
+  // One spare byte, so that an empty source still has a buffer.
+  m_wholeInput.reset(static_cast<std::uint8_t*>(AllocateBytes(m_wholeSize + 1)));
+  if (!m_wholeInput) {
+    throw EStreamError(kStreamGrowthMessage);  // as a source that does not fit in memory
+  }
 }
 
 void EntryDeflater::Feed(const std::uint8_t* input, std::size_t size, bool last, const Sink& sink) {
+  if (m_method.wholeBuffer) {
+    FeedWhole(input, size, last, sink);
+  } else {
+    FeedStream(input, size, last, sink);
+  }
+}
+
+void EntryDeflater::FeedWhole(const std::uint8_t* input, std::size_t size, bool last,
+                              const Sink& sink) {
+  if (!m_wholeInput || size > m_wholeSize - m_wholeFilled) {
+    throw EStreamError(kStreamGrowthMessage);
+  }
+  std::memcpy(m_wholeInput.get() + m_wholeFilled, input, size);
+  m_wholeFilled += size;
+  if (!last) {
+    return;
+  }
+  const std::size_t room = WholeBufferBound(m_wholeFilled);
+  const ByteBlock output(static_cast<std::uint8_t*>(AllocateBytes(room)));
+  if (!output) {
+    m_wholeInput.reset();
+    throw EOutOfMemory(kOutOfMemoryMessage);
+  }
+  const std::size_t produced =
+      m_whole->Compress(m_wholeInput.get(), m_wholeFilled, output.get(), room);
+  // The source goes before the output is handed on, so a sink that keeps a copy never holds it
+  // beside both buffers.
+  m_wholeInput.reset();
+  for (std::size_t done = 0; done < produced; done += kOutputPiece) {
+    const std::size_t count = std::min(kOutputPiece, produced - done);
+    sink(output.get() + done, count);
+    m_wholeProduced += count;
+  }
+}
+
+void EntryDeflater::FeedStream(const std::uint8_t* input, std::size_t size, bool last,
+                               const Sink& sink) {
   // zlib counts input in 32-bit units; feed a large piece in parts.
   constexpr std::size_t kLargestFeed = 1u << 30;
   do {

@@ -8,9 +8,13 @@ SourceIdentity DeflateSourceFile(const std::string& path, EntryDeflater& deflate
                                  const std::function<void(std::int32_t)>& onSize,
                                  const EntryDeflater::Sink& sink,
                                  const std::function<void()>& betweenPieces, Sha256* inputDigest) {
-  deflater.Begin();
   return ReadSourcePieces(
-      path, onSize,
+      path,
+      [&](std::int32_t size) {
+        // The size decides how the source is compressed; it is known before the first piece.
+        deflater.Begin(static_cast<std::uint64_t>(size));
+        onSize(size);
+      },
       [&](const std::uint8_t* bytes, std::size_t count, bool last) {
         if (inputDigest != nullptr) {
           inputDigest->Update(bytes, count);

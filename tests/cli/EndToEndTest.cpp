@@ -312,6 +312,64 @@ TEST(EndToEnd, PasswordsComeFromFileStdinOrTheDefaultSetting) {
   EXPECT_NE(wrong.out.find("offset 2: the password digest"), std::string::npos) << wrong.out;
 }
 
+// --compressor, else the setting file beside the default password, else zlib; every choice
+// makes a package that verify accepts, and each its own bytes.
+TEST(EndToEnd, TheCompressorComesFromTheOptionTheSettingOrTheDefault) {
+  TemporaryFolder folder;
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    text += "line " + std::to_string(i % 97) + " of a level file\n";
+  }
+  WriteFileBytes(folder / "a", text);
+  WriteFileBytes(folder / "b", Bytes(50000, 5));
+  WriteFileBytes(folder / "list.tpk", ProjectText({folder / "a", folder / "b"}));
+  ::mkdir((folder / "config").c_str(), 0700);
+  ::mkdir((folder / "config/tessor").c_str(), 0700);
+  const std::string setting = folder / "config/tessor/compressor";
+  const std::map<std::string, std::string> env = {{"XDG_CONFIG_HOME", folder / "config"},
+                                                  {"XDG_CACHE_HOME", folder / "cache"}};
+  const auto build = [&](const std::vector<std::string>& options, const std::string& output) {
+    std::vector<std::string> args = {
+        "build", folder / "list.tpk", "-o", folder / output, "--seed", "7", "--quiet"};
+    args.insert(args.end(), options.begin(), options.end());
+    return RunTessorPak(args, "", env);
+  };
+  for (const char* name : {"zlib", "fast", "smallest"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(build({"--compressor", name}, name).status, 0);
+    const ProgramResult verified =
+        RunTessorPak({"verify", folder / name, "--project", folder / "list.tpk"});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+  }
+  const std::string zlib = ReadFileBytes(folder / "zlib");
+  const std::string fast = ReadFileBytes(folder / "fast");
+  const std::string smallest = ReadFileBytes(folder / "smallest");
+  EXPECT_NE(zlib, fast);
+  EXPECT_LT(smallest.size(), zlib.size());
+  EXPECT_EQ(build({}, "default").status, 0);
+  EXPECT_EQ(ReadFileBytes(folder / "default"), zlib);
+
+  WriteFileBytes(setting, "fast\n");
+  ASSERT_EQ(build({}, "from-setting").status, 0);
+  EXPECT_EQ(ReadFileBytes(folder / "from-setting"), fast);
+  ASSERT_EQ(build({"--compressor", "smallest"}, "option-wins").status, 0);
+  EXPECT_EQ(ReadFileBytes(folder / "option-wins"), smallest);
+
+  WriteFileBytes(setting, "fastest\n");
+  const ProgramResult refused = build({}, "refused");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("The compressor setting \"" + setting +
+                             "\" holds neither zlib, fast nor smallest"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(PathExists(folder / "refused"));
+  const ProgramResult unknown = build({"--compressor", "best"}, "unknown");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("--compressor needs zlib, fast or smallest, not 'best'"),
+            std::string::npos)
+      << unknown.err;
+}
+
 TEST(EndToEnd, WithNoMissingFileListShowsPathsAndBuildSucceeds) {
   TemporaryFolder folder;
   const std::string odd = folder / "caf\xc3\xa9 \xff.txt";

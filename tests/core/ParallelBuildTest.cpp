@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/format/EntryCompressor.h"
 #include "core/format/EntryDeflater.h"
 #include "core/base/Errors.h"
 #include "core/build/PackageBuild.h"
 #include "core/source/SourceDeflation.h"
+#include "core/build/CompressAhead.h"
+#include "core/format/Compressor.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ZlibOracle.h"
 #include "tests/support/TestBytes.h"
 
 namespace tessor {
@@ -26,10 +29,7 @@ using testing::TextLike;
 using testing::WriteFileBytes;
 
 std::string Deflated(const std::string& bytes) {
-  const CompressedBuffer whole = CompressBuffer(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                static_cast<std::int32_t>(bytes.size()));
-  return std::string(reinterpret_cast<const char*>(whole.bytes.get()),
-                     static_cast<std::size_t>(whole.size));
+  return testing::ZlibLevel9(bytes);
 }
 
 // Deflating a file in pieces with one state reused across entries gives the very bytes of a
@@ -240,6 +240,70 @@ TEST_F(ParallelBuildTest, AFailureMetAheadAppearsAtItsOwnStep) {
   EXPECT_EQ(result.report.back(),
             FailureLine("EFOpenError", "Cannot open file \"" + fifo + "\". Not a regular file"));
 }
+
+// For each compressor, the package is the same for every worker count wherever the largest file
+// stands, with records waiting in memory and with a budget so small that they go to the spill
+// file; and every record inflates with zlib to its source.
+class EveryCompressorTest : public ParallelBuildTest,
+                            public ::testing::WithParamInterface<Compressor> {};
+
+TEST_P(EveryCompressorTest, EveryWorkerCountGivesTheSamePackage) {
+  const Compressor compressor = GetParam();
+  std::vector<std::string> small;
+  for (int i = 0; i < 40; ++i) {
+    small.push_back(Source("s" + std::to_string(i), i % 3 == 0 ? RandomBytes(1000 + 500 * i, i)
+                                                               : TextLike(500 + 700 * i, i)));
+  }
+  const std::string largeContent = TextLike(300'000, 77);
+  const std::string large = Source("large", largeContent);
+  const struct {
+    const char* name;
+    bool largeLast;
+  } placements[] = {{"largest first", false}, {"largest last", true}};
+  const struct {
+    const char* name;
+    std::size_t budget;
+  } budgets[] = {
+      {"default budget", BuildResources{}.aheadBudgetBytes},
+      // Room for the largest item in progress and little more: finished records spill.
+      {"spilling budget", AheadBytesFor(largeContent.size(), compressor) + 100'000},
+  };
+  for (const auto& placement : placements) {
+    list.paths = small;
+    list.paths.insert(placement.largeLast ? list.paths.end() : list.paths.begin(), large);
+    for (const auto& budget : budgets) {
+      SCOPED_TRACE(std::string(placement.name) + ", " + budget.name);
+      std::optional<Result> alone;
+      for (const unsigned workers : {1u, 2u, 4u}) {
+        SCOPED_TRACE(workers);
+        BuildResources resources;
+        resources.workers = workers;
+        resources.compressor = compressor;
+        resources.aheadBudgetBytes = budget.budget;
+        const Result result = BuildAlone(PackagePath(), resources);
+        ::unlink(PackagePath().c_str());
+        ASSERT_EQ(result.outcome.kind, BuildOutcome::Kind::kCompleted);
+        if (!alone) {
+          alone = result;
+          const testing::TestPackage package = testing::ReadTestPackage(result.package);
+          ASSERT_EQ(package.records.size(), list.paths.size());
+          for (std::size_t i = 0; i < list.paths.size(); ++i) {
+            EXPECT_TRUE(package.records[i].content == ReadFileBytes(list.paths[i])) << i;
+          }
+        } else {
+          EXPECT_TRUE(result.package == alone->package) << "packages differ";
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compressors, EveryCompressorTest,
+                         ::testing::Values(Compressor::kZlib, Compressor::kFast,
+                                           Compressor::kSmallest),
+                         [](const ::testing::TestParamInfo<Compressor>& info) {
+                           return std::string(CompressorName(info.param));
+                         });
 
 }  // namespace
 }  // namespace tessor

@@ -13,6 +13,8 @@
 #include "core/base/Hex.h"
 #include "core/cache/RecordCache.h"
 #include "core/base/Sha256.h"
+#include "core/format/Compressor.h"
+#include "core/format/WholeBufferDeflater.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
@@ -105,6 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "records 0\n", true},
         ParseCase{"OtherFormatNumber", "cache 1 zlib", "cache 2 zlib", false},
         ParseCase{"OtherZlib", kZlibMark + "\n", "zlib 0.0.1\n", false},
+        ParseCase{"FastCompressor", kZlibMark + "\n",
+                  CompressorVersionText(Compressor::kFast) + "\n", true},
+        ParseCase{"SmallestCompressor", kZlibMark + "\n",
+                  CompressorVersionText(Compressor::kSmallest) + "\n", true},
+        ParseCase{"OtherLibdeflate", kZlibMark + "\n", "fast libdeflate 0.1 " + kZlibMark + "\n",
+                  false},
+        ParseCase{"UnknownCompressor", kZlibMark + "\n",
+                  "fastest libdeflate " + WholeBufferLibraryVersion() + " " + kZlibMark + "\n",
+                  false},
         ParseCase{"UpperCaseHex", "package 2f", "package 2F", false},
         ParseCase{"RelativePackagePath", "package 2f", "package 61", false},
         ParseCase{"OddHexLength", "package 2f", "package 2", false},
@@ -169,6 +180,15 @@ TEST(CacheFolder, StoresOneFilePerLexicallyAbsolutePath) {
                           testing::ReadFileBytes(cache.FileFor("/data/game.tedf")));
   EXPECT_EQ(cache.Load("/data/other.tedf"), std::nullopt);
   EXPECT_NE(cache.FileFor("/data/other.tedf"), cache.FileFor("/data/game.tedf"));
+
+  // A build with another compressor would make other records of the same sources.
+  const RecordCache fast("/data/fast.tedf", SampleCache().Package(), SampleCache().Records(),
+                         Compressor::kFast);
+  cache.Store(fast);
+  EXPECT_EQ(cache.Load("/data/fast.tedf", Compressor::kFast), fast);
+  EXPECT_EQ(cache.Load("/data/fast.tedf", Compressor::kZlib), std::nullopt);
+  EXPECT_EQ(cache.Load("/data/fast.tedf", Compressor::kSmallest), std::nullopt);
+  EXPECT_EQ(cache.Load("/data/game.tedf", Compressor::kFast), std::nullopt);
 
   const CacheFolder blocked(folder / "a/b/tessor/" +
                             cache.FileFor("/data/game.tedf").substr(cache.Path().size() + 1));

@@ -16,6 +16,7 @@
 #include "core/cache/RecordCache.h"
 #include "core/base/Sha256.h"
 #include "core/source/SourceIdentity.h"
+#include "core/format/Compressor.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
@@ -55,9 +56,11 @@ class RecordReuseFixture : public testing::BuildFixture {
   std::string CacheFile() const { return CacheFolder(CacheFolderPath()).FileFor(Package()); }
 
   Built Build(const std::string& packagePath, bool withCache, unsigned workers,
-              const std::function<void(int)>& onBetweenSteps = nullptr) {
+              const std::function<void(int)>& onBetweenSteps = nullptr,
+              Compressor compressor = Compressor::kZlib) {
     BuildResources resources;
     resources.workers = workers;
+    resources.compressor = compressor;
     resources.lookAheadItems = 4;
     if (withCache) {
       resources.recordCacheFolder = CacheFolderPath();
@@ -66,7 +69,9 @@ class RecordReuseFixture : public testing::BuildFixture {
   }
 
   // The full build of the list as it is now, without any cache.
-  Built FullBuild() { return Build(folder / "full.tedf", false, 1); }
+  Built FullBuild(Compressor compressor = Compressor::kZlib) {
+    return Build(folder / "full.tedf", false, 1, nullptr, compressor);
+  }
 
   // The cache names the package now in place and each of its records, with the digest of the
   // bytes that record inflates to.
@@ -243,6 +248,26 @@ TEST_F(RecordReuseEvents, APackageEditedDuringTheBuildIsNoLongerCopiedFrom) {
       EXPECT_EQ(rebuilt.outcome.recordsCopied, 1);  // the first item, copied before the edit
     }
     ExpectCacheDescribesPackage();
+  }
+}
+
+// Another compressor makes other records of the same bytes: a rebuild with it copies none, and
+// its own cache then serves the next rebuild with it.
+TEST_F(RecordReuseEvents, ARebuildWithAnotherCompressorCopiesNothing) {
+  const Compressor order[] = {Compressor::kZlib, Compressor::kFast, Compressor::kSmallest,
+                              Compressor::kZlib};
+  for (const unsigned workers : {1u, 3u}) {
+    ::unlink(Package().c_str());
+    for (const Compressor compressor : order) {
+      SCOPED_TRACE(std::string(CompressorName(compressor)) + " " + std::to_string(workers));
+      const Built rebuilt = Build(Package(), true, workers, nullptr, compressor);
+      const Built full = FullBuild(compressor);
+      EXPECT_EQ(rebuilt.outcome.recordsCopied, 0);
+      EXPECT_TRUE(rebuilt.package == full.package);
+      const Built again = Build(Package(), true, workers, nullptr, compressor);
+      EXPECT_EQ(again.outcome.recordsCopied, 5);
+      EXPECT_TRUE(again.package == full.package);
+    }
   }
 }
 

@@ -67,3 +67,6 @@ expect_equal "extract's folder" "$(complete_words tessor-pak extract game.tedf -
 expect_equal "a password file" "$(complete_words tessor-pak build --password-file '')" \
   "game.tedf game.tpk notes.txt sub"
 expect_equal "no guess for a number" "$(complete_words tessor-pak build --jobs '')" ""
+expect_equal "the compressors" "$(complete_words tessor-pak build --compressor '')" \
+  "fast smallest zlib"
+expect_equal "a compressor begun" "$(complete_words tessor-pak build --compressor s)" "smallest"

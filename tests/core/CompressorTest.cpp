@@ -1,0 +1,219 @@
+// The three compressors: their names, the setting that chooses one, and the records each makes.
+#include "core/format/Compressor.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/settings/CompressorSetting.h"
+#include "core/format/EntryDeflater.h"
+#include "core/base/Errors.h"
+#include "core/source/SourceDeflation.h"
+#include "core/source/SourcePieces.h"
+#include "core/format/WholeBufferDeflater.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestBytes.h"
+
+namespace tessor {
+namespace {
+
+using testing::RandomBytes;
+using testing::TextLike;
+using testing::WriteFileBytes;
+
+constexpr Compressor kAll[] = {Compressor::kZlib, Compressor::kFast, Compressor::kSmallest};
+
+std::string Inflated(const std::string& stream, std::size_t size) {
+  std::string bytes(size, '\0');
+  uLongf length = static_cast<uLongf>(size);
+  // uncompress wants room even for nothing.
+  if (size == 0) {
+    bytes.resize(1);
+    length = 1;
+  }
+  const int result =
+      uncompress(reinterpret_cast<Bytef*>(bytes.data()), &length,
+                 reinterpret_cast<const Bytef*>(stream.data()), static_cast<uLong>(stream.size()));
+  EXPECT_EQ(result, Z_OK);
+  bytes.resize(length);
+  return bytes;
+}
+
+std::string ZlibStream(const std::string& bytes, int level) {
+  uLongf length = compressBound(static_cast<uLong>(bytes.size()));
+  std::string stream(length, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &length,
+                      reinterpret_cast<const Bytef*>(bytes.data()),
+                      static_cast<uLong>(bytes.size()), level),
+            Z_OK);
+  stream.resize(length);
+  return stream;
+}
+
+std::string LibdeflateStream(const std::string& bytes, int level) {
+  WholeBufferDeflater deflater(level);
+  std::string stream(WholeBufferBound(bytes.size()), '\0');
+  stream.resize(deflater.Compress(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                  reinterpret_cast<std::uint8_t*>(stream.data()), stream.size()));
+  return stream;
+}
+
+// The record the deflater makes of the file at path.
+std::string RecordOf(const std::string& path, EntryDeflater& deflater) {
+  std::string produced;
+  DeflateSourceFile(
+      path, deflater, [](std::int32_t) {},
+      [&](const std::uint8_t* bytes, std::size_t count) {
+        produced.append(reinterpret_cast<const char*>(bytes), count);
+      },
+      [] {});
+  EXPECT_EQ(deflater.Produced(), produced.size());
+  return produced;
+}
+
+TEST(CompressorTest, NamesAreTheOnesTheCommandLineAndTheSettingUse) {
+  for (const Compressor compressor : kAll) {
+    EXPECT_EQ(CompressorNamed(CompressorName(compressor)), compressor);
+  }
+  EXPECT_STREQ(CompressorName(Compressor::kZlib), "zlib");
+  EXPECT_STREQ(CompressorName(Compressor::kFast), "fast");
+  EXPECT_STREQ(CompressorName(Compressor::kSmallest), "smallest");
+  for (const char* other : {"", "Fast", "zlib ", "libdeflate", "9", "smallest\n"}) {
+    EXPECT_EQ(CompressorNamed(other), std::nullopt) << other;
+  }
+}
+
+// Sources of many sizes through one deflater per compressor, in pieces and one after another:
+// each record is the one stream a fresh compressor makes of the whole source at the compressor's
+// level, and inflates back to the source with zlib.
+TEST(CompressorTest, EveryRecordIsTheWholeSourcesStreamAndInflatesWithZlib) {
+  testing::TemporaryFolder folder;
+  const std::vector<std::string> contents = {
+      "",
+      "a",
+      TextLike(kSourcePieceBytes - 1, 1),
+      RandomBytes(kSourcePieceBytes, 2),
+      TextLike(kSourcePieceBytes + 12345, 3),
+      std::string(kSourcePieceBytes + 1, 'z'),
+  };
+  const struct {
+    Compressor compressor;
+    std::string (*reference)(const std::string&);
+  } cases[] = {
+      {Compressor::kZlib, [](const std::string& b) { return ZlibStream(b, 9); }},
+      {Compressor::kFast, [](const std::string& b) { return LibdeflateStream(b, 6); }},
+      {Compressor::kSmallest, [](const std::string& b) { return LibdeflateStream(b, 12); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CompressorName(c.compressor));
+    EntryDeflater deflater(c.compressor);
+    for (const std::string& content : contents) {
+      SCOPED_TRACE(content.size());
+      WriteFileBytes(folder / "source", content);
+      const std::string record = RecordOf(folder / "source", deflater);
+      EXPECT_TRUE(record == c.reference(content));
+      EXPECT_TRUE(Inflated(record, content.size()) == content);
+      // A zlib header (deflate, 32 KiB window, check bits) whatever made it.
+      ASSERT_GE(record.size(), 8u);
+      EXPECT_EQ(static_cast<unsigned char>(record[0]), 0x78);
+      EXPECT_EQ((static_cast<unsigned>(static_cast<unsigned char>(record[0])) * 256 +
+                 static_cast<unsigned char>(record[1])) %
+                    31,
+                0u);
+    }
+  }
+}
+
+// libdeflate holds a source whole; past kLargestWholeBufferSource a source is streamed through
+// zlib instead, at a level fixed by the compressor, so that the size alone decides. The bytes
+// are checked for fast on both sides of the limit (sparse files of zeros: no disk, and quick to
+// compress), the choice for every compressor.
+TEST(CompressorTest, SourcesPastTheWholeBufferLimitAreStreamedThroughZlib) {
+  const struct {
+    Compressor compressor;
+    CompressionMethod upToTheLimit;
+    CompressionMethod pastIt;
+  } methods[] = {
+      {Compressor::kZlib, {false, 9}, {false, 9}},
+      {Compressor::kFast, {true, 6}, {false, 6}},
+      {Compressor::kSmallest, {true, 12}, {false, 9}},
+  };
+  for (const auto& m : methods) {
+    SCOPED_TRACE(CompressorName(m.compressor));
+    EXPECT_EQ(MethodFor(m.compressor, 0), m.upToTheLimit);
+    EXPECT_EQ(MethodFor(m.compressor, kLargestWholeBufferSource), m.upToTheLimit);
+    EXPECT_EQ(MethodFor(m.compressor, kLargestWholeBufferSource + 1), m.pastIt);
+    EXPECT_EQ(MethodFor(m.compressor, std::uint64_t{2} << 30), m.pastIt);
+  }
+
+  testing::TemporaryFolder folder;
+  EntryDeflater deflater(Compressor::kFast);
+  for (const std::uint64_t size : {kLargestWholeBufferSource, kLargestWholeBufferSource + 1}) {
+    SCOPED_TRACE(size);
+    const std::string path = folder / "zeros";
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::ftruncate(file, static_cast<off_t>(size)), 0);
+    ::close(file);
+    const std::string zeros(size, '\0');
+    const std::string expected =
+        size <= kLargestWholeBufferSource ? LibdeflateStream(zeros, 6) : ZlibStream(zeros, 6);
+    EXPECT_TRUE(RecordOf(path, deflater) == expected);
+  }
+}
+
+TEST(CompressorSettingTest, TheFileLiesBesideTheDefaultPassword) {
+  EXPECT_EQ(CompressorSettingPath("/x/conf", "/home/u"), "/x/conf/tessor/compressor");
+  EXPECT_EQ(CompressorSettingPath(nullptr, "/home/u"), "/home/u/.config/tessor/compressor");
+  EXPECT_EQ(CompressorSettingPath("relative", "/home/u"), "/home/u/.config/tessor/compressor");
+  EXPECT_EQ(CompressorSettingPath(nullptr, nullptr), std::nullopt);
+}
+
+TEST(CompressorSettingTest, TheFileNamesOneCompressor) {
+  testing::TemporaryFolder folder;
+  const std::string path = folder / "compressor";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<Compressor> compressor;  // nullopt: refused
+  };
+  const Case cases[] = {
+      {"zlib", "zlib", Compressor::kZlib},
+      {"fast with lf", "fast\n", Compressor::kFast},
+      {"smallest with crlf", "smallest\r\n", Compressor::kSmallest},
+      {"empty", "", std::nullopt},
+      {"two line ends", "fast\n\n", std::nullopt},
+      {"blank before", " fast", std::nullopt},
+      {"upper case", "FAST", std::nullopt},
+      {"a level", "9", std::nullopt},
+      {"long", std::string(100, 'f'), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(path, c.bytes);
+    if (c.compressor) {
+      EXPECT_EQ(ReadCompressorSettingFile(path), *c.compressor);
+    } else {
+      try {
+        ReadCompressorSettingFile(path);
+        ADD_FAILURE() << "accepted";
+      } catch (const EReadError& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "The compressor setting \"" + path + "\" holds neither zlib, fast nor smallest");
+      }
+    }
+  }
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_EQ(ReadCompressorSettingFile(path), Compressor::kZlib);  // no setting made
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+  EXPECT_THROW(ReadCompressorSettingFile(path), EFOpenError);
+}
+
+}  // namespace
+}  // namespace tessor
