@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/build/BuildHost.h"
-#include "core/format/EntryDeflater.h"
 #include "core/build/PackageBuild.h"
+#include "core/format/EntryDeflater.h"
 
 namespace {
 

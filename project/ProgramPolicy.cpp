@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/base/Errors.h"
 #include "core/build/BuildResources.h"
 #include "core/cache/CacheFolder.h"
 #include "core/settings/CompressorSetting.h"
 #include "core/settings/DefaultPassword.h"
-#include "core/base/Errors.h"
 
 namespace tessor {
 namespace {

@@ -54,7 +54,8 @@ struct ProgramEnvironment {
 
 // The policy for that environment: the data folder by ResolveDataFolder, one worker per core
 // (at least one), the record caches in CacheFolder::DefaultPath, the default password at
-// DefaultPasswordPath, the compressor setting at CompressorSettingPath, the spare folder $TMPDIR or /tmp. Makes no folder.
+// DefaultPasswordPath, the compressor setting at CompressorSettingPath, the spare folder $TMPDIR or
+// /tmp. Makes no folder.
 ProgramPolicy ResolveProgramPolicy(const ProgramEnvironment& environment);
 // The policy for this process: its program file (/proc/self/exe), environment and machine.
 // Each main() calls it once; nothing else does.

@@ -11,11 +11,11 @@
 #include <new>
 #include <utility>
 
-#include "core/format/EntryDeflater.h"
 #include "core/cache/PreviousPackage.h"
-#include "core/source/SourceDeflation.h"
-#include "core/io/SpillFile.h"
+#include "core/format/EntryDeflater.h"
 #include "core/format/WholeBufferDeflater.h"
+#include "core/io/SpillFile.h"
+#include "core/source/SourceDeflation.h"
 
 namespace tessor {
 namespace {

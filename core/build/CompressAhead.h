@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/Sha256.h"
 #include "core/format/Compressor.h"
 #include "core/format/EntryDeflater.h"
-#include "core/base/Sha256.h"
 #include "core/source/SourceIdentity.h"
 
 namespace tessor {

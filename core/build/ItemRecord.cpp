@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "core/base/AbsolutePath.h"
+#include "core/base/Errors.h"
+#include "core/base/Sha256.h"
 #include "core/build/BuildCacheUse.h"
 #include "core/build/CompressAhead.h"
 #include "core/format/EntryDeflater.h"
-#include "core/base/Errors.h"
 #include "core/format/PackageWriter.h"
 #include "core/io/SafeFileWriter.h"
-#include "core/base/Sha256.h"
 #include "core/source/SourceDeflation.h"
 #include "core/source/SourceIdentity.h"
 #include "core/source/SourcePath.h"

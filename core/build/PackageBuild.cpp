@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "core/base/AbsolutePath.h"
-#include "core/build/BuildCacheUse.h"
-#include "core/build/CompressAhead.h"
-#include "core/format/EntryDeflater.h"
 #include "core/base/Errors.h"
 #include "core/base/FailureDescription.h"
+#include "core/build/BuildCacheUse.h"
+#include "core/build/CompressAhead.h"
 #include "core/build/ItemRecord.h"
 #include "core/build/ItemThread.h"
+#include "core/format/EntryDeflater.h"
 #include "core/format/PackageWriter.h"
 #include "core/io/SafeFileWriter.h"
-#include "core/source/SourcePath.h"
 #include "core/io/WriteTarget.h"
+#include "core/source/SourcePath.h"
 
 namespace tessor {
 namespace {
@@ -278,8 +278,8 @@ void PackageBuild::StepItem() {
   m_entry = m_list.PathAt(m_index);
   m_source = SourcePathOf(m_entry, m_sourceFolder);
   if (!IsLongItem(m_source, m_resources.inlineItemBytes)) {
-    ItemRecordTools tools{*m_writer, *m_file, m_deflater, m_ahead.get(), m_cache.get(),
-                          m_resources.compressor};
+    ItemRecordTools tools{*m_writer,     *m_file,       m_deflater,
+                          m_ahead.get(), m_cache.get(), m_resources.compressor};
     const ItemPacing pacing{[this](std::uint64_t bytes) {
                               m_host.ItemBytesRead(bytes);
                               if (m_stopRequested) {
@@ -325,8 +325,8 @@ void PackageBuild::StepItem() {
                                   betweenPieces();
                                 },
                                 betweenPieces};
-        ItemRecordTools tools{*m_writer, *m_file, m_deflater, m_ahead.get(), m_cache.get(),
-                          m_resources.compressor};
+        ItemRecordTools tools{*m_writer,     *m_file,       m_deflater,
+                              m_ahead.get(), m_cache.get(), m_resources.compressor};
         const ItemRecordKind kind = WriteItemRecord(tools, index, source, pacing);
         m_itemPresent = kind != ItemRecordKind::kMissing;
         m_itemCopied = kind == ItemRecordKind::kCopied;

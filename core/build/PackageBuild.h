@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "core/base/RandomGenerator.h"
 #include "core/build/BuildHost.h"
 #include "core/build/BuildOutcome.h"
 #include "core/build/BuildReport.h"
 #include "core/build/BuildResources.h"
 #include "core/build/PathList.h"
-#include "core/base/RandomGenerator.h"
 
 namespace tessor {
 

@@ -1,13 +1,13 @@
 #include "core/cache/CacheFolder.h"
 
 #include "core/base/AbsolutePath.h"
-#include "core/settings/XdgFolder.h"
 #include "core/base/Errors.h"
 #include "core/base/Hex.h"
+#include "core/base/Sha256.h"
 #include "core/io/MakeFolders.h"
 #include "core/io/ReadableFile.h"
 #include "core/io/SafeFileWriter.h"
-#include "core/base/Sha256.h"
+#include "core/settings/XdgFolder.h"
 
 namespace tessor {
 namespace {

@@ -35,5 +35,4 @@ class CacheFolder {
   std::string m_path;
 };
 
-
 }  // namespace tessor

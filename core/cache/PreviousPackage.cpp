@@ -10,8 +10,8 @@
 #include <limits>
 #include <vector>
 
-#include "core/cache/CacheFolder.h"
 #include "core/base/LittleEndian.h"
+#include "core/cache/CacheFolder.h"
 #include "core/format/PackageFormat.h"
 #include "core/io/ReadableFile.h"
 #include "core/source/SourceDigest.h"

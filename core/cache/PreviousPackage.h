@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/format/Compressor.h"
 #include "core/base/FileDescriptor.h"
 #include "core/cache/RecordCache.h"
+#include "core/format/Compressor.h"
 #include "core/source/SourceIdentity.h"
 
 namespace tessor {

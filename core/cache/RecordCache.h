@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/format/Compressor.h"
 #include "core/base/Sha256.h"
+#include "core/format/Compressor.h"
 #include "core/source/SourceIdentity.h"
 
 namespace tessor {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/io/ByteSource.h"
 #include "core/format/PackageLayout.h"
+#include "core/io/ByteSource.h"
 
 namespace tessor {
 

@@ -7,8 +7,8 @@
 #include "core/base/Errors.h"
 #include "core/base/LittleEndian.h"
 #include "core/base/Md5.h"
-#include "core/format/PackageFormat.h"
 #include "core/base/RandomGenerator.h"
+#include "core/format/PackageFormat.h"
 #include "core/io/SafeFileWriter.h"
 
 namespace tessor {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/io/ByteSource.h"
 #include "core/base/FileDescriptor.h"
+#include "core/io/ByteSource.h"
 
 namespace tessor {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/io/ByteSource.h"
 #include "core/base/Errors.h"
+#include "core/io/ByteSource.h"
 
 namespace tessor {
 

@@ -7,8 +7,8 @@
 
 #include "core/base/AbsolutePath.h"
 #include "core/base/Errors.h"
-#include "core/settings/DefaultPassword.h"
 #include "core/io/ReadableFile.h"
+#include "core/settings/DefaultPassword.h"
 
 namespace tessor {
 namespace {

@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "core/base/Errors.h"
-#include "core/settings/PasswordFile.h"
 #include "core/base/Utf8.h"
+#include "core/settings/PasswordFile.h"
 #include "core/settings/XdgFolder.h"
 
 namespace tessor {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "core/io/ReadableFile.h"
 #include "core/base/Sha256.h"
+#include "core/io/ReadableFile.h"
 #include "core/source/SourceIdentity.h"
 
 namespace tessor {

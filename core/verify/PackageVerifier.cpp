@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "core/verify/FileComparer.h"
 #include "core/base/Md5.h"
 #include "core/base/OutOfMemoryBoundary.h"
 #include "core/format/PackageFormat.h"
 #include "core/format/PackageFormatError.h"
 #include "core/format/PackageReader.h"
 #include "core/source/SourceFile.h"
+#include "core/verify/FileComparer.h"
 
 namespace tessor {
 namespace {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "core/format/EntryDeflater.h"
 #include "core/base/Errors.h"
-#include "core/build/PackageBuild.h"
-#include "core/source/SourceDeflation.h"
 #include "core/build/CompressAhead.h"
+#include "core/build/PackageBuild.h"
 #include "core/format/Compressor.h"
+#include "core/format/EntryDeflater.h"
+#include "core/source/SourceDeflation.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/support/ZlibOracle.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/ZlibOracle.h"
 
 namespace tessor {
 namespace {
@@ -177,6 +179,42 @@ TEST_F(ParallelBuildTest, AnUnchangedListIsReadAboutTwiceAnItem) {
   EXPECT_LE(list.pathReads, 40 + 2 * 40 + lookAhead);
 }
 
+// Tells when a file has been read through: inotify reports a read (IN_ACCESS) and then the
+// close of the reader (IN_CLOSE_NOWRITE). Set up before anyone may read it.
+class ReadWatch {
+ public:
+  explicit ReadWatch(const std::string& path) : m_watch(::inotify_init1(IN_CLOEXEC)) {
+    EXPECT_GE(::inotify_add_watch(m_watch, path.c_str(), IN_ACCESS | IN_CLOSE_NOWRITE), 0);
+  }
+  ReadWatch(const ReadWatch&) = delete;
+  ReadWatch& operator=(const ReadWatch&) = delete;
+  ~ReadWatch() { ::close(m_watch); }
+
+  // False when nothing reads the file for a minute: only a stuck build waits that long.
+  bool WaitUntilRead() {
+    bool accessed = false;
+    for (;;) {
+      pollfd ready{m_watch, POLLIN, 0};
+      if (::poll(&ready, 1, 60'000) <= 0) {
+        return false;
+      }
+      alignas(inotify_event) char buffer[4096];
+      const ssize_t got = ::read(m_watch, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        accessed = accessed || (event->mask & IN_ACCESS) != 0;
+        if (accessed && (event->mask & IN_CLOSE_NOWRITE) != 0) {
+          return true;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+ private:
+  int m_watch;
+};
+
 // A file rewritten, removed or replaced by a folder after a worker read it, before its step, is
 // packed or reported as it is at its step.
 TEST_F(ParallelBuildTest, AFileChangedAfterTheWorkAheadIsPackedAsItIsAtItsStep) {
@@ -202,11 +240,12 @@ TEST_F(ParallelBuildTest, AFileChangedAfterTheWorkAheadIsPackedAsItIsAtItsStep) 
       paths.push_back(Source(std::string(c.name) + std::to_string(i), TextLike(20000, i)));
     }
     list.paths = paths;
+    ReadWatch lastRead(paths.back());
     const Result result = Build(4, [&](int call) {
       // Two calls a step, each step offering the next item: by the fifth call the last item
-      // was offered a step ago, and the workers get time to read it.
+      // was offered a step ago; the change comes once a worker has read it.
       if (call == 5) {
-        ::usleep(200000);
+        ASSERT_TRUE(lastRead.WaitUntilRead()) << "no worker read the last item ahead";
         c.change(paths.back());
       }
     });
