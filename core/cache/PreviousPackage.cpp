@@ -14,6 +14,7 @@
 #include "core/cache/CacheFolder.h"
 #include "core/format/PackageFormat.h"
 #include "core/io/ReadableFile.h"
+#include "core/io/WriteFully.h"
 #include "core/source/SourceDigest.h"
 #include "core/source/SourcePieces.h"
 
@@ -98,20 +99,7 @@ std::optional<ReusableRecord> PreviousPackage::Match(const std::string& path,
 }
 
 bool PreviousPackage::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const noexcept {
-  auto* bytes = static_cast<std::uint8_t*>(buffer);
-  while (count > 0) {
-    const ssize_t got = ::pread(m_file.Get(), bytes, count, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      return false;
-    }
-    bytes += got;
-    offset += static_cast<std::uint64_t>(got);
-    count -= static_cast<std::size_t>(got);
-  }
-  return true;
+  return ReadFullyAt(m_file.Get(), offset, buffer, count);
 }
 
 bool PreviousPackage::CopyEntryData(

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -13,6 +14,7 @@
 
 #include "core/base/Errors.h"
 #include "core/base/FileDescriptor.h"
+#include "core/io/PathParts.h"
 #include "core/io/WriteFully.h"
 
 namespace tessor {
@@ -20,19 +22,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kMaxSymlinkDepth = 40;
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A fresh name beside the target; O_EXCL makes a clash visible and we try the next one.
 int CreateTemporaryBeside(const std::string& target, std::string& chosenPath) {
@@ -228,29 +217,13 @@ bool SafeFileWriter::OpenSpareFile(const std::string& folder) noexcept {
 
 void SafeFileWriter::CopyOverTarget() {
   std::vector<unsigned char> piece(std::size_t{1} << 20);
-  for (std::uint64_t offset = 0; offset < m_written;) {
-    const ssize_t got =
-        ::pread(m_dataDescriptor, piece.data(), piece.size(), static_cast<off_t>(offset));
-    if (got <= 0) {
-      if (got < 0 && errno == EINTR) {
-        continue;
-      }
+  for (std::uint64_t offset = 0; offset < m_written; offset += piece.size()) {
+    const auto count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), m_written - offset));
+    if (!ReadFullyAt(m_dataDescriptor, offset, piece.data(), count)) {
       throw EWriteError(kStreamWriteMessage);
     }
-    std::size_t done = 0;
-    while (done < static_cast<std::size_t>(got)) {
-      const ssize_t put =
-          ::pwrite(m_lockDescriptor, piece.data() + done, static_cast<std::size_t>(got) - done,
-                   static_cast<off_t>(offset + done));
-      if (put < 0 && errno == EINTR) {
-        continue;
-      }
-      if (put <= 0) {
-        throw EWriteError(kStreamWriteMessage);
-      }
-      done += static_cast<std::size_t>(put);
-    }
-    offset += done;
+    WriteFullyAt(m_lockDescriptor, offset, piece.data(), count);
   }
   if (::ftruncate(m_lockDescriptor, static_cast<off_t>(m_written)) != 0) {
     throw EWriteError(kStreamWriteMessage);

@@ -8,22 +8,11 @@
 #include <vector>
 
 #include "core/base/Errors.h"
+#include "core/io/PathParts.h"
+#include "core/io/WriteFully.h"
 
 namespace tessor {
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 int MakeUnnamedFile(const std::string& packagePath) {
   const std::string folder = FolderOf(packagePath);
@@ -48,35 +37,12 @@ int MakeUnnamedFile(const std::string& packagePath) {
 SpillFile::SpillFile(const std::string& packagePath) : m_file(MakeUnnamedFile(packagePath)) {}
 
 void SpillFile::WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t done = ::pwrite(m_file.Get(), bytes, count, static_cast<off_t>(offset));
-    if (done < 0 && errno == EINTR) {
-      continue;
-    }
-    if (done <= 0) {
-      throw EWriteError(kStreamWriteMessage);
-    }
-    bytes += done;
-    offset += static_cast<std::uint64_t>(done);
-    count -= static_cast<std::size_t>(done);
-  }
+  WriteFullyAt(m_file.Get(), offset, bytes, count);
 }
 
 bool SpillFile::ReadAt(std::uint64_t offset, std::uint8_t* bytes,
                        std::size_t count) const noexcept {
-  while (count > 0) {
-    const ssize_t got = ::pread(m_file.Get(), bytes, count, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      return false;
-    }
-    bytes += got;
-    offset += static_cast<std::uint64_t>(got);
-    count -= static_cast<std::size_t>(got);
-  }
-  return true;
+  return ReadFullyAt(m_file.Get(), offset, bytes, count);
 }
 
 void SpillFile::Release(std::uint64_t offset, std::size_t count) noexcept {

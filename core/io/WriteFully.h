@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tessor {
 
@@ -8,5 +9,10 @@ namespace tessor {
 // "Stream write error" as soon as the file stores fewer bytes than asked (a full disk, the file
 // size limit).
 void WriteFully(int descriptor, const void* bytes, std::size_t count);
+// The same at offset, leaving the file position as it was.
+void WriteFullyAt(int descriptor, std::uint64_t offset, const void* bytes, std::size_t count);
+// Reads all count bytes at offset, going on after partial reads and interruptions; false when
+// the file ends first or reports an error.
+bool ReadFullyAt(int descriptor, std::uint64_t offset, void* bytes, std::size_t count) noexcept;
 
 }  // namespace tessor
