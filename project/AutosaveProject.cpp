@@ -7,7 +7,7 @@ namespace tessor {
 void AutosaveProject(const FileList& list, const std::string& packagePath,
                      const DataFolder& dataFolder) {
   dataFolder.MakeReady();
-  WriteProjectFile(AutosavePathFor(packagePath, dataFolder.Path(), kPosixPathSyntax), list.Paths());
+  WriteProjectFile(AutosavePathFor(packagePath, dataFolder.Path()), list.Paths());
 }
 
 }  // namespace tessor

@@ -20,8 +20,8 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::size_t LastSeparator(const std::string& path, const PathSyntax& syntax) {
-  return path.find_last_of(syntax.separators.data(), std::string::npos, syntax.separators.size());
+std::size_t LastSeparator(const std::string& path) {
+  return path.find_last_of('/');
 }
 
 }  // namespace
@@ -38,25 +38,23 @@ void DataFolder::MakeReady() const {
   }
 }
 
-std::string DataFolderPathFor(const std::string& programPath, const PathSyntax& syntax) {
+std::string DataFolderPathFor(const std::string& programPath) {
   std::string folder;
-  const std::size_t last = LastSeparator(programPath, syntax);
+  const std::size_t last = LastSeparator(programPath);
   if (last != std::string::npos) {
-    // A separator that ends a root or a drive ("/", "C:\", "C:") belongs to the folder; any
-    // other one only divides the folder from the program's name.
-    const bool dividesNames = programPath[last] == syntax.folderSeparator && last >= 1 &&
-                              !syntax.IsSeparator(programPath[last - 1]);
+    // A separator that ends the root belongs to the folder; any other one only divides the
+    // folder from the program's name.
+    const bool dividesNames = last >= 1 && programPath[last - 1] != '/';
     folder = programPath.substr(0, dividesNames ? last : last + 1);
   }
-  folder += syntax.folderSeparator;
+  folder += '/';
   folder += kDataFolderName;
-  folder += syntax.folderSeparator;
+  folder += '/';
   return folder;
 }
 
-std::string AutosavePathFor(const std::string& packagePath, const std::string& dataFolderPath,
-                            const PathSyntax& syntax) {
-  const std::size_t last = LastSeparator(packagePath, syntax);
+std::string AutosavePathFor(const std::string& packagePath, const std::string& dataFolderPath) {
+  const std::size_t last = LastSeparator(packagePath);
   const std::size_t nameStart = last == std::string::npos ? 0 : last + 1;
   std::string_view name = std::string_view(packagePath).substr(nameStart);
   const std::size_t dot = name.rfind('.');
@@ -77,7 +75,7 @@ std::optional<std::string> UserDataFolderPath(const char* xdgDataHome, const cha
 
 DataFolder ResolveDataFolder(const std::optional<std::string>& programPath, const char* xdgDataHome,
                              const char* home) {
-  const std::string beside = DataFolderPathFor(programPath.value_or(""), kPosixPathSyntax);
+  const std::string beside = DataFolderPathFor(programPath.value_or(""));
   if (programPath && IsFolder(beside)) {
     return DataFolder(beside);
   }

@@ -4,8 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "project/PathSyntax.h"
-
 namespace tessor {
 
 // The folder where " load project" starts and autosave writes: its path with a final
@@ -33,9 +31,9 @@ class DataFolder {
   bool m_madeOnNeed = false;
 };
 
-// The folder named "data" beside the program file, with a final separator. A program at a root
-// keeps the root's separator and gets the appended one as well ("C:\\data\", "//data/").
-std::string DataFolderPathFor(const std::string& programPath, const PathSyntax& syntax);
+// The folder named "data" beside the program file, with a final separator. A program at the
+// root keeps the root's separator and gets the appended one as well ("//data/").
+std::string DataFolderPathFor(const std::string& programPath);
 
 // The per-user data folder, tessor-pak-editor/data/ under $XDG_DATA_HOME, or under
 // $HOME/.local/share when that is unset, empty or relative (such a value is ignored, as the
@@ -52,7 +50,6 @@ DataFolder ResolveDataFolder(const std::optional<std::string>& programPath, cons
 
 // Where autosave writes for a package: the data folder, the package file's name without its
 // extension, ".tpk". A dot in a folder name never starts an extension.
-std::string AutosavePathFor(const std::string& packagePath, const std::string& dataFolderPath,
-                            const PathSyntax& syntax);
+std::string AutosavePathFor(const std::string& packagePath, const std::string& dataFolderPath);
 
 }  // namespace tessor

@@ -19,7 +19,6 @@ using testing::WriteFileBytes;
 
 struct PathCase {
   const char* name;
-  const PathSyntax* syntax;
   std::string input;
   std::string expected;
 };
@@ -35,77 +34,38 @@ std::string RowName(const ::testing::TestParamInfo<PathCase>& info) {
 class DataFolderPathForTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(DataFolderPathForTest, DataBesideTheProgram) {
-  EXPECT_EQ(DataFolderPathFor(GetParam().input, *GetParam().syntax), GetParam().expected);
+  EXPECT_EQ(DataFolderPathFor(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Windows, DataFolderPathForTest,
-    ::testing::Values(
-        PathCase{"InFolder", &kWindowsPathSyntax, "C:\\Tools\\Packer\\editor.exe",
-                 "C:\\Tools\\Packer\\data\\"},
-        PathCase{"AtDriveRoot", &kWindowsPathSyntax, "C:\\editor.exe", "C:\\\\data\\"},
-        PathCase{"DriveWithoutFolder", &kWindowsPathSyntax, "C:editor.exe", "C:\\data\\"},
-        PathCase{"LeadingSeparator", &kWindowsPathSyntax, "\\editor.exe", "\\\\data\\"},
-        PathCase{"DoubledSeparator", &kWindowsPathSyntax, "C:\\Tools\\\\editor.exe",
-                 "C:\\Tools\\\\\\data\\"},
-        PathCase{"NoSeparator", &kWindowsPathSyntax, "editor.exe", "\\data\\"},
-        PathCase{"SlashIsAName", &kWindowsPathSyntax, "C:\\a/b\\editor.exe", "C:\\a/b\\data\\"}),
-    RowName);
-
-INSTANTIATE_TEST_SUITE_P(
     Posix, DataFolderPathForTest,
-    ::testing::Values(
-        PathCase{"InFolder", &kPosixPathSyntax, "/opt/t/tessor-pak-editor", "/opt/t/data/"},
-        PathCase{"AtRoot", &kPosixPathSyntax, "/tessor-pak-editor", "//data/"},
-        PathCase{"DoubledSeparator", &kPosixPathSyntax, "/opt//tessor-pak-editor", "/opt///data/"},
-        PathCase{"NoSeparator", &kPosixPathSyntax, "tessor-pak-editor", "/data/"},
-        PathCase{"BackslashAndColonAreNames", &kPosixPathSyntax, "/opt/a:b\\c/editor",
-                 "/opt/a:b\\c/data/"},
-        PathCase{"ColonAtEndOfFolder", &kPosixPathSyntax, "/opt/c:/editor", "/opt/c:/data/"}),
+    ::testing::Values(PathCase{"InFolder", "/opt/t/tessor-pak-editor", "/opt/t/data/"},
+                      PathCase{"AtRoot", "/tessor-pak-editor", "//data/"},
+                      PathCase{"DoubledSeparator", "/opt//tessor-pak-editor", "/opt///data/"},
+                      PathCase{"NoSeparator", "tessor-pak-editor", "/data/"},
+                      PathCase{"BackslashAndColonAreNames", "/opt/a:b\\c/editor",
+                               "/opt/a:b\\c/data/"},
+                      PathCase{"ColonAtEndOfFolder", "/opt/c:/editor", "/opt/c:/data/"}),
     RowName);
 
 class AutosavePathForTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(AutosavePathForTest, BaseNameInDataFolder) {
-  const PathSyntax& syntax = *GetParam().syntax;
-  const std::string program =
-      syntax.folderSeparator == '\\' ? "C:\\Tools\\Packer\\editor.exe" : "/opt/t/tessor-pak-editor";
-  EXPECT_EQ(AutosavePathFor(GetParam().input, DataFolderPathFor(program, syntax), syntax),
+  EXPECT_EQ(AutosavePathFor(GetParam().input, DataFolderPathFor("/opt/t/tessor-pak-editor")),
             GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Windows, AutosavePathForTest,
-    ::testing::Values(PathCase{"Extension", &kWindowsPathSyntax, "D:\\out\\level1.tedf",
-                               "C:\\Tools\\Packer\\data\\level1.tpk"},
-                      PathCase{"NoExtension", &kWindowsPathSyntax, "D:\\out\\level1",
-                               "C:\\Tools\\Packer\\data\\level1.tpk"},
-                      PathCase{"TwoDots", &kWindowsPathSyntax, "D:\\out\\my.level.tedf",
-                               "C:\\Tools\\Packer\\data\\my.level.tpk"},
-                      PathCase{"DotInFolder", &kWindowsPathSyntax, "D:\\out.old\\level1",
-                               "C:\\Tools\\Packer\\data\\level1.tpk"},
-                      PathCase{"TrailingDot", &kWindowsPathSyntax, "D:\\out\\level1.",
-                               "C:\\Tools\\Packer\\data\\level1.tpk"},
-                      PathCase{"OnlyExtension", &kWindowsPathSyntax, "D:\\out\\.tedf",
-                               "C:\\Tools\\Packer\\data\\.tpk"},
-                      PathCase{"AfterDrive", &kWindowsPathSyntax, "D:level1.tedf",
-                               "C:\\Tools\\Packer\\data\\level1.tpk"},
-                      PathCase{"NoFolder", &kWindowsPathSyntax, "level1.tedf",
-                               "C:\\Tools\\Packer\\data\\level1.tpk"}),
-    RowName);
-
-INSTANTIATE_TEST_SUITE_P(
     Posix, AutosavePathForTest,
-    ::testing::Values(
-        PathCase{"Extension", &kPosixPathSyntax, "/out/level1.tedf", "/opt/t/data/level1.tpk"},
-        PathCase{"NoExtension", &kPosixPathSyntax, "/out/level1", "/opt/t/data/level1.tpk"},
-        PathCase{"TwoDots", &kPosixPathSyntax, "/out/my.level.tedf", "/opt/t/data/my.level.tpk"},
-        PathCase{"DotInFolder", &kPosixPathSyntax, "/out.old/level1", "/opt/t/data/level1.tpk"},
-        PathCase{"TrailingDot", &kPosixPathSyntax, "/out/level1.", "/opt/t/data/level1.tpk"},
-        PathCase{"OnlyExtension", &kPosixPathSyntax, "/out/.tedf", "/opt/t/data/.tpk"},
-        PathCase{"BackslashAndColonAreNames", &kPosixPathSyntax, "/out/a:b\\c.tedf",
-                 "/opt/t/data/a:b\\c.tpk"},
-        PathCase{"Relative", &kPosixPathSyntax, "level1.tedf", "/opt/t/data/level1.tpk"}),
+    ::testing::Values(PathCase{"Extension", "/out/level1.tedf", "/opt/t/data/level1.tpk"},
+                      PathCase{"NoExtension", "/out/level1", "/opt/t/data/level1.tpk"},
+                      PathCase{"TwoDots", "/out/my.level.tedf", "/opt/t/data/my.level.tpk"},
+                      PathCase{"DotInFolder", "/out.old/level1", "/opt/t/data/level1.tpk"},
+                      PathCase{"TrailingDot", "/out/level1.", "/opt/t/data/level1.tpk"},
+                      PathCase{"OnlyExtension", "/out/.tedf", "/opt/t/data/.tpk"},
+                      PathCase{"BackslashAndColonAreNames", "/out/a:b\\c.tedf",
+                               "/opt/t/data/a:b\\c.tpk"},
+                      PathCase{"Relative", "level1.tedf", "/opt/t/data/level1.tpk"}),
     RowName);
 
 TEST(UserDataFolderPathTest, FollowsTheBaseDirectoryConvention) {
