@@ -444,7 +444,7 @@ void PackageBuild::EndFailed(std::exception_ptr error) {
   m_phase = Phase::kDone;
 }
 
-const BuildOutcome& RunBuild(PackageBuild& build) {
+const BuildOutcome& RunBuild(PackageBuild& build, const std::function<void()>& betweenSteps) {
   std::mutex mutex;
   std::condition_variable wake;
   bool woken = false;
@@ -461,6 +461,9 @@ const BuildOutcome& RunBuild(PackageBuild& build) {
         build.SetWakeUp(nullptr);
         return build.Outcome();
       case PackageBuild::Next::kStep:
+        if (betweenSteps) {
+          betweenSteps();
+        }
         break;
       case PackageBuild::Next::kWait: {
         // Woken when the item ends or has news of its progress; the timeout lets the host's

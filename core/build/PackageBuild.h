@@ -115,7 +115,9 @@ class PackageBuild {
 };
 
 // Takes every step of build on the calling thread, waiting while an item is in progress: the
-// command line's way, where nothing else needs the thread.
-const BuildOutcome& RunBuild(PackageBuild& build);
+// command line's way, where nothing else needs the thread. betweenSteps, when given, runs
+// between two steps, where a window would let commands run.
+const BuildOutcome& RunBuild(PackageBuild& build,
+                             const std::function<void()>& betweenSteps = nullptr);
 
 }  // namespace tessor

@@ -8,8 +8,8 @@ namespace tessor {
 
 // The folder an XDG base-directory variable stands for: its value when that is an absolute
 // path, else home followed by belowHome (".cache", ".config", ".local/share") when home is
-// absolute; nullopt when neither is. A relative value is ignored, as the specification of those
-// variables asks.
+// absolute; nullopt when neither is. A relative value is ignored, as the XDG base-directory
+// convention asks.
 std::optional<std::string> XdgBaseFolder(const char* xdgValue, const char* home,
                                          std::string_view belowHome);
 

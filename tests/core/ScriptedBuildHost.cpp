@@ -1,8 +1,5 @@
 #include "tests/core/ScriptedBuildHost.h"
 
-#include <condition_variable>
-#include <mutex>
-
 #include "core/base/FailureDescription.h"
 
 namespace tessor::testing {
@@ -61,29 +58,7 @@ void ScriptedBuildHost::BetweenSteps() {
 }
 
 BuildOutcome ScriptedBuildHost::RunSteps(PackageBuild& build) {
-  std::mutex mutex;
-  std::condition_variable wake;
-  bool woken = false;
-  build.SetWakeUp([&] {
-    {
-      const std::lock_guard lock(mutex);
-      woken = true;
-    }
-    wake.notify_all();
-  });
-  PackageBuild::Next next = build.Step();
-  while (next != PackageBuild::Next::kDone) {
-    if (next == PackageBuild::Next::kWait) {
-      std::unique_lock lock(mutex);
-      wake.wait(lock, [&] { return woken; });
-      woken = false;
-    } else {
-      BetweenSteps();
-    }
-    next = build.Step();
-  }
-  build.SetWakeUp(nullptr);
-  return build.Outcome();
+  return RunBuild(build, [this] { BetweenSteps(); });
 }
 
 bool ScriptedBuildHost::InterruptRequested() {
