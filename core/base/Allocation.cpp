@@ -1,5 +1,7 @@
 #include "core/base/Allocation.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdlib>
 
@@ -31,6 +33,7 @@ void* AllocateBytes(std::size_t size) noexcept {
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block != nullptr) {
     ++g_live;
+    AdviseLargePages(block, size);
   }
   return block;
 }
@@ -43,6 +46,25 @@ void* ResizeBytes(void* block, std::size_t size) noexcept {
     return nullptr;
   }
   return std::realloc(block, size == 0 ? 1 : size);
+}
+
+void AdviseLargePages(void* block, std::size_t size) noexcept {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  if (size < kLargePage) {
+    return;
+  }
+  const auto begin = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t end = (begin + size) & ~(kLargePage - 1);
+  if (end > first) {
+    // Only advice: where it is refused, the memory works as before.
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  }
+#else
+  (void)block;
+  (void)size;
+#endif
 }
 
 void ReleaseBytes(void* block) noexcept {

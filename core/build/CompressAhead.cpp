@@ -14,6 +14,7 @@
 #include "core/cache/PreviousPackage.h"
 #include "core/format/EntryDeflater.h"
 #include "core/format/WholeBufferDeflater.h"
+#include "core/io/ReadableFile.h"
 #include "core/io/SpillFile.h"
 #include "core/source/SourceDeflation.h"
 
@@ -466,8 +467,10 @@ void CompressAhead::Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, Ahe
   if (!MethodFor(m_compressor, job.sizeBytes).wholeBuffer) {
     record.entryData.reserve(compressBound(static_cast<uLong>(job.sizeBytes)));
   }
+  // The worker that sized the job found a regular file there.
   record.identity = DeflateSourceFile(
-      job.path, *deflater, [&](std::int32_t size) { record.uncompressedSize = size; },
+      OpenRegularFileWithInfo(job.path, ReadLock::kShared, EarlierLook::kRegularFile), *deflater,
+      [&](std::int32_t size) { record.uncompressedSize = size; },
       [&](const std::uint8_t* bytes, std::size_t count) {
         record.entryData.insert(record.entryData.end(), bytes, bytes + count);
       },

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/Allocation.h"
 #include "core/base/Sha256.h"
 #include "core/format/Compressor.h"
 #include "core/format/EntryDeflater.h"
@@ -30,7 +31,7 @@ class SpillFile;
 struct AheadRecord {
   SourceIdentity identity;  // of the file as it was read
   std::int32_t uncompressedSize = 0;
-  std::vector<std::uint8_t> entryData;
+  std::vector<std::uint8_t, LargePageAllocator<std::uint8_t>> entryData;
   Sha256Digest sourceDigest{};  // of the bytes the record holds, when asked for
   bool copied = false;          // taken from the previous package rather than deflated
 };

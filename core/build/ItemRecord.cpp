@@ -1,6 +1,7 @@
 #include "core/build/ItemRecord.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "core/build/CompressAhead.h"
 #include "core/format/EntryDeflater.h"
 #include "core/format/PackageWriter.h"
+#include "core/io/ReadableFile.h"
 #include "core/io/SafeFileWriter.h"
 #include "core/source/SourceDeflation.h"
 #include "core/source/SourceIdentity.h"
@@ -37,32 +39,37 @@ ItemRecordKind WriteRecordMadeAhead(ItemRecordTools& tools, const AheadRecord& r
 }
 
 // Copies the previous package's record of the same source bytes; false when there is none or
-// it could not be copied whole, leaving the package as it was.
-bool CopyPreviousRecord(ItemRecordTools& tools, const std::string& path, const ItemPacing& pacing) {
+// it could not be copied whole, leaving the package as it was and the source at its start.
+bool CopyPreviousRecord(ItemRecordTools& tools, const OpenedFile& source,
+                        const ItemPacing& pacing) {
   if (tools.cache == nullptr || !tools.cache->previous) {
     return false;
   }
   const PreviousPackage& previous = *tools.cache->previous;
   // The digest is of the bytes as they are now: the copied record holds exactly those.
-  const std::optional<ReusableRecord> match = previous.Match(path, pacing.betweenPieces);
-  if (!match) {
-    return false;
-  }
-  const CachedRecord& record = match->record;
-  tools.writer.BeginRecord(record.uncompressedSize);
-  if (!previous.CopyEntryData(record, [&](const std::uint8_t* bytes, std::size_t count) {
-        tools.writer.AppendRecordData(bytes, count);
-      })) {
+  const std::optional<ReusableRecord> match = previous.Match(source, pacing.betweenPieces);
+  if (match) {
+    const CachedRecord& record = match->record;
+    tools.writer.BeginRecord(record.uncompressedSize);
+    if (previous.CopyEntryData(record, [&](const std::uint8_t* bytes, std::size_t count) {
+          tools.writer.AppendRecordData(bytes, count);
+        })) {
+      tools.writer.EndRecord();
+      Remember(tools, record.uncompressedSize, record.sourceDigest);
+      return true;
+    }
     tools.writer.AbandonRecord();
-    return false;
   }
-  tools.writer.EndRecord();
-  Remember(tools, record.uncompressedSize, record.sourceDigest);
-  return true;
+  // Deflated from the same opened file, read again from its start.
+  if (::lseek(source.file.Get(), 0, SEEK_SET) != 0) {
+    throw EReadError(kStreamReadMessage);
+  }
+  return false;
 }
 
 // The record goes out as it is produced, so memory does not grow with the file.
-void DeflateIntoPackage(ItemRecordTools& tools, const std::string& path, const ItemPacing& pacing) {
+void DeflateIntoPackage(ItemRecordTools& tools, const OpenedFile& source,
+                        const ItemPacing& pacing) {
   EntryDeflater& deflater = *tools.deflater;
   std::optional<Sha256> digest;
   if (tools.cache != nullptr) {
@@ -70,7 +77,7 @@ void DeflateIntoPackage(ItemRecordTools& tools, const std::string& path, const I
   }
   std::int32_t uncompressedSize = 0;
   DeflateSourceFile(
-      path, deflater,
+      source, deflater,
       [&](std::int32_t size) {
         uncompressedSize = size;
         tools.writer.BeginRecord(size);
@@ -87,18 +94,26 @@ void DeflateIntoPackage(ItemRecordTools& tools, const std::string& path, const I
 
 }  // namespace
 
+ItemLook LookAtItem(const std::string& path) {
+  ItemLook look;
+  look.there = ::stat(path.c_str(), &look.info) == 0 && !S_ISDIR(look.info.st_mode);
+  return look;
+}
+
 ItemRecordKind WriteItemRecord(ItemRecordTools& tools, std::int32_t index, const std::string& path,
-                               const ItemPacing& pacing) {
+                               const ItemLook& look, const ItemPacing& pacing) {
+  // Taken even for an item that is not there: the offer is forgotten, and what it holds freed.
   std::optional<AheadRecord> record;
   if (tools.ahead != nullptr) {
     record = tools.ahead->Take(index, path, pacing.bytesRead);
   }
-  // One look, taken after the work ahead is over, tells both whether the item is there and
-  // whether a record made ahead from this path was made from the file it names now.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+  // The step's one look tells both whether the item is there and whether a record made ahead
+  // from this path was made from the file it named then: the package holds the file as it was
+  // at its step, or as it is when it is read after.
+  if (!look.there) {
     return ItemRecordKind::kMissing;
   }
+  const struct stat& info = look.info;
   // Refused before the build began; here only when the list changed since (commands run
   // between items) or a name was pointed at the package meanwhile.
   if (tools.file.Holds(info)) {
@@ -112,10 +127,22 @@ ItemRecordKind WriteItemRecord(ItemRecordTools& tools, std::int32_t index, const
     return WriteRecordMadeAhead(tools, *record, pacing);
   }
   record.reset();
-  if (CopyPreviousRecord(tools, path, pacing)) {
+  std::optional<OpenedFile> source;
+  try {
+    source = OpenRegularFileWithInfo(
+        path, ReadLock::kShared,
+        S_ISREG(info.st_mode) ? EarlierLook::kRegularFile : EarlierLook::kNone);
+  } catch (const EFOpenError&) {
+    // Gone since the step looked: missing, as a later look would have found it.
+    if (!LookAtItem(path).there) {
+      return ItemRecordKind::kMissing;
+    }
+    throw;
+  }
+  if (CopyPreviousRecord(tools, *source, pacing)) {
     return ItemRecordKind::kCopied;
   }
-  DeflateIntoPackage(tools, path, pacing);
+  DeflateIntoPackage(tools, *source, pacing);
   return ItemRecordKind::kDeflated;
 }
 

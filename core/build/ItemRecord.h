@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,12 +37,20 @@ struct ItemPacing {
 
 enum class ItemRecordKind { kMissing, kDeflated, kCopied };
 
+// What the item's step found at its path, looked at once as the step began.
+struct ItemLook {
+  bool there = false;  // something but a folder
+  struct stat info {};
+};
+// Looks at path as an item's step does.
+ItemLook LookAtItem(const std::string& path);
+
 // Writes the record of the item at index, whose source is at path: one made ahead from the
-// same file, else one copied from the previous package when the source's bytes are unchanged,
-// else one deflated now. kMissing, writing nothing, when nothing but a folder (or nothing at
-// all) is at path. Throws what reading the source or writing the package throws, and EFOpenError
-// when path names the package being built.
+// file the step found there (look), else one copied from the previous package when the source's
+// bytes are unchanged, else one deflated now. kMissing, writing nothing, when the step found
+// nothing but a folder (or nothing at all) at path. Throws what reading the source or writing
+// the package throws, and EFOpenError when path names the package being built.
 ItemRecordKind WriteItemRecord(ItemRecordTools& tools, std::int32_t index, const std::string& path,
-                               const ItemPacing& pacing);
+                               const ItemLook& look, const ItemPacing& pacing);
 
 }  // namespace tessor

@@ -134,12 +134,9 @@ void StoreCache(const std::string& packagePath, std::uint64_t packageSize, Build
 
 // Whether the item's source is worth a thread of its own: large, or not a plain file (a FIFO
 // or a device may keep a read waiting).
-bool IsLongItem(const std::string& source, std::uint64_t inlineItemBytes) {
-  struct stat info {};
-  if (::stat(source.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-    return false;
-  }
-  return !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > inlineItemBytes;
+bool IsLongItem(const ItemLook& look, std::uint64_t inlineItemBytes) {
+  return look.there && (!S_ISREG(look.info.st_mode) ||
+                        static_cast<std::uint64_t>(look.info.st_size) > inlineItemBytes);
 }
 
 }  // namespace
@@ -236,30 +233,32 @@ void PackageBuild::Start() {
   }
   try {
     m_sourceFolder = m_host.SourceFolder();
-    RefuseSourcesThatAreThePackage(m_list, *m_packagePath, m_sourceFolder);
-    m_generator.Reseed();
+    m_itemCount = m_list.Count();
     // Opened before the writer takes the path, which may empty a file it must write in place.
     if (m_resources.recordCacheFolder) {
       m_cache.reset(new BuildCacheUse{CacheFolder(*m_resources.recordCacheFolder), nullptr, {}});
       m_cache->previous =
           PreviousPackage::Open(m_cache->folder, *m_packagePath, m_resources.compressor);
     }
-    m_file = std::make_unique<SafeFileWriter>(*m_packagePath, m_resources.spareFolder);
-    m_writer = std::make_unique<PackageWriter>(*m_file);
-    HeaderOptions options;
-    options.usePassword = m_host.UsePassword();
-    options.password = m_host.PasswordText();
-    options.useCryptography = m_host.UseCryptography();
-    options.itemCount = m_list.Count();
-    m_writer->WriteHeader(options, m_generator);
-    m_itemCount = options.itemCount;
-    m_host.SetProgressMaximum(m_itemCount - 1);
+    // The workers start on the list while this thread looks at every source below; a build
+    // refused there only drops what they made.
     if (m_resources.workers > 1) {
       m_ahead = std::make_unique<CompressAhead>(
           m_resources.workers, m_resources.aheadBudgetBytes, m_cache != nullptr,
           m_cache ? m_cache->previous.get() : nullptr, m_resources.compressor, *m_packagePath);
       OfferItemsAfter(-1);
     }
+    RefuseSourcesThatAreThePackage(m_list, *m_packagePath, m_sourceFolder);
+    m_generator.Reseed();
+    m_file = std::make_unique<SafeFileWriter>(*m_packagePath, m_resources.spareFolder);
+    m_writer = std::make_unique<PackageWriter>(*m_file);
+    HeaderOptions options;
+    options.usePassword = m_host.UsePassword();
+    options.password = m_host.PasswordText();
+    options.useCryptography = m_host.UseCryptography();
+    options.itemCount = m_itemCount;
+    m_writer->WriteHeader(options, m_generator);
+    m_host.SetProgressMaximum(m_itemCount - 1);
     // The first item belongs to the step that chose the package: nothing runs in between.
     m_phase = Phase::kItem;
     StepItem();
@@ -277,7 +276,8 @@ void PackageBuild::StepItem() {
   // relative entries live.
   m_entry = m_list.PathAt(m_index);
   m_source = SourcePathOf(m_entry, m_sourceFolder);
-  if (!IsLongItem(m_source, m_resources.inlineItemBytes)) {
+  const ItemLook look = LookAtItem(m_source);
+  if (!IsLongItem(look, m_resources.inlineItemBytes)) {
     ItemRecordTools tools{*m_writer,     *m_file,       m_deflater,
                           m_ahead.get(), m_cache.get(), m_resources.compressor};
     const ItemPacing pacing{[this](std::uint64_t bytes) {
@@ -292,7 +292,7 @@ void PackageBuild::StepItem() {
                               }
                             }};
     try {
-      const ItemRecordKind kind = WriteItemRecord(tools, m_index, m_source, pacing);
+      const ItemRecordKind kind = WriteItemRecord(tools, m_index, m_source, look, pacing);
       NoteItem(kind != ItemRecordKind::kMissing, kind == ItemRecordKind::kCopied);
     } catch (const BuildStopped&) {
       EndInterrupted();
@@ -306,7 +306,7 @@ void PackageBuild::StepItem() {
   m_lastWake = m_resources.clock ? m_resources.clock() : std::chrono::steady_clock::now();
   m_phase = Phase::kItemRunning;
   m_itemThread->Start(
-      [this, index = m_index, source = m_source] {
+      [this, index = m_index, source = m_source, look] {
         const auto betweenPieces = [this] {
           if (m_stopRequested) {
             throw BuildStopped{};
@@ -327,7 +327,7 @@ void PackageBuild::StepItem() {
                                 betweenPieces};
         ItemRecordTools tools{*m_writer,     *m_file,       m_deflater,
                               m_ahead.get(), m_cache.get(), m_resources.compressor};
-        const ItemRecordKind kind = WriteItemRecord(tools, index, source, pacing);
+        const ItemRecordKind kind = WriteItemRecord(tools, index, source, look, pacing);
         m_itemPresent = kind != ItemRecordKind::kMissing;
         m_itemCopied = kind == ItemRecordKind::kCopied;
       },

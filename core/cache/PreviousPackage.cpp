@@ -80,13 +80,27 @@ std::optional<ReusableRecord> PreviousPackage::Match(const std::string& path,
   if (knownSize && *knownSize != 0 && !HasRecordOfSize(*knownSize)) {
     return std::nullopt;
   }
+  std::optional<OpenedFile> source;
+  try {
+    source = OpenRegularFileWithInfo(path, ReadLock::kShared,
+                                     knownSize ? EarlierLook::kRegularFile : EarlierLook::kNone);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return Match(*source, betweenPieces);
+}
+
+std::optional<ReusableRecord> PreviousPackage::Match(
+    const OpenedFile& source, const std::function<void()>& betweenPieces) const {
+  if (m_changed) {
+    return std::nullopt;
+  }
+  if (source.info.st_size != 0 &&
+      !HasRecordOfSize(static_cast<std::uint64_t>(source.info.st_size))) {
+    return std::nullopt;  // no record of that size: not worth reading the file twice
+  }
   std::optional<SourceDigest> digest;
   try {
-    const OpenedFile source = OpenRegularFileWithInfo(path);
-    if (source.info.st_size != 0 &&
-        !HasRecordOfSize(static_cast<std::uint64_t>(source.info.st_size))) {
-      return std::nullopt;  // no record of that size: not worth reading the file twice
-    }
     digest = DigestSourceFile(source, betweenPieces);
   } catch (const std::exception&) {
     return std::nullopt;

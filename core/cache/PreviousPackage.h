@@ -14,6 +14,7 @@
 #include "core/base/FileDescriptor.h"
 #include "core/cache/RecordCache.h"
 #include "core/format/Compressor.h"
+#include "core/io/ReadableFile.h"
 #include "core/source/SourceIdentity.h"
 
 namespace tessor {
@@ -44,12 +45,17 @@ class PreviousPackage {
 
   // Digests the source at path as a build reads it and finds a record made from the same bytes.
   // nullopt when there is none, when the source cannot be read (its own step reports that) or
-  // when the package is known to have changed. knownSize, the size the source had a moment ago,
-  // only spares opening a source no record can match; the size of the file as opened decides.
+  // when the package is known to have changed. knownSize, the size of the regular file the
+  // caller found at path a moment ago, spares opening a source no record can match and stands
+  // for the look before opening; the size of the file as opened decides.
   // Only what betweenPieces throws passes through.
   std::optional<ReusableRecord> Match(const std::string& path,
                                       const std::function<void()>& betweenPieces,
                                       std::optional<std::uint64_t> knownSize = std::nullopt) const;
+  // The same for a source already open, read from its current position to its end (when its
+  // size leaves a match possible).
+  std::optional<ReusableRecord> Match(const OpenedFile& source,
+                                      const std::function<void()>& betweenPieces) const;
 
   // Hands the record's entry data to sink in pieces, after checking the sizes stored before it.
   // false when it cannot be read or the package changed before the last byte was read, and then

@@ -15,6 +15,33 @@ namespace {
 
 constexpr std::size_t kOutputPiece = 64 * 1024;
 
+// The largest buffer of a source held whole, or of its output, that is kept for the next entry.
+constexpr std::size_t kKeptWholeBufferBytes = std::size_t{4} << 20;
+
+// Makes block hold at least size bytes, contents not kept; false, with block released, when
+// the memory cannot be had.
+bool EnsureRoom(ByteBlock& block, std::size_t& room, std::size_t size) {
+  if (block && room >= size) {
+    return true;
+  }
+  block.reset();
+  room = 0;
+  // One spare byte, so that an empty source still has a buffer.
+  block.reset(static_cast<std::uint8_t*>(AllocateBytes(size + 1)));
+  if (!block) {
+    return false;
+  }
+  room = size + 1;
+  return true;
+}
+
+void ReleaseIfLarge(ByteBlock& block, std::size_t& room) noexcept {
+  if (room > kKeptWholeBufferBytes) {
+    block.reset();
+    room = 0;
+  }
+}
+
 [[noreturn]] void ThrowZlibFailure(int result) {
   if (result == Z_MEM_ERROR) {
     throw EOutOfMemory(kOutOfMemoryMessage);
@@ -70,8 +97,11 @@ std::uint64_t EntryDeflater::Consumed() const noexcept {
 }
 
 void EntryDeflater::Begin(std::uint64_t sourceSize) {
-  m_wholeInput.reset();
+  // What the entry before left, if it ended early.
+  ReleaseIfLarge(m_wholeInput, m_wholeInputRoom);
+  ReleaseIfLarge(m_wholeOutput, m_wholeOutputRoom);
   m_method = MethodFor(m_compressor, sourceSize);
+  m_wholeSize = 0;
   if (!m_method.wholeBuffer) {
     StartStream(m_method.level);
     deflateReset(&m_stream->z);
@@ -80,14 +110,16 @@ void EntryDeflater::Begin(std::uint64_t sourceSize) {
   if (!m_whole) {
     m_whole = std::make_unique<WholeBufferDeflater>(m_method.level);
   }
-  m_wholeSize = static_cast<std::size_t>(sourceSize);
   m_wholeFilled = 0;
   m_wholeProduced = 0;
-  // One spare byte, so that an empty source still has a buffer.
-  m_wholeInput.reset(static_cast<std::uint8_t*>(AllocateBytes(m_wholeSize + 1)));
-  if (!m_wholeInput) {
+  if (!EnsureRoom(m_wholeInput, m_wholeInputRoom, static_cast<std::size_t>(sourceSize))) {
     throw EStreamError(kStreamGrowthMessage);  // as a source that does not fit in memory
   }
+  m_wholeSize = static_cast<std::size_t>(sourceSize);
+}
+
+std::uint8_t* EntryDeflater::WholeInputRoom() noexcept {
+  return m_method.wholeBuffer && m_wholeInput ? m_wholeInput.get() + m_wholeFilled : nullptr;
 }
 
 void EntryDeflater::Feed(const std::uint8_t* input, std::size_t size, bool last, const Sink& sink) {
@@ -103,27 +135,28 @@ void EntryDeflater::FeedWhole(const std::uint8_t* input, std::size_t size, bool 
   if (!m_wholeInput || size > m_wholeSize - m_wholeFilled) {
     throw EStreamError(kStreamGrowthMessage);
   }
-  std::memcpy(m_wholeInput.get() + m_wholeFilled, input, size);
+  std::uint8_t* const place = m_wholeInput.get() + m_wholeFilled;
+  if (input != place) {  // read elsewhere than WholeInputRoom
+    std::memcpy(place, input, size);
+  }
   m_wholeFilled += size;
   if (!last) {
     return;
   }
   const std::size_t room = WholeBufferBound(m_wholeFilled);
-  const ByteBlock output(static_cast<std::uint8_t*>(AllocateBytes(room)));
-  if (!output) {
-    m_wholeInput.reset();
+  if (!EnsureRoom(m_wholeOutput, m_wholeOutputRoom, room)) {
+    ReleaseIfLarge(m_wholeInput, m_wholeInputRoom);
     throw EOutOfMemory(kOutOfMemoryMessage);
   }
   const std::size_t produced =
-      m_whole->Compress(m_wholeInput.get(), m_wholeFilled, output.get(), room);
-  // The source goes before the output is handed on, so a sink that keeps a copy never holds it
-  // beside both buffers.
-  m_wholeInput.reset();
-  for (std::size_t done = 0; done < produced; done += kOutputPiece) {
-    const std::size_t count = std::min(kOutputPiece, produced - done);
-    sink(output.get() + done, count);
-    m_wholeProduced += count;
-  }
+      m_whole->Compress(m_wholeInput.get(), m_wholeFilled, m_wholeOutput.get(), room);
+  // A large source goes before the output is handed on, so a sink that keeps a copy never
+  // holds it beside both buffers.
+  ReleaseIfLarge(m_wholeInput, m_wholeInputRoom);
+  // In one piece, so that a sink which keeps the stream can take it at its exact size.
+  sink(m_wholeOutput.get(), produced);
+  m_wholeProduced = produced;
+  ReleaseIfLarge(m_wholeOutput, m_wholeOutputRoom);
 }
 
 void EntryDeflater::FeedStream(const std::uint8_t* input, std::size_t size, bool last,

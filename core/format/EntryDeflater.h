@@ -38,6 +38,10 @@ class EntryDeflater {
   // ends the stream. Throws EOutOfMemory, or EStreamError when the compression fails otherwise
   // or more input comes than Begin announced for a source held whole.
   void Feed(const std::uint8_t* input, std::size_t size, bool last, const Sink& sink);
+  // Where the current entry's source may be placed whole before Feed is given it, piece by
+  // piece in order: it is then compressed where it lies instead of being copied there. nullptr
+  // when this entry is compressed in pieces.
+  std::uint8_t* WholeInputRoom() noexcept;
   // Bytes produced for the current entry so far.
   std::uint64_t Produced() const noexcept;
   // Input bytes taken for the current entry so far.
@@ -57,7 +61,13 @@ class EntryDeflater {
   bool m_initialised = false;
   ByteBlock m_output;  // zlib's output piece
   std::unique_ptr<WholeBufferDeflater> m_whole;
-  ByteBlock m_wholeInput;  // the source held whole, released as soon as it is compressed
+  // The source held whole and its compressed stream. Kept from entry to entry while they are
+  // small, so that a run of sources needs no fresh memory (each page of it would be a fault);
+  // a larger one is released as soon as its entry is compressed.
+  ByteBlock m_wholeInput;
+  std::size_t m_wholeInputRoom = 0;
+  ByteBlock m_wholeOutput;
+  std::size_t m_wholeOutputRoom = 0;
   std::size_t m_wholeSize = 0;
   std::size_t m_wholeFilled = 0;
   std::uint64_t m_wholeProduced = 0;

@@ -113,8 +113,7 @@ void PackageWriter::AbandonRecord() {
   m_recordDataLength = 0;
 }
 
-void PackageWriter::WriteRecord(std::int32_t uncompressedSize,
-                                const std::vector<std::uint8_t>& data,
+void PackageWriter::WriteRecord(std::int32_t uncompressedSize, std::span<const std::uint8_t> data,
                                 const std::function<void()>& betweenPieces) {
   const std::int32_t length = StoredLength(data.size());
   m_recordStart = m_file.Offset();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ class PackageWriter {
   void AbandonRecord();
 
   // A record whose data is at hand; betweenPieces runs between pieces of tens of megabytes.
-  void WriteRecord(std::int32_t uncompressedSize, const std::vector<std::uint8_t>& data,
+  void WriteRecord(std::int32_t uncompressedSize, std::span<const std::uint8_t> data,
                    const std::function<void()>& betweenPieces);
 
   // Where the next record starts, and how many data bytes the record begun last holds.

@@ -29,15 +29,17 @@ void RequireRegularFile(const std::string& path, const struct stat& info) {
 
 }  // namespace
 
-OpenedFile OpenRegularFileWithInfo(const std::string& path, ReadLock lock) {
+OpenedFile OpenRegularFileWithInfo(const std::string& path, ReadLock lock, EarlierLook earlier) {
   // Looked at before opening too: opening a device can have effects of its own (a tape
-  // rewinds, a terminal becomes ours).
+  // rewinds, a watchdog starts).
   OpenedFile opened;
-  if (::stat(path.c_str(), &opened.info) != 0) {
-    throw CannotOpenFile(path, errno);
+  if (earlier == EarlierLook::kNone) {
+    if (::stat(path.c_str(), &opened.info) != 0) {
+      throw CannotOpenFile(path, errno);
+    }
+    RequireRegularFile(path, opened.info);
   }
-  RequireRegularFile(path, opened.info);
-  opened.file = FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  opened.file = FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!opened.file.IsOpen()) {
     throw CannotOpenFile(path, errno);
   }

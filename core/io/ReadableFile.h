@@ -29,8 +29,14 @@ struct OpenedFile {
   struct stat info {};
 };
 
+// Whether the caller looked at the path a moment ago and found a regular file there: that look
+// then stands for the one taken before opening, which keeps devices unopened. Either way the
+// file is looked at again once open, and only a regular file passes.
+enum class EarlierLook { kNone, kRegularFile };
+
 // Opens as OpenRegularFileForReading does, and throws the same.
-OpenedFile OpenRegularFileWithInfo(const std::string& path, ReadLock lock = ReadLock::kShared);
+OpenedFile OpenRegularFileWithInfo(const std::string& path, ReadLock lock = ReadLock::kShared,
+                                   EarlierLook earlier = EarlierLook::kNone);
 
 // Reads until count bytes are in or the file ends, going on after interruptions; returns how
 // many were read. Throws EReadError "Stream read error" when the system reports a read error.

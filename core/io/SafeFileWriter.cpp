@@ -21,6 +21,10 @@ namespace tessor {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+// Written bytes handed to the disk while the rest is still being made, so that the sync at the
+// commit only waits for the last few: a package of hundreds of MiB would otherwise be written
+// out all at once after its last record.
+constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
 constexpr int kMaxSymlinkDepth = 40;
 
 // A fresh name beside the target; O_EXCL makes a clash visible and we try the next one.
@@ -269,6 +273,22 @@ void SafeFileWriter::Flush() {
   WriteFully(m_dataDescriptor, m_buffer.data(), m_buffer.size());
   m_written += m_buffer.size();
   m_buffer.clear();
+  StartWriteBack();
+}
+
+void SafeFileWriter::StartWriteBack() noexcept {
+#ifdef __linux__
+  // Only a file synced at the commit gains; a spare file is copied and dropped instead.
+  if (m_written - m_writeBackStart < kWriteBackStep || m_copyOnCommit ||
+      (m_temporaryPath.empty() && !m_syncOnCommit)) {
+    return;
+  }
+  // Only starts the writing; the commit's fsync still decides success, so a failure here has
+  // nothing to report.
+  ::sync_file_range(m_dataDescriptor, static_cast<off_t>(m_writeBackStart),
+                    static_cast<off_t>(m_written - m_writeBackStart), SYNC_FILE_RANGE_WRITE);
+  m_writeBackStart = m_written;
+#endif
 }
 
 void SafeFileWriter::Patch(std::uint64_t offset, const void* bytes, std::size_t count) {
@@ -289,6 +309,7 @@ void SafeFileWriter::DropFrom(std::uint64_t offset) {
     return;
   }
   m_buffer.clear();
+  m_writeBackStart = std::min(m_writeBackStart, offset);
   if (::ftruncate(m_dataDescriptor, static_cast<off_t>(offset)) != 0 ||
       ::lseek(m_dataDescriptor, static_cast<off_t>(offset), SEEK_SET) < 0) {
     throw EWriteError(kStreamWriteMessage);
@@ -309,6 +330,7 @@ void SafeFileWriter::Write(const void* bytes, std::size_t count) {
   } else {
     WriteFully(m_dataDescriptor, bytes, count);
     m_written += count;
+    StartWriteBack();
   }
 }
 

@@ -64,6 +64,7 @@ class SafeFileWriter {
   void ReleaseLock() noexcept;
   [[noreturn]] void FailCreating(int error);
   void Flush();
+  void StartWriteBack() noexcept;
   bool OpenSpareFile(const std::string& folder) noexcept;
   void CopyOverTarget();
   void Abandon() noexcept;
@@ -79,7 +80,8 @@ class SafeFileWriter {
   bool m_syncOnCommit = false;  // written in place: sync before reporting success
   bool m_copyOnCommit = false;  // written to a spare file, copied over the target at the end
   bool m_canPatch = true;
-  std::uint64_t m_written = 0;  // bytes that reached the file
+  std::uint64_t m_written = 0;         // bytes that reached the file
+  std::uint64_t m_writeBackStart = 0;  // bytes before this are on their way to the disk
   std::vector<unsigned char> m_buffer;
   // Device and inode of the locked target and of the file written; taken once, so asking
   // Holds for every item costs no system call.

@@ -4,12 +4,12 @@
 
 namespace tessor {
 
-SourceIdentity DeflateSourceFile(const std::string& path, EntryDeflater& deflater,
+SourceIdentity DeflateSourceFile(const OpenedFile& source, EntryDeflater& deflater,
                                  const std::function<void(std::int32_t)>& onSize,
                                  const EntryDeflater::Sink& sink,
                                  const std::function<void()>& betweenPieces, Sha256* inputDigest) {
   return ReadSourcePieces(
-      path,
+      source,
       [&](std::int32_t size) {
         // The size decides how the source is compressed; it is known before the first piece.
         deflater.Begin(static_cast<std::uint64_t>(size));
@@ -21,7 +21,15 @@ SourceIdentity DeflateSourceFile(const std::string& path, EntryDeflater& deflate
         }
         deflater.Feed(bytes, count, last, sink);
       },
-      betweenPieces);
+      betweenPieces, [&](std::size_t) { return deflater.WholeInputRoom(); });
+}
+
+SourceIdentity DeflateSourceFile(const std::string& path, EntryDeflater& deflater,
+                                 const std::function<void(std::int32_t)>& onSize,
+                                 const EntryDeflater::Sink& sink,
+                                 const std::function<void()>& betweenPieces, Sha256* inputDigest) {
+  return DeflateSourceFile(OpenRegularFileWithInfo(path), deflater, onSize, sink, betweenPieces,
+                           inputDigest);
 }
 
 }  // namespace tessor

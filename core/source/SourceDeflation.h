@@ -27,5 +27,11 @@ SourceIdentity DeflateSourceFile(const std::string& path, EntryDeflater& deflate
                                  const EntryDeflater::Sink& sink,
                                  const std::function<void()>& betweenPieces,
                                  Sha256* inputDigest = nullptr);
+// The same, for a source already opened with OpenRegularFileWithInfo.
+SourceIdentity DeflateSourceFile(const OpenedFile& source, EntryDeflater& deflater,
+                                 const std::function<void(std::int32_t)>& onSize,
+                                 const EntryDeflater::Sink& sink,
+                                 const std::function<void()>& betweenPieces,
+                                 Sha256* inputDigest = nullptr);
 
 }  // namespace tessor

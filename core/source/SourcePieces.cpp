@@ -22,7 +22,7 @@ SourceIdentity ReadSourcePieces(
 SourceIdentity ReadSourcePieces(
     const OpenedFile& source, const std::function<void(std::int32_t)>& onSize,
     const std::function<void(const std::uint8_t* bytes, std::size_t count, bool last)>& onPiece,
-    const std::function<void()>& betweenPieces) {
+    const std::function<void()>& betweenPieces, const WholeSourceRoom& roomForWhole) {
   const FileDescriptor& file = source.file;
   const struct stat& info = source.info;
   const SourceIdentity identity = SourceIdentity::Of(info);
@@ -46,19 +46,24 @@ SourceIdentity ReadSourcePieces(
 
   const auto length = static_cast<std::size_t>(info.st_size);
   const std::size_t pieceBytes = std::min(length, kSourcePieceBytes);
-  const ByteBlock piece(static_cast<std::uint8_t*>(AllocateBytes(pieceBytes)));
-  if (!piece) {
-    throw EStreamError(kStreamGrowthMessage);
-  }
   onSize(static_cast<std::int32_t>(length));
+  std::uint8_t* const room = roomForWhole ? roomForWhole(length) : nullptr;
+  ByteBlock piece;
+  if (room == nullptr) {
+    piece.reset(static_cast<std::uint8_t*>(AllocateBytes(pieceBytes)));
+    if (!piece) {
+      throw EStreamError(kStreamGrowthMessage);
+    }
+  }
   std::size_t done = 0;
   while (done < length) {
     const std::size_t want = std::min(pieceBytes, length - done);
-    if (ReadFully(file.Get(), piece.get(), want) < want) {
+    std::uint8_t* const place = room != nullptr ? room + done : piece.get();
+    if (ReadFully(file.Get(), place, want) < want) {
       throw EReadError(kStreamReadMessage);  // it shrank since it was measured
     }
     done += want;
-    onPiece(piece.get(), want, done == length);
+    onPiece(place, want, done == length);
     betweenPieces();
   }
   return identity;

@@ -27,11 +27,16 @@ SourceIdentity ReadSourcePieces(
     const std::function<void(const std::uint8_t* bytes, std::size_t count, bool last)>& onPiece,
     const std::function<void()>& betweenPieces);
 
+// Asked once, after onSize, by a reader of a source that claims a size: a place with room for
+// all its bytes, into which each piece is then read where it belongs (sparing a copy for a
+// consumer that needs the source whole), or nullptr for pieces in a buffer of the reader's own.
+using WholeSourceRoom = std::function<std::uint8_t*(std::size_t length)>;
+
 // The same, for a source already opened with OpenRegularFileWithInfo; reading starts at the
 // file's current position.
 SourceIdentity ReadSourcePieces(
     const OpenedFile& source, const std::function<void(std::int32_t)>& onSize,
     const std::function<void(const std::uint8_t* bytes, std::size_t count, bool last)>& onPiece,
-    const std::function<void()>& betweenPieces);
+    const std::function<void()>& betweenPieces, const WholeSourceRoom& roomForWhole = nullptr);
 
 }  // namespace tessor
