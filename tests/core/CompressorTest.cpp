@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "core/settings/CompressorSetting.h"
-#include "core/format/EntryDeflater.h"
 #include "core/base/Errors.h"
+#include "core/format/EntryDeflater.h"
+#include "core/format/WholeBufferDeflater.h"
+#include "core/settings/CompressorSetting.h"
 #include "core/source/SourceDeflation.h"
 #include "core/source/SourcePieces.h"
-#include "core/format/WholeBufferDeflater.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
 
@@ -91,7 +91,9 @@ TEST(CompressorTest, NamesAreTheOnesTheCommandLineAndTheSettingUse) {
 
 // Sources of many sizes through one deflater per compressor, in pieces and one after another:
 // each record is the one stream a fresh compressor makes of the whole source at the compressor's
-// level, and inflates back to the source with zlib.
+// level, and inflates back to the source with zlib. The deflater keeps the buffers of a source
+// held whole for the next source while they are small (4 MiB): the sizes go past that and
+// back, and a source shorter than the one before must not see what that one left.
 TEST(CompressorTest, EveryRecordIsTheWholeSourcesStreamAndInflatesWithZlib) {
   testing::TemporaryFolder folder;
   const std::vector<std::string> contents = {
@@ -101,6 +103,12 @@ TEST(CompressorTest, EveryRecordIsTheWholeSourcesStreamAndInflatesWithZlib) {
       RandomBytes(kSourcePieceBytes, 2),
       TextLike(kSourcePieceBytes + 12345, 3),
       std::string(kSourcePieceBytes + 1, 'z'),
+      // Runs of one byte: quick at every level.
+      std::string(5 * kSourcePieceBytes, 'y'),
+      "b",
+      std::string(3 * kSourcePieceBytes + 5, 'w'),
+      TextLike(1000, 6),
+      "",
   };
   const struct {
     Compressor compressor;

@@ -10,6 +10,7 @@
 
 #include "core/base/Errors.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestBytes.h"
 
 namespace tessor {
 namespace {
@@ -47,6 +48,27 @@ TEST(SafeFileWriter, CreatesReplacesAndLeavesNothingElse) {
   }
   EXPECT_EQ(ReadFileBytes(target), "head" + big + "tail");
   EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+// Bytes are handed to the disk every few MiB while the file is still being written; cutting the
+// file back below what was handed over and writing on must still leave exactly what was written.
+TEST(SafeFileWriter, AFileOfManyMegabytesCutBackAndWrittenOnHoldsWhatWasWritten) {
+  testing::TemporaryFolder folder;
+  const std::string target = folder / "file";
+  const std::string first = testing::RandomBytes(20u << 20, 1);
+  const std::string then = testing::RandomBytes(12u << 20, 2);
+  const std::size_t kept = (9u << 20) + 5;
+  {
+    SafeFileWriter writer(target);
+    for (std::size_t done = 0; done < first.size(); done += 1u << 20) {
+      writer.Write(first.data() + done, 1u << 20);
+    }
+    writer.DropFrom(kept);
+    writer.Write(then.data(), 100);  // buffered
+    writer.Write(then.data() + 100, then.size() - 100);
+    writer.Commit();
+  }
+  EXPECT_TRUE(ReadFileBytes(target) == first.substr(0, kept) + then);
 }
 
 TEST(SafeFileWriter, AWriterDroppedWithoutCommitKeepsThePreviousFile) {
