@@ -14,6 +14,7 @@
 
 #include "core/base/Errors.h"
 #include "core/base/FileDescriptor.h"
+#include "core/io/NamelessFile.h"
 #include "core/io/PathParts.h"
 #include "core/io/WriteFully.h"
 
@@ -205,18 +206,8 @@ void SafeFileWriter::OpenSpecialFile() {
 }
 
 bool SafeFileWriter::OpenSpareFile(const std::string& folder) noexcept {
-  // Nameless, so nothing is left behind whatever ends the process.
-  m_dataDescriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (m_dataDescriptor >= 0) {
-    return true;
-  }
-  std::string pattern = folder + "/.tessor-spare-XXXXXX";
-  m_dataDescriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (m_dataDescriptor < 0) {
-    return false;
-  }
-  ::unlink(pattern.c_str());
-  return true;
+  m_dataDescriptor = OpenNamelessFile(folder, "tessor-spare");
+  return m_dataDescriptor >= 0;
 }
 
 void SafeFileWriter::CopyOverTarget() {

@@ -4,37 +4,28 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <vector>
 
 #include "core/base/Errors.h"
+#include "core/io/NamelessFile.h"
 #include "core/io/PathParts.h"
 #include "core/io/WriteFully.h"
 
 namespace tessor {
 namespace {
 
-int MakeUnnamedFile(const std::string& packagePath) {
+int MakeSpillFile(const std::string& packagePath) {
   const std::string folder = FolderOf(packagePath);
-  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (unnamed >= 0) {
-    return unnamed;
+  const std::string stem = NameOf(packagePath) + ".spill";
+  const int file = OpenNamelessFile(folder, stem);
+  if (file < 0) {
+    throw CannotCreateFile(folder + "/." + stem, errno);
   }
-  // A file system without unnamed files: a name for an instant, hidden, then none.
-  std::string name = folder + "/." + NameOf(packagePath) + ".spill-XXXXXX";
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back('\0');
-  const int named = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (named < 0) {
-    throw CannotCreateFile(name, errno);
-  }
-  ::unlink(buffer.data());
-  return named;
+  return file;
 }
 
 }  // namespace
 
-SpillFile::SpillFile(const std::string& packagePath) : m_file(MakeUnnamedFile(packagePath)) {}
+SpillFile::SpillFile(const std::string& packagePath) : m_file(MakeSpillFile(packagePath)) {}
 
 void SpillFile::WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count) {
   WriteFullyAt(m_file.Get(), offset, bytes, count);

@@ -8,24 +8,21 @@
 #include "core/base/AbsolutePath.h"
 #include "core/base/Errors.h"
 #include "core/io/ReadableFile.h"
-#include "core/settings/DefaultPassword.h"
+#include "core/settings/XdgFolder.h"
 
 namespace tessor {
 namespace {
 
-constexpr const char* kFileName = "compressor";
+// Beside the default password.
+constexpr const char* kRelativePath = "/tessor/compressor";
 // Longer than any name with its line end: a file that holds more is not a setting.
 constexpr std::size_t kLongestSetting = 64;
 
 }  // namespace
 
 std::optional<std::string> CompressorSettingPath(const char* xdgConfigHome, const char* home) {
-  // Beside the default password, wherever the rules for that one put it.
-  std::optional<std::string> path = DefaultPasswordPath(xdgConfigHome, home);
-  if (path) {
-    path->replace(path->rfind('/') + 1, std::string::npos, kFileName);
-  }
-  return path;
+  const std::optional<std::string> base = XdgBaseFolder(xdgConfigHome, home, ".config");
+  return base ? std::optional<std::string>(*base + kRelativePath) : std::nullopt;
 }
 
 Compressor ReadCompressorSettingFile(const std::string& path) {
