@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +12,6 @@
 
 #include "core/cache/PreviousPackage.h"
 #include "core/format/EntryDeflater.h"
-#include "core/format/WholeBufferDeflater.h"
 #include "core/io/ReadableFile.h"
 #include "core/io/SpillFile.h"
 #include "core/source/SourceDeflation.h"
@@ -38,10 +36,8 @@ std::size_t AheadBytesFor(std::uint64_t sizeBytes, Compressor compressor) {
   const auto size = static_cast<std::size_t>(sizeBytes);
   const auto piece =
       static_cast<std::size_t>(std::min<std::uint64_t>(sizeBytes, kSourcePieceBytes));
-  if (MethodFor(compressor, sizeBytes).wholeBuffer) {
-    return size + WholeBufferBound(size) + piece;
-  }
-  return static_cast<std::size_t>(compressBound(static_cast<uLong>(size))) + piece;
+  const std::size_t heldSource = MethodFor(compressor, sizeBytes).wholeBuffer ? size : 0;
+  return heldSource + LargestRecordFor(sizeBytes, compressor) + piece;
 }
 
 CompressAhead::CompressAhead(unsigned workers, std::size_t budgetBytes, bool digestSources,
@@ -465,7 +461,7 @@ void CompressAhead::Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, Ahe
   // A source compressed whole reaches the sink in one piece, which sets the exact size; one in
   // pieces would otherwise grow the vector by copies.
   if (!MethodFor(m_compressor, job.sizeBytes).wholeBuffer) {
-    record.entryData.reserve(compressBound(static_cast<uLong>(job.sizeBytes)));
+    record.entryData.reserve(LargestRecordFor(job.sizeBytes, m_compressor));
   }
   // The worker that sized the job found a regular file there.
   record.identity = DeflateSourceFile(
