@@ -3,24 +3,27 @@
 # compiled too, so they cannot rot), the window's tests again on a real X server, then the core,
 # project and command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the fuzzers. Every build treats warnings as errors.
+# Each build has a tree of its own (build-test/, build-sanitize/, build-sanitize-ui/,
+# build-fuzz/), so the user's build/ keeps the options it was configured with.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+tree=$root/build-test
 
 bash scripts/install-deps.sh test
 # Every build here fails on any compiler warning, so none slips in unread.
 warnings_as_errors=-DTESSOR_WARNINGS_AS_ERRORS=ON
-# BUILD_TESTING is named, as scripts/editor.sh may have configured build/ without the tests.
-bash scripts/build.sh -DTESSOR_BENCH=ON -DBUILD_TESTING=ON "$warnings_as_errors"
-(cd build && ctest --output-on-failure -j "$(nproc)")
+TESSOR_BUILD_DIR=$tree bash scripts/build.sh -DTESSOR_BENCH=ON -DBUILD_TESTING=ON \
+  "$warnings_as_errors"
+(cd "$tree" && ctest --output-on-failure -j "$(nproc)")
 
 # The window's tests again on a real X server, so real fonts, input and pointer enter and leave
 # events are exercised. The platform is a CTest property, so the build tree is configured for
 # xcb for this run and back to offscreen afterwards, however the run ends.
-cmake -S "$root" -B build -DTESSOR_UI_TEST_PLATFORM=xcb >/dev/null
-trap 'cmake -S "$root" -B build -DTESSOR_UI_TEST_PLATFORM=offscreen >/dev/null' EXIT
-(cd build && xvfb-run -a ctest --output-on-failure -L ui)
-cmake -S "$root" -B build -DTESSOR_UI_TEST_PLATFORM=offscreen >/dev/null
+cmake -S "$root" -B "$tree" -DTESSOR_UI_TEST_PLATFORM=xcb >/dev/null
+trap 'cmake -S "$root" -B "$tree" -DTESSOR_UI_TEST_PLATFORM=offscreen >/dev/null' EXIT
+(cd "$tree" && xvfb-run -a ctest --output-on-failure -L ui)
+cmake -S "$root" -B "$tree" -DTESSOR_UI_TEST_PLATFORM=offscreen >/dev/null
 trap - EXIT
 
 # A sanitizer report aborts the test that made it, so any report fails the run.
