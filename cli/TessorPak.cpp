@@ -63,7 +63,7 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
     return ListCommand(terminals.out).Execute(rest, out, err);
   }
   if (name == "verify") {
-    return VerifyCommand(terminals.out).Execute(rest, out, err);
+    return VerifyCommand(in, terminals).Execute(rest, out, err);
   }
   if (name == "extract") {
     return ExtractCommand({}, terminals.out).Execute(rest, out, err);

@@ -70,8 +70,8 @@ _tessor_pak() {
                --jobs --compressor --seed --no-cache --quiet --help'
       ;;
     list) options='--project --json --help' ;;
-    verify) options='--project --password-file --help' ;;
-    extract) options='--directory --force --help' ;;
+    verify) options='--project --password-file --password-stdin --help' ;;
+    extract) options='--directory --force --verbose --help' ;;
     *) return ;;
   esac
   if [[ $cur == -* ]]; then
