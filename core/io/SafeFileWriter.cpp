@@ -16,6 +16,7 @@
 #include "core/base/FileDescriptor.h"
 #include "core/io/NamelessFile.h"
 #include "core/io/PathParts.h"
+#include "core/io/RoomReservation.h"
 #include "core/io/WriteFully.h"
 
 namespace tessor {
@@ -211,6 +212,9 @@ bool SafeFileWriter::OpenSpareFile(const std::string& folder) noexcept {
 }
 
 void SafeFileWriter::CopyOverTarget() {
+  // The only moment the previous file is at stake: its room is claimed whole first, so that a
+  // full disk fails the commit before a byte of it is overwritten.
+  ReserveRoomFor(m_lockDescriptor, m_written);
   std::vector<unsigned char> piece(std::size_t{1} << 20);
   for (std::uint64_t offset = 0; offset < m_written; offset += piece.size()) {
     const auto count =

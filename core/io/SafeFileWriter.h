@@ -27,9 +27,11 @@ namespace tessor {
 // written directly. A writable file in a folder where no new file can be made is written in
 // place, as nothing else can replace it: given a spare folder, the package is first written to
 // a nameless file there and copied over the target only at the commit, so that a failure or an
-// interruption before then leaves the previous file whole (a crash during that copy still
-// leaves it part-written). After the rename the folder is synced, so a reported
-// success survives a power cut. A hard link to the replaced file keeps the old contents.
+// interruption before then leaves the previous file whole. The copy claims the room for the
+// whole new file before its first byte, so a full disk fails it with the previous file whole too
+// (a crash during that copy still leaves it part-written). After the rename the folder is synced,
+// so a reported success survives a power cut. A hard link to the replaced file keeps the old
+// contents.
 class SafeFileWriter {
  public:
   // Throws EFCreateError naming targetPath when it cannot be locked or the temporary file

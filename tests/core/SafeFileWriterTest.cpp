@@ -9,8 +9,10 @@
 #include <string>
 
 #include "core/base/Errors.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/UnprivilegedRun.h"
 
 namespace tessor {
 namespace {
@@ -165,6 +167,55 @@ TEST(SafeFileWriter, ASecondWriterOfTheSameFileIsRefused) {
   first.Write("ok", 2);
   first.Commit();
   EXPECT_EQ(ReadFileBytes(target), "ok");
+}
+
+// A file in a folder that takes no new file is built in a spare file and copied over at the
+// commit. On a really full file system, a new file larger than the room the previous one owns
+// must fail before the copy's first byte, leaving the previous file byte for byte; one that fits
+// in that room is still written.
+TEST(SafeFileWriter, AFullDiskAtTheFinalCopyLeavesThePreviousFileWhole) {
+  const std::string previous = testing::RandomBytes(1 << 20, 7);
+  const struct {
+    const char* name;
+    std::string next;
+    bool fits;
+  } cases[] = {
+      {"LargerThanThePreviousFile", testing::RandomBytes(3 << 20, 8), false},
+      {"SmallerThanThePreviousFile", testing::RandomBytes(1 << 19, 9), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::SmallFileSystem disk(4 << 20);
+    if (!disk.Mounted()) {
+      GTEST_SKIP() << disk.Reason();
+    }
+    testing::TemporaryFolder spare;
+    ASSERT_EQ(::chmod(spare.Path().c_str(), 0777), 0);
+    // Root's folder: an unprivileged writer may change the file but make nothing beside it.
+    const std::string shared = disk / "shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    const std::string target = shared + "/p.tedf";
+    WriteFileBytes(target, previous);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    ASSERT_GT(disk.FillUp("filler"), 0u);
+
+    const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+      SafeFileWriter writer(target, spare.Path());
+      writer.Write(c.next.data(), c.next.size());
+      try {
+        writer.Commit();
+        return c.fits ? "" : "committed on a full disk";
+      } catch (const EWriteError&) {
+        return c.fits ? "EWriteError, though the file fits in its own room" : "";
+      }
+    });
+    EXPECT_EQ(problem, "");
+    EXPECT_TRUE(ReadFileBytes(target) == (c.fits ? c.next : previous))
+        << "the file holds " << ReadFileBytes(target).size() << " bytes, not the "
+        << (c.fits ? "new" : "previous") << " ones";
+    EXPECT_EQ(EntriesIn(shared), 1u);
+    EXPECT_EQ(EntriesIn(spare.Path()), 0u);
+  }
 }
 
 }  // namespace
