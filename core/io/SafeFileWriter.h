@@ -15,7 +15,9 @@ namespace tessor {
 
 // Writes a file as a careful save does: the bytes go into a temporary file beside the target,
 // which replaces the target only on Commit. A writer dropped without Commit (any failure)
-// removes the temporary file, so the previous file, or no file, stays.
+// removes the temporary file, so the previous file, or no file, stays. Temporary files that
+// earlier writers of the same target could not remove (killed, or their folder refused) are
+// removed by the next writer once provably dead (see RemoveStaleTemporaries).
 //
 // An existing target is locked exclusively (flock) from construction on, so a second writer of
 // the same file, or a reader that takes a shared lock, is refused while this one writes. A new

@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/base/Errors.h"
+#include "core/base/FileDescriptor.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -215,6 +219,71 @@ TEST(SafeFileWriter, AFullDiskAtTheFinalCopyLeavesThePreviousFileWhole) {
         << (c.fits ? "new" : "previous") << " ones";
     EXPECT_EQ(EntriesIn(shared), 1u);
     EXPECT_EQ(EntriesIn(spare.Path()), 0u);
+  }
+}
+
+// The id of a process that has ended: a child that exits at once, collected.
+pid_t EndedProcess() {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
+}
+
+std::set<std::string> NamesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// A writer removes the temporary files earlier writers of its target left, but only those whose
+// writer is provably gone: its process has ended (or is this one) and nobody holds its lock.
+TEST(SafeFileWriter, RemovesOnlyTheTemporaryFilesOfWritersProvablyGone) {
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string parent = std::to_string(::getppid());  // alive, and not this process
+  const std::string self = std::to_string(::getpid());
+  const struct {
+    const char* name;
+    std::string file;
+    bool locked;  // a live writer holds it
+    bool removed;
+  } cases[] = {
+      {"EndedProcess", ".p.tedf.tmp-" + ended + "-0", false, true},
+      {"ThisProcessUnlocked", ".p.tedf.tmp-" + self + "-7", false, true},
+      {"EndedProcessStillLocked", ".p.tedf.tmp-" + ended + "-1", true, false},
+      {"ThisProcessLocked", ".p.tedf.tmp-" + self + "-8", true, false},
+      {"LiveProcess", ".p.tedf.tmp-" + parent + "-0", false, false},
+      {"AnotherTarget", ".q.tedf.tmp-" + ended + "-0", false, false},
+      {"NotAWritersName", ".p.tedf.tmp-" + ended, false, false},
+      {"NotANumber", ".p.tedf.tmp-x" + ended + "-0", false, false},
+  };
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "replacing a file" : "making a new file");
+    testing::TemporaryFolder folder;
+    const std::string target = folder / "p.tedf";
+    if (existing) {
+      WriteFileBytes(target, "previous");
+    }
+    std::vector<FileDescriptor> locks;
+    std::set<std::string> expected = {"p.tedf"};
+    for (const auto& c : cases) {
+      WriteFileBytes(folder / c.file, "left behind");
+      if (c.locked) {
+        locks.emplace_back(::open((folder / c.file).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(locks.back().Get(), LOCK_EX | LOCK_NB), 0);
+      }
+      if (!c.removed) {
+        expected.insert(c.file);
+      }
+    }
+    WriteWhole(target, "next");
+    EXPECT_EQ(NamesIn(folder.Path()), expected);
+    EXPECT_EQ(ReadFileBytes(target), "next");
   }
 }
 
