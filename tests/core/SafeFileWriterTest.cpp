@@ -287,5 +287,38 @@ TEST(SafeFileWriter, RemovesOnlyTheTemporaryFilesOfWritersProvablyGone) {
   }
 }
 
+// A folder that turns read-only while a file is written keeps the writer from removing its
+// temporary file; the next writer of the same file in the same program, once the folder is
+// writable again, removes it (run without root's rights, which would ignore the folder's mode).
+TEST(SafeFileWriter, ATemporaryFileAFolderKeptIsRemovedByTheNextWriter) {
+  testing::TemporaryFolder base;
+  ASSERT_EQ(::chmod(base.Path().c_str(), 0755), 0);
+  const std::string folder = base / "shared";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.c_str(), testing::kUnprivilegedId, testing::kUnprivilegedId), 0);
+  }
+  const std::string target = folder + "/p.tedf";
+  const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+    {
+      SafeFileWriter writer(target);
+      writer.Write("cut short", 9);
+      if (::chmod(folder.c_str(), 0555) != 0) {
+        return "could not make the folder read-only";
+      }
+    }  // dropped: its temporary file cannot be removed
+    if (::chmod(folder.c_str(), 0755) != 0) {
+      return "could not make the folder writable again";
+    }
+    if (EntriesIn(folder) != 2) {  // the temporary file and the lock file
+      return "the folder did not keep the temporary file";
+    }
+    WriteWhole(target, "whole");
+    return EntriesIn(folder) == 1 ? "" : "a stale file stayed";
+  });
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(ReadFileBytes(target), "whole");
+}
+
 }  // namespace
 }  // namespace tessor
