@@ -159,7 +159,7 @@ TEST_F(PermissionTest, MissingRightsFailTheirStep) {
 // previous one owns, so the build fails with one EWriteError line before its final copy, and
 // the previous package stays byte for byte.
 TEST_F(PermissionTest, AFullDiskFailsAnInPlaceRewriteWithThePreviousPackageWhole) {
-  testing::SmallFileSystem disk(4 << 20);
+  testing::SmallFileSystem disk(testing::SmallFileSystemKind::kTmpfs, 4 << 20);
   if (!disk.Mounted()) {
     GTEST_SKIP() << disk.Reason();
   }

@@ -176,8 +176,11 @@ TEST(SafeFileWriter, ASecondWriterOfTheSameFileIsRefused) {
 // A file in a folder that takes no new file is built in a spare file and copied over at the
 // commit. On a really full file system, a new file larger than the room the previous one owns
 // must fail before the copy's first byte, leaving the previous file byte for byte; one that fits
-// in that room is still written.
-TEST(SafeFileWriter, AFullDiskAtTheFinalCopyLeavesThePreviousFileWhole) {
+// in that room is still written. tmpfs sets the room aside; ext2 cannot, and its free room is
+// checked instead.
+class FullDisk : public ::testing::TestWithParam<testing::SmallFileSystemKind> {};
+
+TEST_P(FullDisk, AtTheFinalCopyThePreviousFileStaysWhole) {
   const std::string previous = testing::RandomBytes(1 << 20, 7);
   const struct {
     const char* name;
@@ -189,7 +192,7 @@ TEST(SafeFileWriter, AFullDiskAtTheFinalCopyLeavesThePreviousFileWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::SmallFileSystem disk(4 << 20);
+    testing::SmallFileSystem disk(GetParam(), 8 << 20);
     if (!disk.Mounted()) {
       GTEST_SKIP() << disk.Reason();
     }
@@ -221,6 +224,14 @@ TEST(SafeFileWriter, AFullDiskAtTheFinalCopyLeavesThePreviousFileWhole) {
     EXPECT_EQ(EntriesIn(spare.Path()), 0u);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, FullDisk,
+                         ::testing::Values(testing::SmallFileSystemKind::kTmpfs,
+                                           testing::SmallFileSystemKind::kExt2),
+                         [](const ::testing::TestParamInfo<testing::SmallFileSystemKind>& info) {
+                           return info.param == testing::SmallFileSystemKind::kTmpfs ? "Tmpfs"
+                                                                                     : "Ext2";
+                         });
 
 // The id of a process that has ended: a child that exits at once, collected.
 pid_t EndedProcess() {
