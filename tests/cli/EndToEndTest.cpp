@@ -514,6 +514,9 @@ TEST(EndToEnd, UsageErrorsExitWithTwo) {
       {"verify"},
       {"extract", "a.tedf"},
       {"extract", "a.tedf", "-d"},
+      {"verify", "a.tedf", "--password-stdin", "--password-file", project},
+      {"cache"},
+      {"cache", "prune", "--max-age"},
   };
   for (const auto& args : cases) {
     std::string joined;
