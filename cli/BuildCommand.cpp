@@ -160,15 +160,16 @@ std::optional<std::string> BuildCommand::InputThatIsTheOutput(const ArgumentPars
 
 int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                           std::ostream& err) {
-  std::vector<OptionSpec> options = {{"output", 'o', true},   {"use-password", 0, false},
-                                     {"use-crypt", 0, false}, {"autosave", 0, false},
-                                     {"seed", 0, true},       {"jobs", 'j', true},
-                                     {"compressor", 0, true}, {"no-cache", 0, false},
-                                     {"quiet", 0, false},     {"help", 'h', false}};
-  for (OptionSpec& option : PasswordOptionSpecs()) {
-    options.push_back(std::move(option));
-  }
-  ArgumentParser parser(std::move(options));
+  ArgumentParser parser(WithPasswordOptions({{"output", 'o', true},
+                                             {"use-password", 0, false},
+                                             {"use-crypt", 0, false},
+                                             {"autosave", 0, false},
+                                             {"seed", 0, true},
+                                             {"jobs", 'j', true},
+                                             {"compressor", 0, true},
+                                             {"no-cache", 0, false},
+                                             {"quiet", 0, false},
+                                             {"help", 'h', false}}));
   BuildSettings settings;
   std::optional<std::uint32_t> seed;
   BuildResources resources;

@@ -9,8 +9,10 @@
 
 namespace tessor::cli {
 
-std::vector<OptionSpec> PasswordOptionSpecs() {
-  return {{"password-file", 0, true}, {"password-stdin", 0, false}};
+std::vector<OptionSpec> WithPasswordOptions(std::vector<OptionSpec> options) {
+  options.push_back({"password-file", 0, true});
+  options.push_back({"password-stdin", 0, false});
+  return options;
 }
 
 void CheckPasswordOptions(const ArgumentParser& parser) {

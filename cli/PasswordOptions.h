@@ -11,8 +11,8 @@
 
 namespace tessor::cli {
 
-// --password-file F and --password-stdin, which build and verify take alike.
-std::vector<OptionSpec> PasswordOptionSpecs();
+// options with --password-file F and --password-stdin added, which build and verify take alike.
+std::vector<OptionSpec> WithPasswordOptions(std::vector<OptionSpec> options);
 
 // Throws UsageError when both are given.
 void CheckPasswordOptions(const ArgumentParser& parser);

@@ -47,11 +47,7 @@ VerifyCommand::VerifyCommand(std::istream& in, Terminals terminals, std::functio
 
 int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                            std::ostream& err) {
-  std::vector<OptionSpec> options = {{"project", 0, true}, {"help", 'h', false}};
-  for (OptionSpec& option : PasswordOptionSpecs()) {
-    options.push_back(std::move(option));
-  }
-  ArgumentParser parser(std::move(options));
+  ArgumentParser parser(WithPasswordOptions({{"project", 0, true}, {"help", 'h', false}}));
   if (const auto stop = ParseCommandLine(parser, args, {"verify", kHelp, "package file"}, out, err,
                                          [&] { CheckPasswordOptions(parser); })) {
     return *stop;
