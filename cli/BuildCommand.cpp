@@ -1,12 +1,12 @@
 #include "cli/BuildCommand.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/ArgumentParser.h"
 #include "cli/CliBuildHost.h"
@@ -14,9 +14,8 @@
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
 #include "cli/OutcomeSentence.h"
-#include "cli/PasswordLine.h"
+#include "cli/PasswordOptions.h"
 #include "cli/ProgressBar.h"
-#include "cli/TerminalPassword.h"
 #include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/base/Errors.h"
@@ -26,7 +25,6 @@
 #include "core/format/Compressor.h"
 #include "core/io/StopSignalWatcher.h"
 #include "core/io/WriteTarget.h"
-#include "core/settings/PasswordFile.h"
 #include "project/FileList.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
@@ -75,7 +73,8 @@ const char* const BuildCommand::kHelp =
     "the same path copies the record of every source whose bytes are unchanged from the\n"
     "package it replaces, as long as that package is still the very file written (same\n"
     "device, inode, size and modification time); the result is the same bytes a full build\n"
-    "makes. A cache that cannot be written gives a warning and changes nothing else.\n"
+    "makes. A cache that cannot be written gives a warning and changes nothing else. The\n"
+    "caches are kept within 256 MiB and 90 days unused ('tessor-pak cache --help').\n"
     "\n"
     "The data folder is the folder data beside tessor-pak when there is one (a build\n"
     "tree, a portable copy); otherwise tessor-pak-editor/data under $XDG_DATA_HOME (else\n"
@@ -161,18 +160,16 @@ std::optional<std::string> BuildCommand::InputThatIsTheOutput(const ArgumentPars
 
 int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                           std::ostream& err) {
-  ArgumentParser parser({{"output", 'o', true},
-                         {"use-password", 0, false},
-                         {"use-crypt", 0, false},
-                         {"password-file", 0, true},
-                         {"password-stdin", 0, false},
-                         {"autosave", 0, false},
-                         {"seed", 0, true},
-                         {"jobs", 'j', true},
-                         {"compressor", 0, true},
-                         {"no-cache", 0, false},
-                         {"quiet", 0, false},
-                         {"help", 'h', false}});
+  ArgumentParser parser(WithPasswordOptions({{"output", 'o', true},
+                                             {"use-password", 0, false},
+                                             {"use-crypt", 0, false},
+                                             {"autosave", 0, false},
+                                             {"seed", 0, true},
+                                             {"jobs", 'j', true},
+                                             {"compressor", 0, true},
+                                             {"no-cache", 0, false},
+                                             {"quiet", 0, false},
+                                             {"help", 'h', false}}));
   BuildSettings settings;
   std::optional<std::uint32_t> seed;
   BuildResources resources;
@@ -187,9 +184,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
           "-o -: a package needs a seekable file, not standard output; name a file (./- for "
           "one called '-')");
     }
-    if (parser.Has("password-file") && parser.Has("password-stdin")) {
-      throw UsageError("give --password-file or --password-stdin, not both");
-    }
+    CheckPasswordOptions(parser);
     if (parser.Operands().front() == "-" && parser.Has("password-stdin")) {
       throw UsageError("the project ('-') and --password-stdin cannot both be standard input");
     }
@@ -228,21 +223,12 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
 
   FileList list;
   try {
-    if (parser.Has("password-file")) {
-      settings.password = ReadPasswordFile(*parser.Value("password-file"));
-    } else if (parser.Has("password-stdin") && m_terminals.in) {
-      const std::optional<std::string> typed =
-          ReadPasswordFromTerminal(STDIN_FILENO, err, m_stopSignal);
-      if (!typed) {
-        err << "tessor-pak build: interrupted; nothing written\n";
-        return kExitStoppedBySignal + m_stopSignal();
-      }
-      settings.password = *typed;
-    } else if (parser.Has("password-stdin")) {
-      settings.password = ReadPasswordLine(m_in);
-    } else {
-      settings.password = m_policy.DefaultPassword();
+    GivenPassword given = ReadGivenPassword(parser, m_in, m_terminals.in, err, m_stopSignal);
+    if (given.interrupted) {
+      err << "tessor-pak build: interrupted; nothing written\n";
+      return kExitStoppedBySignal + m_stopSignal();
     }
+    settings.password = given.text ? std::move(*given.text) : m_policy.DefaultPassword();
     if (!parser.Has("compressor")) {
       resources.compressor = m_policy.CompressorSetting();
     }

@@ -20,17 +20,19 @@
 namespace tessor::cli {
 
 const char* const ExtractCommand::kHelp =
-    "Usage: tessor-pak extract PACKAGE.tedf -d DIR [--force]\n"
+    "Usage: tessor-pak extract PACKAGE.tedf -d DIR [--force] [-v]\n"
     "Write each record of a package, inflated, to DIR/00000.bin, DIR/00001.bin, ... in\n"
     "record order (a package keeps no file names). DIR is created if missing (one level).\n"
     "\n"
     "  -d, --directory DIR  the folder to write into; nothing is written outside it\n"
     "      --force          replace existing files of those names (a symlink is replaced\n"
     "                       itself, never followed)\n"
+    "  -v, --verbose        print each file's path once it is complete\n"
     "  -h, --help           show this help and exit\n"
     "\n"
     "Without --force nothing is written when any of the names already exists. Each file\n"
-    "appears only once its record has been inflated and checked in full.\n"
+    "appears only once its record has been inflated and checked in full. Nothing is\n"
+    "printed on standard output without --verbose; problems go to standard error.\n"
     "Exit status: 0 all records extracted, 1 the package is damaged (records before the\n"
     "damage are extracted), 2 wrong arguments, unreadable input, existing files or a\n"
     "failed write, 128 + N stopped by signal N (only complete files are left).\n";
@@ -55,7 +57,10 @@ std::string ExtractedName(std::size_t index) {
 
 int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                             std::ostream& err) {
-  ArgumentParser parser({{"directory", 'd', true}, {"force", 0, false}, {"help", 'h', false}});
+  ArgumentParser parser({{"directory", 'd', true},
+                         {"force", 0, false},
+                         {"verbose", 'v', false},
+                         {"help", 'h', false}});
   const auto checkRules = [&] {
     if (!parser.Has("directory") || parser.Value("directory")->empty()) {
       throw UsageError("missing -d DIR");
@@ -67,6 +72,7 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
   }
   const std::string& path = parser.Operands().front();
   const bool force = parser.Has("force");
+  const bool verbose = parser.Has("verbose");
   try {
     const OpenedPackage package(path);
     const PackageReader& reader = package.Reader();
@@ -93,7 +99,9 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
         file.Write(bytes, count);
       });
       file.Commit(force);
-      out << TextForOutput(folder.PathOf(ExtractedName(i)), m_outIsTerminal) << "\n";
+      if (verbose) {
+        out << TextForOutput(folder.PathOf(ExtractedName(i)), m_outIsTerminal) << "\n";
+      }
     }
     if (reader.WalkProblem()) {
       err << "tessor-pak extract: " << path << ": " << reader.WalkProblem()->Text() << "\n";

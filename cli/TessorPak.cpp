@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/BuildCommand.h"
+#include "cli/CacheCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/ExtractCommand.h"
 #include "cli/ListCommand.h"
@@ -26,6 +27,7 @@ constexpr const char* kUsage =
     "  list     show a package's header and records\n"
     "  verify   check a package, optionally against its project and password\n"
     "  extract  write a package's records out as files\n"
+    "  cache    prune the record cache that lets rebuilds copy unchanged records\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
@@ -63,13 +65,16 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
     return ListCommand(terminals.out).Execute(rest, out, err);
   }
   if (name == "verify") {
-    return VerifyCommand(terminals.out).Execute(rest, out, err);
+    return VerifyCommand(in, terminals).Execute(rest, out, err);
   }
   if (name == "extract") {
     return ExtractCommand({}, terminals.out).Execute(rest, out, err);
   }
+  if (name == "cache") {
+    return CacheCommand(policy.recordCacheFolder, terminals.out).Execute(rest, out, err);
+  }
   const std::optional<std::string> meant =
-      NearestName(name, {"build", "list", "verify", "extract", "--help", "--version"});
+      NearestName(name, {"build", "list", "verify", "extract", "cache", "--help", "--version"});
   err << "tessor-pak: unknown command '" << name << "'"
       << (meant ? "; did you mean '" + *meant + "'?" : "") << "\n"
       << "Try 'tessor-pak --help' for more information.\n";

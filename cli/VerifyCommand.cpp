@@ -9,18 +9,20 @@
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
+#include "cli/PasswordOptions.h"
 #include "cli/TerminalText.h"
 #include "core/base/Exception.h"
 #include "core/io/FileByteSource.h"
+#include "core/io/StopSignalWatcher.h"
 #include "core/verify/PackageVerifier.h"
-#include "core/settings/PasswordFile.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 
 namespace tessor::cli {
 
 const char* const VerifyCommand::kHelp =
-    "Usage: tessor-pak verify PACKAGE.tedf [--project PROJECT.tpk] [--password-file FILE]\n"
+    "Usage: tessor-pak verify PACKAGE.tedf [--project PROJECT.tpk]\n"
+    "                         [--password-file FILE | --password-stdin]\n"
     "Check a package: the header's flags, filler and item count are in range; every record\n"
     "is one complete zlib stream of exactly its compressed size that inflates, with a good\n"
     "Adler-32 checksum, to exactly its uncompressed size; the file ends with the last record.\n"
@@ -30,30 +32,38 @@ const char* const VerifyCommand::kHelp =
     "                         P's folder)\n"
     "      --password-file F  also check that the stored digest is the MD5 of the password\n"
     "                         in F (its bytes without one trailing LF or CR LF)\n"
+    "      --password-stdin   the same for the first line of standard input; on a\n"
+    "                         terminal it is asked for, and not shown as it is typed\n"
     "  -h, --help             show this help and exit\n"
     "\n"
     "Prints one line per problem, with its offset and record, then a verdict.\n"
     "Exit status: 0 everything holds, 1 the package is damaged or differs, 2 wrong arguments\n"
-    "or unreadable input.\n";
+    "or unreadable input, 128 + N stopped by signal N while the password was typed.\n";
+
+VerifyCommand::VerifyCommand(std::istream& in, Terminals terminals, std::function<int()> stopSignal)
+    : m_in(in),
+      m_terminals(std::move(terminals)),
+      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignalWatcher::Received) {}
 
 int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                            std::ostream& err) {
-  ArgumentParser parser({{"project", 0, true}, {"password-file", 0, true}, {"help", 'h', false}});
-  if (const auto stop =
-          ParseCommandLine(parser, args, {"verify", kHelp, "package file"}, out, err)) {
+  ArgumentParser parser(WithPasswordOptions({{"project", 0, true}, {"help", 'h', false}}));
+  if (const auto stop = ParseCommandLine(parser, args, {"verify", kHelp, "package file"}, out, err,
+                                         [&] { CheckPasswordOptions(parser); })) {
     return *stop;
   }
   const std::string& path = parser.Operands().front();
   const auto print = [&](const VerificationProblem& problem) {
-    out << TextForOutput(path + ": " + problem.Text(), m_outIsTerminal) << "\n";
+    out << TextForOutput(path + ": " + problem.Text(), m_terminals.out) << "\n";
   };
 
-  const std::string shownPath = TextForOutput(path, m_outIsTerminal);
+  const std::string shownPath = TextForOutput(path, m_terminals.out);
   Verification verification;
   try {
-    std::optional<std::string> password;
-    if (parser.Has("password-file")) {
-      password = ReadPasswordFile(*parser.Value("password-file"));
+    GivenPassword password = ReadGivenPassword(parser, m_in, m_terminals.in, err, m_stopSignal);
+    if (password.interrupted) {
+      err << "tessor-pak verify: interrupted\n";
+      return kExitStoppedBySignal + m_stopSignal();
     }
     std::optional<std::vector<std::string>> projectLines;
     if (parser.Has("project")) {
@@ -62,7 +72,7 @@ int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& o
     }
     const FileByteSource package(path);
     verification =
-        PackageVerifier(std::move(password), std::move(projectLines)).Verify(package, print);
+        PackageVerifier(std::move(password.text), std::move(projectLines)).Verify(package, print);
   } catch (const Exception& failure) {
     return InputFailure(err, "verify", path, failure);
   }

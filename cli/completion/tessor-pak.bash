@@ -30,7 +30,7 @@ _tessor_pak() {
   fi
 
   if ((COMP_CWORD == 1)); then
-    COMPREPLY=($(compgen -W 'build list verify extract --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W 'build list verify extract cache --help --version' -- "$cur"))
     return
   fi
 
@@ -54,7 +54,7 @@ _tessor_pak() {
       COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
-    -j | --jobs | --seed)
+    -j | --jobs | --seed | --max-size | --max-age)
       return
       ;;
     --compressor)
@@ -70,8 +70,9 @@ _tessor_pak() {
                --jobs --compressor --seed --no-cache --quiet --help'
       ;;
     list) options='--project --json --help' ;;
-    verify) options='--project --password-file --help' ;;
-    extract) options='--directory --force --help' ;;
+    verify) options='--project --password-file --password-stdin --help' ;;
+    extract) options='--directory --force --verbose --help' ;;
+    cache) options='--max-size --max-age --help' ;;
     *) return ;;
   esac
   if [[ $cur == -* ]]; then
@@ -80,6 +81,7 @@ _tessor_pak() {
   fi
   case $command in
     build) _tessor_pak_files '*.tpk' ;;
+    cache) ((COMP_CWORD == 2)) && COMPREPLY=($(compgen -W 'prune' -- "$cur")) ;;
     *) _tessor_pak_files '*.tedf' ;;
   esac
 }

@@ -127,22 +127,15 @@ ItemRecordKind WriteItemRecord(ItemRecordTools& tools, std::int32_t index, const
     return WriteRecordMadeAhead(tools, *record, pacing);
   }
   record.reset();
-  std::optional<OpenedFile> source;
-  try {
-    source = OpenRegularFileWithInfo(
-        path, ReadLock::kShared,
-        S_ISREG(info.st_mode) ? EarlierLook::kRegularFile : EarlierLook::kNone);
-  } catch (const EFOpenError&) {
-    // Gone since the step looked: missing, as a later look would have found it.
-    if (!LookAtItem(path).there) {
-      return ItemRecordKind::kMissing;
-    }
-    throw;
-  }
-  if (CopyPreviousRecord(tools, *source, pacing)) {
+  // The step's look decided that the item is there; a file that is gone (or a folder) by the
+  // time it is opened is a failed open, not a missing item.
+  const OpenedFile source = OpenRegularFileWithInfo(
+      path, ReadLock::kShared,
+      S_ISREG(info.st_mode) ? EarlierLook::kRegularFile : EarlierLook::kNone);
+  if (CopyPreviousRecord(tools, source, pacing)) {
     return ItemRecordKind::kCopied;
   }
-  DeflateIntoPackage(tools, *source, pacing);
+  DeflateIntoPackage(tools, source, pacing);
   return ItemRecordKind::kDeflated;
 }
 

@@ -49,7 +49,8 @@ ItemLook LookAtItem(const std::string& path);
 // file the step found there (look), else one copied from the previous package when the source's
 // bytes are unchanged, else one deflated now. kMissing, writing nothing, when the step found
 // nothing but a folder (or nothing at all) at path. Throws what reading the source or writing
-// the package throws, and EFOpenError when path names the package being built.
+// the package throws: EFOpenError also when the file the step found is gone or a folder by the
+// time it is opened, and when path names the package being built.
 ItemRecordKind WriteItemRecord(ItemRecordTools& tools, std::int32_t index, const std::string& path,
                                const ItemLook& look, const ItemPacing& pacing);
 

@@ -1,10 +1,13 @@
 #include "core/cache/CacheFolder.h"
 
+#include <ctime>
+
 #include "core/base/AbsolutePath.h"
 #include "core/base/Errors.h"
 #include "core/base/Hex.h"
 #include "core/base/Sha256.h"
 #include "core/io/MakeFolders.h"
+#include "core/io/PathParts.h"
 #include "core/io/ReadableFile.h"
 #include "core/io/SafeFileWriter.h"
 #include "core/settings/XdgFolder.h"
@@ -49,12 +52,25 @@ std::optional<RecordCache> CacheFolder::Load(const std::string& packagePath,
   }
 }
 
-void CacheFolder::Store(const RecordCache& cache) const {
+void CacheFolder::Store(const RecordCache& cache, std::int64_t nowSeconds) const {
   MakeFolders(m_path);
   const std::string text = cache.Text();
-  SafeFileWriter file(FileFor(cache.PackagePath()));
+  const std::string path = FileFor(cache.PackagePath());
+  SafeFileWriter file(path);
   file.Write(text.data(), text.size());
   file.Commit();
+  // Every package path ever built keeps a file here; bounded as it grows, at no cost to a build
+  // that is already done.
+  PruneCacheFolder(m_path, kDefaultCacheBounds, nowSeconds, NameOf(path));
+}
+
+void CacheFolder::Store(const RecordCache& cache) const {
+  Store(cache, static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+CachePruneResult CacheFolder::Prune(const CacheBounds& bounds,
+                                    std::int64_t nowSeconds) const noexcept {
+  return PruneCacheFolder(m_path, bounds, nowSeconds);
 }
 
 }  // namespace tessor

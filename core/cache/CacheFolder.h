@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "core/cache/CachePruning.h"
 #include "core/cache/RecordCache.h"
 
 namespace tessor {
@@ -27,9 +29,15 @@ class CacheFolder {
   // throws.
   std::optional<RecordCache> Load(const std::string& packagePath,
                                   Compressor compressor = Compressor::kZlib) const noexcept;
-  // Puts the cache in place through a safe replace, making the folder (mode 0700) as needed.
-  // Throws EFCreateError or EWriteError.
+  // Puts the cache in place through a safe replace, making the folder (mode 0700) as needed,
+  // then brings the folder within kDefaultCacheBounds at nowSeconds, keeping this cache. Throws
+  // EFCreateError or EWriteError (the pruning never fails).
+  void Store(const RecordCache& cache, std::int64_t nowSeconds) const;
+  // The same at the clock's time.
   void Store(const RecordCache& cache) const;
+
+  // Brings the folder within bounds at nowSeconds, as PruneCacheFolder does.
+  CachePruneResult Prune(const CacheBounds& bounds, std::int64_t nowSeconds) const noexcept;
 
  private:
   std::string m_path;

@@ -16,6 +16,8 @@
 #include "core/base/FileDescriptor.h"
 #include "core/io/NamelessFile.h"
 #include "core/io/PathParts.h"
+#include "core/io/RoomReservation.h"
+#include "core/io/StaleTemporaries.h"
 #include "core/io/WriteFully.h"
 
 namespace tessor {
@@ -28,15 +30,22 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
 constexpr int kMaxSymlinkDepth = 40;
 
-// A fresh name beside the target; O_EXCL makes a clash visible and we try the next one.
+// A fresh name beside the target; O_EXCL makes a clash visible and we try the next one. The
+// file is locked for as long as it is open, which tells a later writer that it is not stale.
 int CreateTemporaryBeside(const std::string& target, std::string& chosenPath) {
   static std::atomic<unsigned> counter{0};
-  const std::string stem =
-      FolderOf(target) + "/." + NameOf(target) + ".tmp-" + std::to_string(::getpid()) + "-";
+  const std::string stem = TemporaryStemFor(target) + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = stem + std::to_string(counter++);
     const int descriptor = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0) {
+      if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        ::unlink(candidate.c_str());
+        errno = error;
+        return -1;
+      }
       chosenPath = std::move(candidate);
       return descriptor;
     }
@@ -116,6 +125,8 @@ SafeFileWriter::SafeFileWriter(const std::string& targetPath,
     m_dataDescriptor = m_lockDescriptor;  // it changed under us into something not renamable
     m_canPatch = false;
   } else {
+    // Holding the target's lock, this is the one writer of it: what earlier ones left is theirs.
+    RemoveStaleTemporaries(m_resolvedPath);
     m_dataDescriptor = CreateTemporaryBeside(m_resolvedPath, m_temporaryPath);
     if (m_dataDescriptor < 0 && IsNoRightToCreate(errno)) {
       // A writable file in a folder where nothing new may be made (a read-only data folder, a
@@ -178,6 +189,7 @@ void SafeFileWriter::LockNewTarget() {
   if (m_lockDescriptor < 0) {
     throw CannotCreateFile(m_targetPath, EAGAIN);
   }
+  RemoveStaleTemporaries(m_resolvedPath);
   m_dataDescriptor = CreateTemporaryBeside(m_resolvedPath, m_temporaryPath);
   if (m_dataDescriptor < 0) {
     FailCreating(errno);
@@ -211,6 +223,9 @@ bool SafeFileWriter::OpenSpareFile(const std::string& folder) noexcept {
 }
 
 void SafeFileWriter::CopyOverTarget() {
+  // The only moment the previous file is at stake: its room is claimed whole first, so that a
+  // full disk fails the commit before a byte of it is overwritten.
+  ReserveRoomFor(m_lockDescriptor, m_written);
   std::vector<unsigned char> piece(std::size_t{1} << 20);
   for (std::uint64_t offset = 0; offset < m_written; offset += piece.size()) {
     const auto count =

@@ -15,7 +15,9 @@ namespace tessor {
 
 // Writes a file as a careful save does: the bytes go into a temporary file beside the target,
 // which replaces the target only on Commit. A writer dropped without Commit (any failure)
-// removes the temporary file, so the previous file, or no file, stays.
+// removes the temporary file, so the previous file, or no file, stays. Temporary files that
+// earlier writers of the same target could not remove (killed, or their folder refused) are
+// removed by the next writer once provably dead (see RemoveStaleTemporaries).
 //
 // An existing target is locked exclusively (flock) from construction on, so a second writer of
 // the same file, or a reader that takes a shared lock, is refused while this one writes. A new
@@ -27,9 +29,11 @@ namespace tessor {
 // written directly. A writable file in a folder where no new file can be made is written in
 // place, as nothing else can replace it: given a spare folder, the package is first written to
 // a nameless file there and copied over the target only at the commit, so that a failure or an
-// interruption before then leaves the previous file whole (a crash during that copy still
-// leaves it part-written). After the rename the folder is synced, so a reported
-// success survives a power cut. A hard link to the replaced file keeps the old contents.
+// interruption before then leaves the previous file whole. The copy claims the room for the
+// whole new file before its first byte, so a full disk fails it with the previous file whole too
+// (a crash during that copy still leaves it part-written). After the rename the folder is synced,
+// so a reported success survives a power cut. A hard link to the replaced file keeps the old
+// contents.
 class SafeFileWriter {
  public:
   // Throws EFCreateError naming targetPath when it cannot be locked or the temporary file

@@ -348,7 +348,7 @@ TEST_F(ControlCharacterPaths, EscapedOnATerminalExactOtherwise) {
        {"OK: " + Package() + ": 2 record(s)"},
        {"OK: " + m_folder / "p\\033[2J.tedf: 2 record(s)"}},
       {"extract",
-       {"extract", Package(), "-d", m_folder / "out\x1b[5m", "--force"},
+       {"extract", Package(), "-d", m_folder / "out\x1b[5m", "--force", "-v"},
        {m_folder / "out\x1b[5m/00000.bin\n", m_folder / "out\x1b[5m/00001.bin\n"},
        {m_folder / "out\\033[5m/00000.bin\n", m_folder / "out\\033[5m/00001.bin\n"}},
   };
@@ -443,7 +443,7 @@ TEST_F(ControlCharacterPaths, TheSentenceOnStandardErrorIsEscapedOnATerminal) {
 
 TEST_F(ControlCharacterPaths, ExtractPrintsCleanPaths) {
   const std::string folder = m_folder / "unpacked";
-  const CommandRun first = Run({"extract", Package(), "-d", folder + "//"}, false);
+  const CommandRun first = Run({"extract", Package(), "-d", folder + "//", "--verbose"}, false);
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, folder + "/00000.bin\n" + folder + "/00001.bin\n");
   EXPECT_EQ(ReadFileBytes(folder + "/00001.bin"), "odd");
@@ -451,6 +451,31 @@ TEST_F(ControlCharacterPaths, ExtractPrintsCleanPaths) {
   EXPECT_EQ(again.status, 2);
   EXPECT_EQ(again.err.rfind("tessor-pak extract: " + folder + "/00000.bin exists", 0), 0u)
       << again.err;
+}
+
+// As tar: the paths only with -v; without it a successful extract prints nothing at all.
+TEST_F(ControlCharacterPaths, ExtractIsQuietUnlessVerbose) {
+  const std::string folder = m_folder / "quiet";
+  const std::string paths = folder + "/00000.bin\n" + folder + "/00001.bin\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string out;
+  } cases[] = {
+      {"Quiet", {}, ""},
+      {"Short", {"-v"}, paths},
+      {"Long", {"--verbose"}, paths},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"extract", Package(), "-d", folder, "--force"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CommandRun run = Run(args, false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFileBytes(folder + "/00001.bin"), "odd");
+  }
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/cache/CacheFolder.h"
 #include "core/base/Hex.h"
 #include "core/base/Md5.h"
+#include "core/cache/CacheFolder.h"
 #include "core/cache/RecordCache.h"
 #include "core/source/SourceIdentity.h"
 #include "tests/cli/ProgramRun.h"
@@ -312,6 +312,52 @@ TEST(EndToEnd, PasswordsComeFromFileStdinOrTheDefaultSetting) {
   EXPECT_NE(wrong.out.find("offset 2: the password digest"), std::string::npos) << wrong.out;
 }
 
+// verify takes the password from a pipe as build does: the first line of standard input.
+TEST(EndToEnd, VerifyTakesThePasswordFromStandardInput) {
+  TemporaryFolder folder;
+  WriteFileBytes(folder / "a", "a");
+  WriteFileBytes(folder / "list.tpk", ProjectText({folder / "a"}));
+  WriteFileBytes(folder / "pw", "piped secret");
+  ASSERT_EQ(RunTessorPak({"build", folder / "list.tpk", "-o", folder / "p.tedf", "--password-file",
+                          folder / "pw"})
+                .status,
+            0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string input;
+    int status;
+    std::string out;  // found on standard output
+    std::string err;  // found on standard error
+  };
+  const Case cases[] = {
+      {"RightLine", {"--password-stdin"}, "piped secret\nmore\n", 0, "password digest matches", ""},
+      {"RightLineWithCrLf",
+       {"--password-stdin"},
+       "piped secret\r\n",
+       0,
+       "password digest matches",
+       ""},
+      {"WrongLine", {"--password-stdin"}, "not it\n", 1, "offset 2: the password digest", ""},
+      {"NoLine", {"--password-stdin"}, "", 2, "", "No password on standard input"},
+      {"BothSources",
+       {"--password-stdin", "--password-file", folder / "pw"},
+       "piped secret\n",
+       2,
+       "",
+       "give --password-file or --password-stdin, not both"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"verify", folder / "p.tedf"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProgramResult run = RunTessorPak(args, c.input);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
+}
+
 // --compressor, else the setting file beside the default password, else zlib; every choice
 // makes a package that verify accepts, and each its own bytes.
 TEST(EndToEnd, TheCompressorComesFromTheOptionTheSettingOrTheDefault) {
@@ -468,6 +514,9 @@ TEST(EndToEnd, UsageErrorsExitWithTwo) {
       {"verify"},
       {"extract", "a.tedf"},
       {"extract", "a.tedf", "-d"},
+      {"verify", "a.tedf", "--password-stdin", "--password-file", project},
+      {"cache"},
+      {"cache", "prune", "--max-age"},
   };
   for (const auto& args : cases) {
     std::string joined;

@@ -1,6 +1,7 @@
 // A build of a new package killed with SIGKILL at several moments: the package's name never
-// shows a file unless the build completed. The moments are events in the package's folder
-// (watched with inotify), not times.
+// shows a file unless the build completed, and the next build of the same package removes the
+// hidden files the killed one left. The moments are events in the package's folder (watched
+// with inotify), not times.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -90,6 +91,14 @@ TEST_P(KillDuringBuildTest, NoPackageUnlessTheBuildCompleted) {
   const int status = WaitForExit(pid);
   if (status == 128 + SIGKILL) {
     EXPECT_FALSE(Exists(package)) << "a killed build left a file under the package's name";
+    // The killed build's process is gone and its locks went with it: a later build of the same
+    // package clears what it left.
+    WriteFileBytes(folder / "small.tpk", folder / "s0.txt\r\n");
+    EXPECT_EQ(RunTessorPak({"build", folder / "small.tpk", "-o", package, "--no-cache", "--quiet"})
+                  .status,
+              0);
+    EXPECT_EQ(TemporaryPackage(out), "") << "a stale temporary file stayed";
+    EXPECT_FALSE(Exists(out + "/.game.tedf.lock"));
   } else {
     // The build ended before the kill arrived: then the package is whole.
     EXPECT_EQ(status, 0);

@@ -100,6 +100,40 @@ TEST_F(TerminalTest, PasswordStdinPromptsWithEchoOffAndRestoresIt) {
   EXPECT_EQ(ReadTestPackage(ReadFileBytes(Package())).digest, Md5Of("piped"));
 }
 
+// verify asks for the password as build does, with the echo off while it is typed; Ctrl-C
+// there stops it as a signal does.
+TEST_F(TerminalTest, VerifyAsksForThePasswordAsBuildDoes) {
+  WriteFileBytes(m_folder / "a", "alpha");
+  WriteFileBytes(m_folder / "pw", "s3cret word");
+  WriteProject({m_folder / "a"});
+  ASSERT_EQ(RunTessorPak({"build", Project(), "-o", Package(), "--password-file", m_folder / "pw"})
+                .status,
+            0);
+  const struct {
+    const char* name;
+    std::string typed;
+    int status;
+    std::string out;  // found on standard output
+  } cases[] = {
+      {"Right", "s3cret word\r", 0, "password digest matches"},
+      {"Wrong", "not it\r", 1, "offset 2: the password digest"},
+      {"CtrlC", "s3cret\x03", 130, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalSession session({"verify", Package(), "--password-stdin"}, 80);
+    ASSERT_TRUE(session.ReadUntil([](const std::string& shown) {
+      return Has(shown, "Password: ");
+    })) << session.Shown();
+    EXPECT_FALSE(EchoIsOn(session)) << "echo on while the password is typed";
+    session.Type(c.typed);
+    EXPECT_EQ(session.Wait(), c.status) << session.Shown();
+    EXPECT_TRUE(EchoIsOn(session)) << "echo left off";
+    EXPECT_FALSE(Has(session.Shown(), "s3cret")) << session.Shown();
+    EXPECT_TRUE(Has(session.Out(), c.out)) << session.Out();
+  }
+}
+
 // On a 40-column terminal the progress line is redrawn in place, always shorter than the
 // terminal, leaving nothing of a longer drawing behind and nothing at all at the end.
 TEST_F(TerminalTest, OnFortyColumnsTheProgressIsOneLineWithNoDebris) {

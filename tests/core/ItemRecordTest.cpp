@@ -1,5 +1,6 @@
-// An item's step looks at its path once, as it begins; what has happened to the path by the time
-// the record is made decides as a later look would have.
+// An item's step looks at its path once, as it begins, and that look decides whether the item is
+// there: a file found then but gone, or changed into something that cannot be read, when it is
+// opened fails the step's open; other bytes at the same name are what the package holds.
 #include "core/build/ItemRecord.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/base/Errors.h"
@@ -22,30 +24,32 @@ namespace {
 
 using testing::WriteFileBytes;
 
-TEST(ItemRecordTest, APathChangedSinceTheStepsLookCountsAsItIsNow) {
+TEST(ItemRecordTest, APathChangedSinceTheStepsLookIsOpenedAsItIsNow) {
   const struct {
     const char* name;
     std::function<void(const std::string&)> change;
-    std::optional<ItemRecordKind> kind;  // nullopt: the step fails with EFOpenError
-    std::uint64_t recordBytes;           // written to the package
+    // Empty: the step fails with EFOpenError "Cannot open file "<path>". <failure>".
+    std::optional<ItemRecordKind> kind;
+    const char* failure;
+    std::uint64_t recordBytes;  // written to the package
   } cases[] = {
-      {"removed", [](const std::string& path) { ::unlink(path.c_str()); }, ItemRecordKind::kMissing,
-       0},
+      {"removed", [](const std::string& path) { ::unlink(path.c_str()); }, std::nullopt,
+       "No such file or directory", 0},
       {"a folder now",
        [](const std::string& path) {
          ::unlink(path.c_str());
          ::mkdir(path.c_str(), 0700);
        },
-       ItemRecordKind::kMissing, 0},
+       std::nullopt, "Is a directory", 0},
       {"a FIFO now",
        [](const std::string& path) {
          ::unlink(path.c_str());
          ::mkfifo(path.c_str(), 0600);
        },
-       std::nullopt, 0},
+       std::nullopt, "Not a regular file", 0},
       // Sizes (8 bytes) and the zlib stream of "other".
       {"other bytes now", [](const std::string& path) { WriteFileBytes(path, "other"); },
-       ItemRecordKind::kDeflated, 8 + 13},
+       ItemRecordKind::kDeflated, "", 8 + 13},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,7 +68,13 @@ TEST(ItemRecordTest, APathChangedSinceTheStepsLookCountsAsItIsNow) {
     if (c.kind) {
       EXPECT_EQ(WriteItemRecord(tools, 0, source, look, pacing), *c.kind);
     } else {
-      EXPECT_THROW(WriteItemRecord(tools, 0, source, look, pacing), EFOpenError);
+      try {
+        WriteItemRecord(tools, 0, source, look, pacing);
+        ADD_FAILURE() << "no failure";
+      } catch (const EFOpenError& failure) {
+        EXPECT_EQ(failure.Message(),
+                  "Cannot open file \"" + source + "\". " + std::string(c.failure));
+      }
     }
     EXPECT_EQ(file.Offset(), c.recordBytes);
   }

@@ -10,7 +10,9 @@
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
 #include "tests/support/PackageTestReader.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestBytes.h"
 #include "tests/support/UnprivilegedRun.h"
 
 namespace tessor {
@@ -151,6 +153,50 @@ TEST_F(PermissionTest, MissingRightsFailTheirStep) {
     EXPECT_EQ(BuildUnprivileged(c.paths, c.package, {c.line}), "");
     EXPECT_FALSE(testing::PathExists(c.package));
   }
+}
+
+// The same rewrite on a really full file system: the new package needs more room than the
+// previous one owns, so the build fails with one EWriteError line before its final copy, and
+// the previous package stays byte for byte.
+TEST_F(PermissionTest, AFullDiskFailsAnInPlaceRewriteWithThePreviousPackageWhole) {
+  testing::SmallFileSystem disk(testing::SmallFileSystemKind::kTmpfs, 4 << 20);
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << disk.Reason();
+  }
+  const std::string shared = disk / "shared";
+  ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+  const std::string package = shared + "/p.tedf";
+  const std::string spare = folder / "spare";
+  std::filesystem::create_directory(spare);
+  ASSERT_EQ(::chmod(spare.c_str(), 0777), 0);
+  // Bytes that do not compress: the new package is some 3 MiB.
+  WriteFileBytes(folder / "large", testing::RandomBytes(3 << 20, 5));
+  ASSERT_EQ(::chmod((folder / "large").c_str(), 0644), 0);
+  WriteFileBytes(package, "the previous package");
+  ASSERT_EQ(::chmod(package.c_str(), 0666), 0);
+  ASSERT_GT(disk.FillUp("filler"), 0u);
+
+  const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+    testing::VectorPathList list({folder / "large"});
+    BuildReport report;
+    testing::ScriptedBuildHost host;
+    host.packagePath = package;
+    RandomGenerator generator(RandomGenerator::FixedSeed(3));
+    BuildResources resources;
+    resources.spareFolder = spare;
+    const BuildOutcome outcome = RunScripted(list, report, host, generator, resources);
+    const std::vector<std::string> expected = {"ERR: EWriteError" + kMiddle + "Stream write error"};
+    if (outcome.kind != BuildOutcome::Kind::kFailed || report.Lines() != expected) {
+      return "outcome " + std::to_string(int(outcome.kind)) + ", " +
+             std::to_string(report.Lines().size()) + " report line(s)";
+    }
+    return "";
+  });
+  EXPECT_EQ(problem, "");
+  const std::string left = ReadFileBytes(package);
+  EXPECT_TRUE(left == "the previous package")
+      << "the previous package was overwritten: " << left.size() << " bytes now";
+  EXPECT_TRUE(std::filesystem::is_empty(spare));
 }
 
 }  // namespace

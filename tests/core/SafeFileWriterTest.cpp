@@ -2,15 +2,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/base/Errors.h"
+#include "core/base/FileDescriptor.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/UnprivilegedRun.h"
 
 namespace tessor {
 namespace {
@@ -165,6 +171,164 @@ TEST(SafeFileWriter, ASecondWriterOfTheSameFileIsRefused) {
   first.Write("ok", 2);
   first.Commit();
   EXPECT_EQ(ReadFileBytes(target), "ok");
+}
+
+// A file in a folder that takes no new file is built in a spare file and copied over at the
+// commit. On a really full file system, a new file larger than the room the previous one owns
+// must fail before the copy's first byte, leaving the previous file byte for byte; one that fits
+// in that room is still written. tmpfs sets the room aside; ext2 cannot, and its free room is
+// checked instead.
+class FullDisk : public ::testing::TestWithParam<testing::SmallFileSystemKind> {};
+
+TEST_P(FullDisk, AtTheFinalCopyThePreviousFileStaysWhole) {
+  const std::string previous = testing::RandomBytes(1 << 20, 7);
+  const struct {
+    const char* name;
+    std::string next;
+    bool fits;
+  } cases[] = {
+      {"LargerThanThePreviousFile", testing::RandomBytes(3 << 20, 8), false},
+      {"SmallerThanThePreviousFile", testing::RandomBytes(1 << 19, 9), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::SmallFileSystem disk(GetParam(), 8 << 20);
+    if (!disk.Mounted()) {
+      GTEST_SKIP() << disk.Reason();
+    }
+    testing::TemporaryFolder spare;
+    ASSERT_EQ(::chmod(spare.Path().c_str(), 0777), 0);
+    // Root's folder: an unprivileged writer may change the file but make nothing beside it.
+    const std::string shared = disk / "shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    const std::string target = shared + "/p.tedf";
+    WriteFileBytes(target, previous);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    ASSERT_GT(disk.FillUp("filler"), 0u);
+
+    const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+      SafeFileWriter writer(target, spare.Path());
+      writer.Write(c.next.data(), c.next.size());
+      try {
+        writer.Commit();
+        return c.fits ? "" : "committed on a full disk";
+      } catch (const EWriteError&) {
+        return c.fits ? "EWriteError, though the file fits in its own room" : "";
+      }
+    });
+    EXPECT_EQ(problem, "");
+    EXPECT_TRUE(ReadFileBytes(target) == (c.fits ? c.next : previous))
+        << "the file holds " << ReadFileBytes(target).size() << " bytes, not the "
+        << (c.fits ? "new" : "previous") << " ones";
+    EXPECT_EQ(EntriesIn(shared), 1u);
+    EXPECT_EQ(EntriesIn(spare.Path()), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, FullDisk,
+                         ::testing::Values(testing::SmallFileSystemKind::kTmpfs,
+                                           testing::SmallFileSystemKind::kExt2),
+                         [](const ::testing::TestParamInfo<testing::SmallFileSystemKind>& info) {
+                           return info.param == testing::SmallFileSystemKind::kTmpfs ? "Tmpfs"
+                                                                                     : "Ext2";
+                         });
+
+// The id of a process that has ended: a child that exits at once, collected.
+pid_t EndedProcess() {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
+}
+
+std::set<std::string> NamesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// A writer removes the temporary files earlier writers of its target left, but only those whose
+// writer is provably gone: its process has ended (or is this one) and nobody holds its lock.
+TEST(SafeFileWriter, RemovesOnlyTheTemporaryFilesOfWritersProvablyGone) {
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string parent = std::to_string(::getppid());  // alive, and not this process
+  const std::string self = std::to_string(::getpid());
+  const struct {
+    const char* name;
+    std::string file;
+    bool locked;  // a live writer holds it
+    bool removed;
+  } cases[] = {
+      {"EndedProcess", ".p.tedf.tmp-" + ended + "-0", false, true},
+      {"ThisProcessUnlocked", ".p.tedf.tmp-" + self + "-7", false, true},
+      {"EndedProcessStillLocked", ".p.tedf.tmp-" + ended + "-1", true, false},
+      {"ThisProcessLocked", ".p.tedf.tmp-" + self + "-8", true, false},
+      {"LiveProcess", ".p.tedf.tmp-" + parent + "-0", false, false},
+      {"AnotherTarget", ".q.tedf.tmp-" + ended + "-0", false, false},
+      {"NotAWritersName", ".p.tedf.tmp-" + ended, false, false},
+      {"NotANumber", ".p.tedf.tmp-x" + ended + "-0", false, false},
+  };
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "replacing a file" : "making a new file");
+    testing::TemporaryFolder folder;
+    const std::string target = folder / "p.tedf";
+    if (existing) {
+      WriteFileBytes(target, "previous");
+    }
+    std::vector<FileDescriptor> locks;
+    std::set<std::string> expected = {"p.tedf"};
+    for (const auto& c : cases) {
+      WriteFileBytes(folder / c.file, "left behind");
+      if (c.locked) {
+        locks.emplace_back(::open((folder / c.file).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(locks.back().Get(), LOCK_EX | LOCK_NB), 0);
+      }
+      if (!c.removed) {
+        expected.insert(c.file);
+      }
+    }
+    WriteWhole(target, "next");
+    EXPECT_EQ(NamesIn(folder.Path()), expected);
+    EXPECT_EQ(ReadFileBytes(target), "next");
+  }
+}
+
+// A folder that turns read-only while a file is written keeps the writer from removing its
+// temporary file; the next writer of the same file in the same program, once the folder is
+// writable again, removes it (run without root's rights, which would ignore the folder's mode).
+TEST(SafeFileWriter, ATemporaryFileAFolderKeptIsRemovedByTheNextWriter) {
+  testing::TemporaryFolder base;
+  ASSERT_EQ(::chmod(base.Path().c_str(), 0755), 0);
+  const std::string folder = base / "shared";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.c_str(), testing::kUnprivilegedId, testing::kUnprivilegedId), 0);
+  }
+  const std::string target = folder + "/p.tedf";
+  const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+    {
+      SafeFileWriter writer(target);
+      writer.Write("cut short", 9);
+      if (::chmod(folder.c_str(), 0555) != 0) {
+        return "could not make the folder read-only";
+      }
+    }  // dropped: its temporary file cannot be removed
+    if (::chmod(folder.c_str(), 0755) != 0) {
+      return "could not make the folder writable again";
+    }
+    if (EntriesIn(folder) != 2) {  // the temporary file and the lock file
+      return "the folder did not keep the temporary file";
+    }
+    WriteWhole(target, "whole");
+    return EntriesIn(folder) == 1 ? "" : "a stale file stayed";
+  });
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(ReadFileBytes(target), "whole");
 }
 
 }  // namespace

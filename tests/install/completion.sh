@@ -53,7 +53,13 @@ complete_words() {
   printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
 }
 expect_equal "commands" "$(complete_words tessor-pak '')" \
-  "--help --version build extract list verify"
+  "--help --version build cache extract list verify"
+expect_equal "the cache's action" "$(complete_words tessor-pak cache '')" "prune"
+expect_equal "the cache's options" "$(complete_words tessor-pak cache prune --max)" \
+  "--max-age --max-size"
+expect_equal "verify's password options" "$(complete_words tessor-pak verify game.tedf --pass)" \
+  "--password-file --password-stdin"
+expect_equal "extract's options" "$(complete_words tessor-pak extract game.tedf --v)" "--verbose"
 expect_equal "build's options" "$(complete_words tessor-pak build --p)" \
   "--password-file --password-stdin"
 expect_equal "a project to build" "$(complete_words tessor-pak build '')" "game.tpk sub"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cli/Command.h"
+
+namespace tessor::cli {
+
+// tessor-pak cache prune: brings the record cache folder within the bounds given (or the
+// defaults every build keeps it to).
+class CacheCommand : public Command {
+ public:
+  // cacheFolder is the policy's record cache folder (unset: none can be named); its path is
+  // escaped on standard output when outIsTerminal (see EscapeForTerminal). clock gives the time
+  // in seconds since the epoch, the system's when unset.
+  explicit CacheCommand(std::optional<std::string> cacheFolder, bool outIsTerminal = false,
+                        std::function<std::int64_t()> clock = {});
+
+  int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+
+  static const char* const kHelp;
+
+ private:
+  std::optional<std::string> m_cacheFolder;
+  bool m_outIsTerminal;
+  std::function<std::int64_t()> m_clock;
+};
+
+// "256M" and the like: a whole number of bytes, or of KiB, MiB or GiB with the suffix K, M or G
+// (KiB, MiB, GiB also read). Throws UsageError naming option for anything else or an overflow.
+std::uint64_t ParseByteCount(const std::string& option, const std::string& text);
+
+}  // namespace tessor::cli

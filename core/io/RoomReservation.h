@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tessor {
+
+// Sets aside room for the first size bytes of the regular file open on descriptor, before they
+// are written over what it holds, so that a full file system (or quota) stops the writer here,
+// with the file's bytes and size as they were, rather than half-way through. Where the file
+// system cannot set room aside, the room it reports free must hold what the file does not own
+// yet. Throws EWriteError "Stream write error" when the room is not there.
+void ReserveRoomFor(int descriptor, std::uint64_t size);
+
+}  // namespace tessor
