@@ -28,6 +28,13 @@ class RecordingReportObserver : public BuildReportObserver {
   void OnLinesAppended(std::size_t first, std::size_t last) override {
     Close("append " + std::to_string(first) + ".." + std::to_string(last));
   }
+  void OnLineAboutToBeInserted(std::size_t index) override {
+    EXPECT_TRUE(m_open.empty());
+    EXPECT_LT(index, m_report.LineCount());
+    m_open = "insert " + std::to_string(index);
+    m_expectedCount = m_report.LineCount() + 1;
+  }
+  void OnLineInserted(std::size_t index) override { Close("insert " + std::to_string(index)); }
   void OnReportAboutToBeCleared() override {
     EXPECT_TRUE(m_open.empty());
     m_open = "clear";
