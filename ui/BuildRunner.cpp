@@ -35,17 +35,20 @@ void BuildRunner::Start(std::unique_ptr<PackageBuild> build, std::unique_ptr<Rep
   running->build = std::move(build);
   PackageBuild& started = *running->build;
   m_builds.push_back(std::move(running));
-  bool done = false;
+  PackageBuild::Next next = PackageBuild::Next::kStep;
   m_stepping = true;
   try {
-    done = started.Step() == PackageBuild::Next::kDone;
+    next = started.Step();
   } catch (...) {
     m_stepping = false;
     m_builds.pop_back();
     throw;
   }
   m_stepping = false;
-  AfterStep(done);
+  if (next == PackageBuild::Next::kWait) {
+    return;  // a first item made on its thread wakes us, as any other does
+  }
+  AfterStep(next == PackageBuild::Next::kDone);
 }
 
 void BuildRunner::CommandEnded() {
@@ -69,6 +72,9 @@ void BuildRunner::StepInnermost() {
       Schedule();  // a build started meanwhile goes first
       return;
     }
+    // A build started and ended within this pause marked the step after it due: this one. Left
+    // set, it would announce a pause while this step's item is still in progress.
+    m_stepDue = false;
   }
   m_stepping = true;
   const PackageBuild::Next next = innermost->Step();

@@ -1,7 +1,8 @@
 // Seeded storms of commands fired through the window's own controls, many of them from inside
-// running builds, with the dialogs answering from a few package and project paths. A small
-// model of the rules, written here apart from the product code, says what the list, the
-// report and the files on disk must hold afterwards.
+// running builds, some while one long item is made on its thread (and then fails, or not), with
+// the dialogs answering from a few package and project paths. A small model of the rules,
+// written here apart from the product code, says what the list, the report and the files on
+// disk must hold afterwards.
 //
 // TESSOR_STORM_SEEDS=N runs seeds 1 to N (300 by default); TESSOR_STORM_SEED=N runs seed N
 // alone and prints the commands it fires.
@@ -11,15 +12,20 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/base/Errors.h"
 #include "tests/ui/WindowFixture.h"
 
 using tessor::ui::test::WindowFixture;
@@ -30,9 +36,14 @@ namespace {
 // The files of one storm: sources (some missing, one a folder), package and project paths the
 // dialogs may answer, and the data folder autosave writes into.
 
+// Sources larger than this are long items: made on a thread of their own while commands run.
+constexpr int kInlineItemBytes = 65536;
+
 struct Source {
   std::string path;
   std::optional<QByteArray> content;  // nullopt: nothing at the path, or a folder
+
+  bool Long() const { return content && content->size() > kInlineItemBytes; }
 };
 
 struct Place {
@@ -72,7 +83,7 @@ Place MakePlace(const std::string& root) {
   place.root = root;
   place.dataFolder = root + "/data/";
   place.missingFolder = root + "/nowhere";
-  const int sizes[] = {0, 100, 4000, 70000};
+  const int sizes[] = {0, 100, 4000, 70000};  // the last a long item
   for (int i = 0; i < 4; ++i) {
     place.sources.push_back({root + "/src" + std::to_string(i), SourceBytes(i, sizes[i])});
   }
@@ -101,13 +112,14 @@ enum class Kind {
   kFold,
   kOption,
   kClose,
-  kYield,  // not a command: the build goes on to its next pause
+  kYield,    // not a command: the build goes on to its next pause
+  kItemEnd,  // not a command: the long item in progress ends, failing when choice is 1
 };
 
 struct Action {
   Kind kind = Kind::kYield;
-  int depth = 0;           // builds running when it happens
-  int choice = -1;         // fold or option number; the dialog's answer (-1: cancel)
+  int depth = 0;    // builds running when it happens
+  int choice = -1;  // fold or option number; the dialog's answer (-1: cancel); kItemEnd: fails
   std::vector<int> files;  // the sources " add file" answers with
 };
 
@@ -159,6 +171,9 @@ struct Tally {
   int nestedBuilds = 0;
   int itemsBuilt = 0;
   int closedDuringBuild = 0;
+  int longItems = 0;
+  int failedLongItems = 0;
+  int duringLongItems = 0;
 };
 Tally g_tally;
 
@@ -283,25 +298,44 @@ struct Model {
     return path;
   }
 
-  // One step of the entry loop; false when the build ends here without a summary.
-  bool BuildItem(std::int32_t index, PackageState& building, int& missing) {
+  enum class ItemStep {
+    kEnded,  // the build ends here without a summary
+    kDone,   // the item's record or missing line is in
+    kLong,   // a long item is made on its thread: its outcome is LongItemEnds'
+  };
+
+  // One step of the entry loop.
+  ItemStep BuildItem(std::int32_t index, PackageState& building, int& missing, int& source) {
     if (m_closing) {
-      return false;
+      return ItemStep::kEnded;
     }
     if (static_cast<std::size_t>(index) >= m_paths.size()) {
       m_report.push_back({Failure("EStringListError",
                                   "List index out of bounds (" + std::to_string(index) + ")")});
-      return false;
+      return ItemStep::kEnded;
     }
     const std::string& path = m_paths[static_cast<std::size_t>(index)];
-    const int source = m_place.SourceIndex(path);
+    source = m_place.SourceIndex(path);
+    if (source >= 0 && m_place.sources[static_cast<std::size_t>(source)].Long()) {
+      return ItemStep::kLong;
+    }
     if (source >= 0) {
       building.records.push_back(source);
     } else {
       m_report.push_back({path});
       ++missing;
     }
-    return true;
+    return ItemStep::kDone;
+  }
+
+  // A long item's outcome, as of the moment it began: commands run while it is made come after
+  // it in the report. A failure ends the build there.
+  void LongItemEnds(bool fails, int source, PackageState& building) {
+    if (fails) {
+      m_report.push_back({Failure("EReadError", "Stream read error")});
+    } else {
+      building.records.push_back(source);
+    }
   }
 
   void FinishBuild(const std::string& path, const PackageState& building, bool loopDone,
@@ -345,7 +379,9 @@ class Planner {
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(m_random); }
 
-  Action Draw(bool top) {
+  // mayBuild: a build may start here (not while a long item is made, as the storm's clock holds
+  // one item thread at a time).
+  Action Draw(bool top, bool mayBuild = true) {
     struct Weighted {
       Kind kind;
       int weight;
@@ -354,7 +390,7 @@ class Planner {
         {Kind::kAdd, 16},      {Kind::kDelete, 5},
         {Kind::kSelectAll, 5}, {Kind::kUnselectAll, 4},
         {Kind::kClearAll, 2},  {Kind::kLoad, 6},
-        {Kind::kSave, 6},      {Kind::kCreate, top ? 24 : (m_depth < 3 ? 7 : 0)},
+        {Kind::kSave, 6},      {Kind::kCreate, top ? 24 : (mayBuild && m_depth < 3 ? 7 : 0)},
         {Kind::kFold, 3},      {Kind::kOption, 6},
     };
     int total = 0;
@@ -447,6 +483,7 @@ class Planner {
         model.m_closing = true;
         break;
       case Kind::kYield:
+      case Kind::kItemEnd:
         break;
     }
   }
@@ -461,9 +498,22 @@ class Planner {
     int missing = 0;
     bool loopDone = true;
     for (std::int32_t i = 0; i < building.itemCount; ++i) {
-      if (!m_model.BuildItem(i, building, missing)) {
+      int source = -1;
+      const Model::ItemStep step = m_model.BuildItem(i, building, missing, source);
+      if (step == Model::ItemStep::kEnded) {
         loopDone = false;
         break;
+      }
+      if (step == Model::ItemStep::kLong) {
+        const bool fails = Chance(0.3);
+        ++g_tally.longItems;
+        g_tally.failedLongItems += fails ? 1 : 0;
+        m_model.LongItemEnds(fails, source, building);
+        WhileLongItem(fails);
+        if (fails) {
+          loopDone = false;
+          break;
+        }
       }
       ++g_tally.itemsBuilt;
       // Two pauses follow each item: before the gauge moves and after.
@@ -472,6 +522,20 @@ class Planner {
     }
     --m_depth;
     m_model.FinishBuild(*path, building, loopDone, missing);
+  }
+
+  // While the innermost build's long item is made on its thread: commands that start no build
+  // and do not close, then the item's end.
+  void WhileLongItem(bool fails) {
+    while (m_budget > 0 && Chance(0.5)) {
+      Apply(Draw(/*top=*/false, /*mayBuild=*/false));
+      ++g_tally.duringLongItems;
+    }
+    Action end;
+    end.kind = Kind::kItemEnd;
+    end.depth = m_depth;
+    end.choice = fails ? 1 : 0;
+    m_plan.push_back(end);
   }
 
   // One pause of the innermost build, between two of its steps.
@@ -505,9 +569,9 @@ class Planner {
 };
 
 QString Describe(const Action& action) {
-  static const char* const names[] = {"add",       "delete", "select all", "unselect all",
-                                      "clear all", "load",   "save",       "create pak",
-                                      "fold",      "option", "close",      "pause"};
+  static const char* const names[] = {"add",   "delete", "select all", "unselect all", "clear all",
+                                      "load",  "save",   "create pak", "fold",         "option",
+                                      "close", "pause",  "item end"};
   QString text = QString(action.depth * 2, QLatin1Char(' ')) +
                  QString::fromUtf8(names[static_cast<int>(action.kind)]);
   if (action.kind == Kind::kAdd && action.choice >= 0) {
@@ -516,6 +580,8 @@ QString Describe(const Action& action) {
       files << QString::number(file);
     }
     text += QStringLiteral(" [") + files.join(QLatin1Char(' ')) + QStringLiteral("]");
+  } else if (action.kind == Kind::kItemEnd) {
+    text += action.choice == 1 ? QStringLiteral(": fails") : QStringLiteral(": done");
   } else if (action.kind != Kind::kYield && action.kind != Kind::kClose &&
              action.kind != Kind::kDelete && action.kind != Kind::kSelectAll &&
              action.kind != Kind::kUnselectAll && action.kind != Kind::kClearAll) {
@@ -523,6 +589,84 @@ QString Describe(const Action& action) {
             (action.choice < 0 ? QStringLiteral("cancel") : QString::number(action.choice));
   }
   return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The clock of the storm's builds, which holds each long item on its thread at its first
+// reading there: the build reads it on the window's thread as the item begins, and on the
+// item's thread between pieces. While the item is held, the window's event loop hears of it and
+// the driver fires the plan's commands; then the item goes on, or fails as a read that met a
+// shrunken file would (the pacing between pieces may throw).
+
+class StormClock {
+ public:
+  // atItemHeld runs on the window's thread, from its event loop, each time an item is held.
+  void SetAtItemHeld(QObject* context, std::function<void()> atItemHeld) {
+    m_context = context;
+    m_atItemHeld = std::move(atItemHeld);
+  }
+
+  std::chrono::steady_clock::time_point Now() {
+    std::unique_lock lock(m_mutex);
+    m_time += std::chrono::milliseconds(100);  // every piece brings news
+    if (std::this_thread::get_id() == m_windowThread) {
+      m_armed = true;  // a long item begins
+      m_failing = false;
+      return m_time;
+    }
+    if (m_failing) {
+      // As a shrunken file fails every read after, a read retried (the record cache's look
+      // gives way to a deflate) fails too.
+      throw tessor::EReadError(tessor::kStreamReadMessage);
+    }
+    if (!m_armed || m_openForGood) {
+      return m_time;
+    }
+    m_armed = false;
+    m_held = true;
+    QMetaObject::invokeMethod(m_context, m_atItemHeld, Qt::QueuedConnection);
+    m_changed.wait(lock, [this] { return !m_held || m_openForGood; });
+    if (m_failing) {
+      throw tessor::EReadError(tessor::kStreamReadMessage);
+    }
+    return m_time;
+  }
+
+  // Lets the held item go on; fail makes it fail at once.
+  void Release(bool fail) {
+    const std::lock_guard lock(m_mutex);
+    m_failing = fail && m_held;
+    m_held = false;
+    m_changed.notify_all();
+  }
+
+  // No item is held from now on, so that the window can end its builds.
+  void OpenForGood() {
+    const std::lock_guard lock(m_mutex);
+    m_openForGood = true;
+    m_changed.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::chrono::steady_clock::time_point m_time{};
+  const std::thread::id m_windowThread = std::this_thread::get_id();
+  QObject* m_context = nullptr;
+  std::function<void()> m_atItemHeld;
+  bool m_armed = false;
+  bool m_held = false;
+  bool m_failing = false;  // the item held last fails, at every reading from now on
+  bool m_openForGood = false;
+};
+
+tessor::BuildResources StormResources(const tessor::ProgramPolicy& policy, StormClock& clock) {
+  tessor::BuildResources resources;
+  resources.workers = policy.workers;
+  resources.recordCacheFolder = policy.recordCacheFolder;
+  resources.inlineItemBytes = kInlineItemBytes;
+  resources.clock = [&clock] { return clock.Now(); };
+  return resources;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -535,11 +679,17 @@ QString Describe(const Action& action) {
 
 class Driver {
  public:
-  Driver(WindowFixture& window, const Place& place, const std::vector<Action>& plan)
-      : m_window(window), m_place(place), m_plan(plan) {
+  Driver(WindowFixture& window, const Place& place, const std::vector<Action>& plan,
+         StormClock& clock)
+      : m_window(window), m_place(place), m_plan(plan), m_clock(clock) {
     QObject::connect(&m_window.form.Builds(), &tessor::ui::BuildRunner::StepDue, &m_window.form,
                      [this] { AtPause(); });
+    m_clock.SetAtItemHeld(&m_window.form, [this] { AtItemHeld(); });
   }
+  // A held item must go on, or the window could not end its builds.
+  ~Driver() { m_clock.OpenForGood(); }
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
 
   // Returns what went out of step, or an empty text.
   QString Run() {
@@ -586,6 +736,10 @@ class Driver {
       if (action.kind == Kind::kYield) {
         return;
       }
+      if (action.kind == Kind::kItemEnd) {
+        OutOfStep("an item the rules make long was made at its step");
+        return;
+      }
       Fire(action);
       if (m_closed || !m_outOfStep.isEmpty()) {
         return;
@@ -594,6 +748,32 @@ class Driver {
         return;  // the new build's steps come first
       }
     }
+  }
+
+  // A long item is held on its thread: the plan's commands up to the item's end run now, and
+  // the item then goes on or fails, as the plan says.
+  void AtItemHeld() {
+    bool fail = false;
+    const int running = m_window.form.Builds().Count();
+    while (!m_closed && m_outOfStep.isEmpty() && m_next < m_plan.size()) {
+      const Action& action = m_plan[m_next];
+      if (action.depth != running) {
+        OutOfStep(action.depth < running ? "a build went on longer than the rules say"
+                                         : "a build ended sooner than the rules say");
+        break;
+      }
+      ++m_next;
+      if (action.kind == Kind::kItemEnd) {
+        fail = action.choice == 1;
+        break;
+      }
+      if (action.kind == Kind::kYield) {
+        OutOfStep("an item the rules make short was made on its thread");
+        break;
+      }
+      Fire(action);
+    }
+    m_clock.Release(fail);
   }
 
   void Fire(const Action& action) {
@@ -653,6 +833,7 @@ class Driver {
         m_window.form.close();
         break;
       case Kind::kYield:
+      case Kind::kItemEnd:
         break;
     }
     ScriptedFileDialogsReset();
@@ -670,6 +851,7 @@ class Driver {
   WindowFixture& m_window;
   const Place& m_place;
   const std::vector<Action>& m_plan;
+  StormClock& m_clock;
   std::size_t m_next = 0;
   bool m_closed = false;
   QString m_outOfStep;
@@ -897,6 +1079,8 @@ class StormTest : public QObject {
     qInfo("%d commands, %d of them inside builds (%d nested builds, %d closes), %d items built",
           g_tally.commands, g_tally.insideBuilds, g_tally.nestedBuilds, g_tally.closedDuringBuild,
           g_tally.itemsBuilt);
+    qInfo("%d long items, %d of them failing, %d commands while one was made", g_tally.longItems,
+          g_tally.failedLongItems, g_tally.duringLongItems);
   }
 
   void storm_data() {
@@ -914,7 +1098,9 @@ class StormTest : public QObject {
 
   void storm() {
     QFETCH(int, seed);
+    StormClock clock;  // outlives the window, whose builds read it
     WindowFixture window;
+    window.form.UseBuildResources(StormResources(window.policy, clock));
     const Place place = MakePlace(window.temp.path().toStdString());
     for (std::size_t i = 0; i < place.sources.size(); ++i) {
       if (place.sources[i].content) {
@@ -937,7 +1123,7 @@ class StormTest : public QObject {
       }
     }
 
-    const QString outOfStep = Driver(window, place, plan).Run();
+    const QString outOfStep = Driver(window, place, plan, clock).Run();
     // Out of step, the rest of the plan was not fired and the state says little.
     const QStringList problems =
         outOfStep.isEmpty() ? Compare(model, window, place) : QStringList{outOfStep};
