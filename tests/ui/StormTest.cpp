@@ -379,9 +379,7 @@ class Planner {
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(m_random); }
 
-  // mayBuild: a build may start here (not while a long item is made, as the storm's clock holds
-  // one item thread at a time).
-  Action Draw(bool top, bool mayBuild = true) {
+  Action Draw(bool top) {
     struct Weighted {
       Kind kind;
       int weight;
@@ -390,7 +388,7 @@ class Planner {
         {Kind::kAdd, 16},      {Kind::kDelete, 5},
         {Kind::kSelectAll, 5}, {Kind::kUnselectAll, 4},
         {Kind::kClearAll, 2},  {Kind::kLoad, 6},
-        {Kind::kSave, 6},      {Kind::kCreate, top ? 24 : (mayBuild && m_depth < 3 ? 7 : 0)},
+        {Kind::kSave, 6},      {Kind::kCreate, top ? 24 : (m_depth < 3 ? 7 : 0)},
         {Kind::kFold, 3},      {Kind::kOption, 6},
     };
     int total = 0;
@@ -524,13 +522,15 @@ class Planner {
     m_model.FinishBuild(*path, building, loopDone, missing);
   }
 
-  // While the innermost build's long item is made on its thread: commands that start no build
-  // and do not close, then the item's end.
+  // While the innermost build's long item is made on its thread: commands, a build among them,
+  // then the item's end. The window does not close meanwhile: a held item could not notice.
   void WhileLongItem(bool fails) {
+    ++m_holding;
     while (m_budget > 0 && Chance(0.5)) {
-      Apply(Draw(/*top=*/false, /*mayBuild=*/false));
+      Apply(Draw(/*top=*/false));
       ++g_tally.duringLongItems;
     }
+    --m_holding;
     Action end;
     end.kind = Kind::kItemEnd;
     end.depth = m_depth;
@@ -543,7 +543,7 @@ class Planner {
     if (m_model.m_closing) {
       return;  // nothing more is fired; the builds unwind
     }
-    if (++m_pauses == m_closeAtPause) {
+    if (++m_pauses == m_closeAtPause && m_holding == 0) {
       Apply(Action{Kind::kClose, 0, -1, {}});
       return;
     }
@@ -566,6 +566,7 @@ class Planner {
   int m_depth = 0;
   int m_pauses = 0;
   int m_closeAtPause = 0;
+  int m_holding = 0;  // long items held on their threads
 };
 
 QString Describe(const Action& action) {
@@ -595,14 +596,19 @@ QString Describe(const Action& action) {
 // The clock of the storm's builds, which holds each long item on its thread at its first
 // reading there: the build reads it on the window's thread as the item begins, and on the
 // item's thread between pieces. While the item is held, the window's event loop hears of it and
-// the driver fires the plan's commands; then the item goes on, or fails as a read that met a
-// shrunken file would (the pacing between pieces may throw).
+// the driver fires the plan's commands, a build among them, whose own long items are held in
+// turn; then the item goes on, or fails as a read that met a shrunken file would (the pacing
+// between pieces may throw). Each build has an item thread of its own, known here by the depth
+// of its build.
 
 class StormClock {
  public:
-  // atItemHeld runs on the window's thread, from its event loop, each time an item is held.
-  void SetAtItemHeld(QObject* context, std::function<void()> atItemHeld) {
+  // depth tells, on the window's thread, how many builds run; atItemHeld runs there, from its
+  // event loop, each time an item is held, with the depth of the item's build.
+  void SetAtItemHeld(QObject* context, std::function<int()> depth,
+                     std::function<void(int)> atItemHeld) {
     m_context = context;
+    m_depth = std::move(depth);
     m_atItemHeld = std::move(atItemHeld);
   }
 
@@ -610,33 +616,53 @@ class StormClock {
     std::unique_lock lock(m_mutex);
     m_time += std::chrono::milliseconds(100);  // every piece brings news
     if (std::this_thread::get_id() == m_windowThread) {
-      m_armed = true;  // a long item begins
-      m_failing = false;
+      // The innermost build begins a long item; the threads of builds as deep or deeper are
+      // gone (an id may come back for a new thread).
+      const int depth = m_depth();
+      std::erase_if(m_threads, [depth](const auto& known) { return known.second->depth >= depth; });
+      m_armed.push_back(depth);
       return m_time;
     }
-    if (m_failing) {
+    auto known = m_threads.find(std::this_thread::get_id());
+    if (known == m_threads.end()) {
+      if (m_armed.empty()) {
+        return m_time;
+      }
+      // A build's first long item starts its thread right after arming.
+      auto state = std::make_shared<ItemThreadState>();
+      state->depth = *std::max_element(m_armed.begin(), m_armed.end());
+      known = m_threads.emplace(std::this_thread::get_id(), std::move(state)).first;
+    }
+    const std::shared_ptr<ItemThreadState> thread = known->second;
+    if (thread->failing) {
       // As a shrunken file fails every read after, a read retried (the record cache's look
       // gives way to a deflate) fails too.
       throw tessor::EReadError(tessor::kStreamReadMessage);
     }
-    if (!m_armed || m_openForGood) {
+    const auto armed = std::find(m_armed.begin(), m_armed.end(), thread->depth);
+    if (armed == m_armed.end() || m_openForGood) {
       return m_time;
     }
-    m_armed = false;
-    m_held = true;
-    QMetaObject::invokeMethod(m_context, m_atItemHeld, Qt::QueuedConnection);
-    m_changed.wait(lock, [this] { return !m_held || m_openForGood; });
-    if (m_failing) {
+    m_armed.erase(armed);
+    thread->held = true;
+    QMetaObject::invokeMethod(
+        m_context, [this, depth = thread->depth] { m_atItemHeld(depth); }, Qt::QueuedConnection);
+    m_changed.wait(lock, [this, &thread] { return !thread->held || m_openForGood; });
+    if (thread->failing) {
       throw tessor::EReadError(tessor::kStreamReadMessage);
     }
     return m_time;
   }
 
-  // Lets the held item go on; fail makes it fail at once.
-  void Release(bool fail) {
+  // Lets the item held for the build at depth go on; fail makes it fail at once.
+  void Release(int depth, bool fail) {
     const std::lock_guard lock(m_mutex);
-    m_failing = fail && m_held;
-    m_held = false;
+    for (const auto& [id, thread] : m_threads) {
+      if (thread->depth == depth && thread->held) {
+        thread->held = false;
+        thread->failing = fail;
+      }
+    }
     m_changed.notify_all();
   }
 
@@ -648,15 +674,21 @@ class StormClock {
   }
 
  private:
+  struct ItemThreadState {
+    int depth = 0;
+    bool held = false;
+    bool failing = false;  // its item fails, at every reading until its build arms again
+  };
+
   std::mutex m_mutex;
   std::condition_variable m_changed;
   std::chrono::steady_clock::time_point m_time{};
   const std::thread::id m_windowThread = std::this_thread::get_id();
   QObject* m_context = nullptr;
-  std::function<void()> m_atItemHeld;
-  bool m_armed = false;
-  bool m_held = false;
-  bool m_failing = false;  // the item held last fails, at every reading from now on
+  std::function<int()> m_depth;
+  std::function<void(int)> m_atItemHeld;
+  std::vector<int> m_armed;  // depths of builds whose long item began and is not yet held
+  std::map<std::thread::id, std::shared_ptr<ItemThreadState>> m_threads;
   bool m_openForGood = false;
 };
 
@@ -684,7 +716,13 @@ class Driver {
       : m_window(window), m_place(place), m_plan(plan), m_clock(clock) {
     QObject::connect(&m_window.form.Builds(), &tessor::ui::BuildRunner::StepDue, &m_window.form,
                      [this] { AtPause(); });
-    m_clock.SetAtItemHeld(&m_window.form, [this] { AtItemHeld(); });
+    // From the event loop, as a command would run, once the runner is done with the build.
+    QObject::connect(
+        &m_window.form.Builds(), &tessor::ui::BuildRunner::BuildEnded, &m_window.form,
+        [this] { AfterBuildEnded(); }, Qt::QueuedConnection);
+    m_clock.SetAtItemHeld(
+        &m_window.form, [this] { return m_window.form.Builds().Count(); },
+        [this](int depth) { AtItemHeld(depth); });
   }
   // A held item must go on, or the window could not end its builds.
   ~Driver() { m_clock.OpenForGood(); }
@@ -714,6 +752,7 @@ class Driver {
 
  private:
   void OutOfStep(const char* what) {
+    m_clock.OpenForGood();
     if (m_outOfStep.isEmpty()) {
       m_outOfStep =
           QStringLiteral("out of step at step %1: %2").arg(m_next).arg(QString::fromUtf8(what));
@@ -751,29 +790,54 @@ class Driver {
   }
 
   // A long item is held on its thread: the plan's commands up to the item's end run now, and
-  // the item then goes on or fails, as the plan says.
-  void AtItemHeld() {
-    bool fail = false;
+  // the item then goes on or fails, as the plan says. A build started here runs first; the
+  // commands after it come at its end, when the item's build is announced again.
+  void AtItemHeld(int depth) {
     const int running = m_window.form.Builds().Count();
-    while (!m_closed && m_outOfStep.isEmpty() && m_next < m_plan.size()) {
+    if (m_closed || !m_outOfStep.isEmpty()) {
+      m_clock.Release(depth, false);
+      return;
+    }
+    if (depth != running) {
+      OutOfStep("an item was held for a build that is not the innermost");
+      return;
+    }
+    m_held.push_back(depth);
+    WhileHeld(depth);
+  }
+
+  // A build started while an item was held has ended: the item's commands go on.
+  void AfterBuildEnded() {
+    if (!m_closed && m_outOfStep.isEmpty() && !m_held.empty() &&
+        m_held.back() == m_window.form.Builds().Count()) {
+      WhileHeld(m_held.back());
+    }
+  }
+
+  void WhileHeld(int depth) {
+    const int running = depth;
+    while (m_outOfStep.isEmpty() && m_next < m_plan.size()) {
       const Action& action = m_plan[m_next];
       if (action.depth != running) {
         OutOfStep(action.depth < running ? "a build went on longer than the rules say"
                                          : "a build ended sooner than the rules say");
-        break;
+        return;
       }
       ++m_next;
       if (action.kind == Kind::kItemEnd) {
-        fail = action.choice == 1;
-        break;
+        m_held.pop_back();
+        m_clock.Release(depth, action.choice == 1);
+        return;
       }
       if (action.kind == Kind::kYield) {
         OutOfStep("an item the rules make short was made on its thread");
-        break;
+        return;
       }
       Fire(action);
+      if (action.kind == Kind::kCreate && m_window.form.Builds().Count() > running) {
+        return;  // the new build's steps come first; the item stays held
+      }
     }
-    m_clock.Release(fail);
   }
 
   void Fire(const Action& action) {
@@ -852,6 +916,7 @@ class Driver {
   const Place& m_place;
   const std::vector<Action>& m_plan;
   StormClock& m_clock;
+  std::vector<int> m_held;  // depths of the builds whose item is held, innermost last
   std::size_t m_next = 0;
   bool m_closed = false;
   QString m_outOfStep;
