@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "project/AutosaveProject.h"
+#include "project/DataFolder.h"
 #include "project/ProjectEntries.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
@@ -83,6 +84,10 @@ void WindowBuildHost::Autosave(const std::string& packagePath) {
   FileList saved;
   saved.ReplacePaths(AbsoluteEntries(m_list.Paths(), m_session.EntryFolder()));
   AutosaveProject(saved, packagePath, m_dataFolder);
+}
+
+std::string WindowBuildHost::AutosaveFile(const std::string& packagePath) {
+  return AutosavePathFor(packagePath, m_dataFolder.Path());
 }
 
 }  // namespace tessor::ui

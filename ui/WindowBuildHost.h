@@ -56,6 +56,7 @@ class WindowBuildHost : public BuildHost {
   // The saved copy lies in the data folder, so its relative entries are made absolute: they
   // name the same files from there.
   void Autosave(const std::string& packagePath) override;
+  std::string AutosaveFile(const std::string& packagePath) override;
 
  private:
   BuildControls m_controls;

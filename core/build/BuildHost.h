@@ -60,6 +60,12 @@ class BuildHost {
 
   // Writes the file list as a project file named after the package; throws on failure.
   virtual void Autosave(const std::string& packagePath) = 0;
+  // The project file Autosave writes for packagePath, so a failure to write it can be told
+  // with its file; "" when the host does not say.
+  virtual std::string AutosaveFile(const std::string& packagePath) {
+    static_cast<void>(packagePath);
+    return {};
+  }
 };
 
 }  // namespace tessor

@@ -468,8 +468,10 @@ void PackageBuild::EndFailed(std::exception_ptr error) {
   m_outcome.failureLine = FailureLine(failure.className, failure.message);
   m_outcome.failureMessage = failure.message;
   if (IsWriteFailure(error)) {
-    // An autosave's file is the host's; the build only knows its own.
-    m_outcome.failedFile = m_outcome.packageWritten ? std::string() : *m_packagePath;
+    // Once the package is in place only the autosave writes, whose file the host knows.
+    m_outcome.failedFile = m_outcome.packageWritten
+                               ? m_host.AutosaveFile(m_host.CurrentPackagePath())
+                               : *m_packagePath;
   } else {
     m_outcome.failedFile = m_source;
   }

@@ -418,6 +418,27 @@ class WindowBuildTest : public QObject {
     QToolTip::hideText();
   }
 
+  // Autosave that meets a full disk keeps its line as it is and names its project file in the
+  // line's tool tip: the package is in place, so the failure can only be the autosave's.
+  void anAutosaveWriteFailureNamesItsFileInItsToolTip() {
+    WindowFixture window;
+    const std::string saved = window.dataFolder + "full.tpk";
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), QString::fromStdString(saved)));
+    window.Write("a", QByteArray("alpha"));
+    window.form.Files().AddPaths({window.Path("a")});
+    window.Find<QCheckBox>("use_autosave")->setChecked(true);
+    window.dialogs.m_packages = {window.Path("full.tedf")};
+    window.Click("pak_create");
+    window.FinishBuilds();
+    QCOMPARE(window.ReportLines(), (QStringList{QStringLiteral("#> errors: 0 | warnings: 0"),
+                                                Failure(QStringLiteral("EWriteError"),
+                                                        QStringLiteral("Stream write error"))}));
+    const QAbstractItemModel* shown = window.Find<QListView>("error_list")->model();
+    QCOMPARE(shown->index(1, 0).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("File: ") + QString::fromStdString(saved));
+    QVERIFY(shown->index(0, 0).data(Qt::ToolTipRole).isNull());
+  }
+
   // Closing while one long item is in progress stops that item at its next piece: the previous
   // package stays, no temporary file is left, and the item is not read to its end.
   void closingDuringALongItemStopsIt() {
