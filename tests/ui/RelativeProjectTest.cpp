@@ -129,7 +129,7 @@ class RelativeProjectTest : public QObject {
 
     // Undoing " clear all" brings back the project, and with it where its entries are.
     window.Click("pak_delprj");
-    QTest::keyClick(&window.form, Qt::Key_Z, Qt::ControlModifier);
+    window.form.UndoListEdit();
     QCOMPARE(window.form.Files().Paths(), entries);
     window.dialogs.m_packages = {window.Path("again.tedf")};
     window.Click("pak_create");
