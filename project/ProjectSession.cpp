@@ -3,7 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/AbsolutePath.h"
 #include "core/base/Errors.h"
+#include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 
 namespace tessor {
@@ -55,6 +57,13 @@ void ProjectSession::SaveProject() {
     return;
   }
   WriteProjectFile(*chosen, m_list.Paths());
+}
+
+std::string ProjectSession::EntryFolder() const {
+  if (m_currentProjectPath.empty()) {
+    return {};
+  }
+  return ProjectFolderOf(LexicallyAbsolutePath(m_currentProjectPath));
 }
 
 void ProjectSession::ClearAll() {

@@ -38,6 +38,10 @@ class ProjectSession {
   void ClearAll();
 
   const std::string& CurrentProjectPath() const noexcept { return m_currentProjectPath; }
+  // Where the list's relative entries are found: the current project's own folder, made
+  // absolute, as a project travels with its assets; "" (the working folder) with no project.
+  // Entries added by the commands are absolute, so only a loaded list has relative ones.
+  std::string EntryFolder() const;
   // Undo and redo of a load or a clear bring back the project the list belonged to, so that a
   // save goes where it went then.
   void RestoreCurrentProjectPath(std::string path) { m_currentProjectPath = std::move(path); }

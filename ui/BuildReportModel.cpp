@@ -20,12 +20,22 @@ int BuildReportModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant BuildReportModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole ||
+  if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) ||
       !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
     return {};
   }
+  const auto row = static_cast<std::size_t>(index.row());
+  const std::string& line = m_report.LineAt(row);
+  if (role == Qt::ToolTipRole) {
+    // The line's text is fixed ("Stream read error"); the file goes where a person reads it.
+    const std::string& file = m_report.FileOf(row);
+    if (file.empty() || line.find(file) != std::string::npos) {
+      return {};
+    }
+    return QStringLiteral("File: ") + PathToQString(file);
+  }
   // Lines name missing files, so they are shown the way paths are.
-  return PathToQString(m_report.LineAt(static_cast<std::size_t>(index.row())));
+  return PathToQString(line);
 }
 
 Qt::ItemFlags BuildReportModel::flags(const QModelIndex& index) const {
@@ -68,6 +78,10 @@ void BuildReportModel::OnLinesAppended(std::size_t, std::size_t last) {
     endInsertRows();
     return;
   }
+  ShowHeldLinesInTime();
+}
+
+void BuildReportModel::ShowHeldLinesInTime() {
   if (m_showHeld.isActive()) {
     return;  // already due
   }
@@ -78,6 +92,23 @@ void BuildReportModel::OnLinesAppended(std::size_t, std::size_t last) {
   } else {
     m_showHeld.start(m_showInterval - waited);
   }
+}
+
+void BuildReportModel::OnLineAboutToBeInserted(std::size_t index) {
+  // Among the rows shown it shows at once, or the rows after it would name other lines; among
+  // those held back it waits with them.
+  if (index < m_shownLines) {
+    beginInsertRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
+  }
+}
+
+void BuildReportModel::OnLineInserted(std::size_t index) {
+  if (index < m_shownLines) {
+    ++m_shownLines;
+    endInsertRows();
+    return;
+  }
+  ShowHeldLinesInTime();
 }
 
 void BuildReportModel::OnReportAboutToBeCleared() {

@@ -12,7 +12,8 @@
 namespace tessor::ui {
 
 // Shows a BuildReport to a view, one row per line, following the report's notifications so
-// lines a build appends appear while it runs.
+// lines a build appends appear while it runs. A line that concerns a file its text does not name
+// (a read or write failure) names it in its tool tip.
 //
 // While paced (during a build), appended lines reach the view at most every 50 ms: a build
 // that meets thousands of missing files would otherwise relayout and repaint the report once
@@ -39,9 +40,13 @@ class BuildReportModel : public QAbstractListModel, private BuildReportObserver 
  private:
   // Announces the lines appended since the last announcement.
   void ShowHeldLines();
+  // Shows the lines held back now or soon, as the pacing allows.
+  void ShowHeldLinesInTime();
 
   void OnLinesAboutToBeAppended(std::size_t first, std::size_t last) override;
   void OnLinesAppended(std::size_t first, std::size_t last) override;
+  void OnLineAboutToBeInserted(std::size_t index) override;
+  void OnLineInserted(std::size_t index) override;
   void OnReportAboutToBeCleared() override;
   void OnReportCleared() override;
 

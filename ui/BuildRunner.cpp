@@ -10,6 +10,7 @@ namespace tessor::ui {
 struct BuildRunner::ActiveBuild {
   std::unique_ptr<ReportPacing> pacing;  // made first, so it outlives the build
   std::unique_ptr<PackageBuild> build;
+  bool waiting = false;  // its last step left an item in progress on its thread
 };
 
 BuildRunner::BuildRunner(std::function<bool()> commandRunning, QObject* parent)
@@ -35,17 +36,21 @@ void BuildRunner::Start(std::unique_ptr<PackageBuild> build, std::unique_ptr<Rep
   running->build = std::move(build);
   PackageBuild& started = *running->build;
   m_builds.push_back(std::move(running));
-  bool done = false;
+  PackageBuild::Next next = PackageBuild::Next::kStep;
   m_stepping = true;
   try {
-    done = started.Step() == PackageBuild::Next::kDone;
+    next = started.Step();
   } catch (...) {
     m_stepping = false;
     m_builds.pop_back();
     throw;
   }
   m_stepping = false;
-  AfterStep(done);
+  if (next == PackageBuild::Next::kWait) {
+    m_builds.back()->waiting = true;
+    return;  // a first item made on its thread wakes us, as any other does
+  }
+  AfterStep(next == PackageBuild::Next::kDone);
 }
 
 void BuildRunner::CommandEnded() {
@@ -69,10 +74,14 @@ void BuildRunner::StepInnermost() {
       Schedule();  // a build started meanwhile goes first
       return;
     }
+    // A build started and ended within this pause marked the step after it due: this one. Left
+    // set, it would announce a pause while this step's item is still in progress.
+    m_stepDue = false;
   }
   m_stepping = true;
   const PackageBuild::Next next = innermost->Step();
   m_stepping = false;
+  m_builds.back()->waiting = next == PackageBuild::Next::kWait;
   if (next == PackageBuild::Next::kWait) {
     return;  // the item's thread wakes us
   }
@@ -85,11 +94,15 @@ void BuildRunner::AfterStep(bool done) {
   m_stepDue = true;
   if (done) {
     m_builds.pop_back();
+    emit BuildEnded();
     if (m_builds.empty()) {
       m_stepDue = false;
       emit AllBuildsEnded();
       return;
     }
+    // The build it interrupted goes on; if that one waits for its item, the next step only
+    // looks whether the item is done, and no pause is due before it.
+    m_stepDue = !m_builds.back()->waiting;
   }
   Schedule();
 }

@@ -46,6 +46,8 @@ class BuildRunner : public QObject {
   // between two steps, as a command from the event loop would; when it starts another build,
   // that one takes the step instead.
   void StepDue();
+  // A build has ended; the one it interrupted, if any, goes on.
+  void BuildEnded();
   void AllBuildsEnded();
 
  private:

@@ -114,7 +114,8 @@ MainWindow::MainWindow(WindowServices services)
 
   m_host = std::make_unique<WindowBuildHost>(
       BuildControls{m_usePassword, m_password, m_useCryptography, m_useAutosave, m_progressGauge},
-      *m_dialogs, m_list, *m_errorBox, [this] { return m_closing; }, m_policy.dataFolder);
+      *m_dialogs, m_list, *m_session, *m_errorBox, [this] { return m_closing; },
+      m_policy.dataFolder);
   m_runner = std::make_unique<BuildRunner>([this] { return m_commandsRunning > 0; });
 }
 

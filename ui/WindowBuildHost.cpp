@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "project/AutosaveProject.h"
+#include "project/DataFolder.h"
+#include "project/ProjectEntries.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
 #include "ui/widgets/PasswordBox.h"
@@ -19,11 +21,12 @@ bool IsChecked(const QPointer<QCheckBox>& box) {
 }  // namespace
 
 WindowBuildHost::WindowBuildHost(BuildControls controls, FileDialogs& dialogs, const FileList& list,
-                                 ErrorBox& errorBox, std::function<bool()> closing,
-                                 DataFolder dataFolder)
+                                 const ProjectSession& session, ErrorBox& errorBox,
+                                 std::function<bool()> closing, DataFolder dataFolder)
     : m_controls(std::move(controls)),
       m_dialogs(dialogs),
       m_list(list),
+      m_session(session),
       m_errorBox(errorBox),
       m_closing(std::move(closing)),
       m_dataFolder(std::move(dataFolder)) {}
@@ -34,6 +37,14 @@ std::optional<std::string> WindowBuildHost::ChoosePackagePath() {
 
 std::string WindowBuildHost::CurrentPackagePath() {
   return m_dialogs.LastPackagePath();
+}
+
+std::string WindowBuildHost::SourceFolder() {
+  return m_session.EntryFolder();
+}
+
+std::vector<BuildInput> WindowBuildHost::OtherInputs() {
+  return {{"the project file", m_session.CurrentProjectPath()}};
 }
 
 bool WindowBuildHost::UsePassword() {
@@ -70,7 +81,13 @@ bool WindowBuildHost::InterruptRequested() {
 }
 
 void WindowBuildHost::Autosave(const std::string& packagePath) {
-  AutosaveProject(m_list, packagePath, m_dataFolder);
+  FileList saved;
+  saved.ReplacePaths(AbsoluteEntries(m_list.Paths(), m_session.EntryFolder()));
+  AutosaveProject(saved, packagePath, m_dataFolder);
+}
+
+std::string WindowBuildHost::AutosaveFile(const std::string& packagePath) {
+  return AutosavePathFor(packagePath, m_dataFolder.Path());
 }
 
 }  // namespace tessor::ui

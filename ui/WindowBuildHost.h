@@ -8,6 +8,7 @@
 #include "core/build/BuildHost.h"
 #include "project/DataFolder.h"
 #include "project/FileList.h"
+#include "project/ProjectSession.h"
 #include "ui/widgets/PasswordBox.h"
 
 class QCheckBox;
@@ -29,15 +30,22 @@ struct BuildControls {
 
 // The window's side of a build. Options are read from the controls at the moment the build
 // asks, so a change made between two steps takes effect from then on; once the window is
-// closing every build stops at its next step.
+// closing every build stops at its next step. Relative entries are found below the folder of
+// the project the list was loaded from, as the command line finds them, so one project gives
+// one package from either front end, whatever folder the window was started in.
 class WindowBuildHost : public BuildHost {
  public:
-  // dataFolder is where autosave writes.
+  // dataFolder is where autosave writes; session tells the current project.
   WindowBuildHost(BuildControls controls, FileDialogs& dialogs, const FileList& list,
-                  ErrorBox& errorBox, std::function<bool()> closing, DataFolder dataFolder);
+                  const ProjectSession& session, ErrorBox& errorBox, std::function<bool()> closing,
+                  DataFolder dataFolder);
 
   std::optional<std::string> ChoosePackagePath() override;
   std::string CurrentPackagePath() override;
+  std::string SourceFolder() override;
+  // The current project file: a package written over it would leave neither. The window reads
+  // no password file (the box holds the password).
+  std::vector<BuildInput> OtherInputs() override;
   bool UsePassword() override;
   std::string PasswordText() override;
   bool UseCryptography() override;
@@ -45,12 +53,16 @@ class WindowBuildHost : public BuildHost {
   void SetProgressMaximum(std::int32_t maximum) override;
   void SetProgress(std::int32_t progress) override;
   bool InterruptRequested() override;
+  // The saved copy lies in the data folder, so its relative entries are made absolute: they
+  // name the same files from there.
   void Autosave(const std::string& packagePath) override;
+  std::string AutosaveFile(const std::string& packagePath) override;
 
  private:
   BuildControls m_controls;
   FileDialogs& m_dialogs;
   const FileList& m_list;
+  const ProjectSession& m_session;
   ErrorBox& m_errorBox;
   std::function<bool()> m_closing;
   DataFolder m_dataFolder;

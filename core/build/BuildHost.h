@@ -3,8 +3,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessor {
+
+// A file a build reads or belongs to besides the list's sources, named in a refusal by what it
+// is ("the project file").
+struct BuildInput {
+  std::string role;
+  std::string path;
+};
 
 // Everything a build needs from the front end that runs it (the window or the command line).
 // The build calls each member, on the thread that steps it, at the moment its value matters,
@@ -18,9 +26,13 @@ class BuildHost {
   // The package path as the chooser holds it now; autosave reads it after the last entry.
   virtual std::string CurrentPackagePath() = 0;
 
-  // The folder relative entries of the list are found in, asked once as the build starts; ""
-  // is the working folder. The report still names each entry as the list holds it.
+  // The folder relative entries of the list are found in; "" is the working folder. Asked
+  // again with every read of the list, as a command between two steps may replace the list by
+  // one from another folder. The report still names each entry as the list holds it.
   virtual std::string SourceFolder() { return {}; }
+  // Files besides the sources that the package must never replace, asked once before anything
+  // is written; a package path that is one of them ends the build with EFCreateError.
+  virtual std::vector<BuildInput> OtherInputs() { return {}; }
 
   virtual bool UsePassword() = 0;
   virtual std::string PasswordText() = 0;
@@ -48,6 +60,12 @@ class BuildHost {
 
   // Writes the file list as a project file named after the package; throws on failure.
   virtual void Autosave(const std::string& packagePath) = 0;
+  // The project file Autosave writes for packagePath, so a failure to write it can be told
+  // with its file; "" when the host does not say.
+  virtual std::string AutosaveFile(const std::string& packagePath) {
+    static_cast<void>(packagePath);
+    return {};
+  }
 };
 
 }  // namespace tessor

@@ -22,8 +22,8 @@ struct BuildOutcome {
   std::string failureLine;         // kFailed only
   std::string failureMessage;      // kFailed only: the failure's message, as in failureLine
   // kFailed only: the file the failure concerns when it came while one was read or written (the
-  // item's source as opened, or the package), so a message like "Stream read error" can be
-  // told with its file; empty otherwise.
+  // item's source as opened, the package, or the autosaved project when the host names it), so
+  // a message like "Stream read error" can be told with its file; empty otherwise.
   std::string failedFile;
   bool packageWritten = false;  // the package is in place (a failed autosave comes after)
 };

@@ -9,27 +9,50 @@
 
 namespace tessor {
 
-// The lines that tell the user what the last build did. Lines are only appended; the report is
-// cleared as a whole, by a build as its first step.
+// The lines that tell the user what the last build did. Lines are appended; the report is
+// cleared as a whole, by a build as its first step. A line may also name the file it concerns
+// (a failure to read or write one), which the line itself does not say.
 class BuildReport {
  public:
   static constexpr const char* kEmptyListLine =
       "ERR: List of files to add to the package - clear...";
   static constexpr const char* kEmptyListSummaryLine = "#> errors: 1 | warnings: 0";
 
+  // Drops every line and every kept place.
   void ClearReport();
-  void AppendLine(std::string line);
+  // file: the file the line concerns, or "".
+  void AppendLine(std::string line, std::string file = {});
   void AppendEmptyListLines();
+
+  // An item made on a thread of its own ends while commands run, yet its outcome belongs where
+  // the item began: lines appended meanwhile must follow it. Keep takes that place at the end,
+  // Fill puts the line there once known (no line at all when a clear came in between, as that
+  // clear came after it), Forget gives the place up. Returns the place's key.
+  std::uint64_t Keep();
+  void Fill(std::uint64_t place, std::string line, std::string file = {});
+  void Forget(std::uint64_t place) noexcept;
 
   std::size_t LineCount() const noexcept { return m_lines.size(); }
   const std::string& LineAt(std::size_t index) const { return m_lines.at(index); }
   const std::vector<std::string>& Lines() const noexcept { return m_lines; }
+  // The file the line at index concerns; "" for most lines.
+  const std::string& FileOf(std::size_t index) const { return m_files.at(index); }
 
   // The observer must outlive the report or be unset; nullptr unsets it.
   void SetObserver(BuildReportObserver* observer) noexcept { m_observer = observer; }
 
  private:
+  struct KeptPlace {
+    std::uint64_t key;
+    std::size_t index;  // where its line goes, among the lines there now
+  };
+
+  void MakeRoom();
+
   std::vector<std::string> m_lines;
+  std::vector<std::string> m_files;  // beside m_lines, one for each line
+  std::vector<KeptPlace> m_kept;     // in the order they were kept
+  std::uint64_t m_nextKey = 1;
   BuildReportObserver* m_observer = nullptr;
 };
 

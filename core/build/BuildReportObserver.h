@@ -13,6 +13,9 @@ class BuildReportObserver {
 
   virtual void OnLinesAboutToBeAppended(std::size_t first, std::size_t last) = 0;
   virtual void OnLinesAppended(std::size_t first, std::size_t last) = 0;
+  // A line put before the last ones, at the place an item kept for its outcome.
+  virtual void OnLineAboutToBeInserted(std::size_t index) = 0;
+  virtual void OnLineInserted(std::size_t index) = 0;
   virtual void OnReportAboutToBeCleared() = 0;
   virtual void OnReportCleared() = 0;
 };

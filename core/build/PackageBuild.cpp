@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/AbsolutePath.h"
@@ -84,11 +85,22 @@ bool IsWriteFailure(const std::exception_ptr& error) {
 }
 
 // A package written over one of its own sources would destroy that source, and reading it would
-// meet the package's lock: the clash is refused before anything is written, so the previous
-// package and every source stay as they are.
-void RefuseSourcesThatAreThePackage(const PathList& list, const std::string& packagePath,
-                                    const std::string& sourceFolder) {
+// meet the package's lock; written over the project the list came from, it would leave the user
+// with neither. The clash is refused before anything is written, so the previous package and
+// every input stay as they are.
+void RefuseInputsThatAreThePackage(const PathList& list, const std::string& packagePath,
+                                   const std::string& sourceFolder,
+                                   const std::vector<BuildInput>& otherInputs) {
   const WriteTarget target(packagePath);
+  for (const BuildInput& input : otherInputs) {
+    if (!input.path.empty() && target.IsReadBy(input.path)) {
+      // Named when spelled otherwise than the package (a link, another path to it).
+      const bool sameSpelling =
+          LexicallyAbsolutePath(input.path) == LexicallyAbsolutePath(packagePath);
+      throw CannotCreateFile(
+          packagePath, "It is " + input.role + (sameSpelling ? "" : " \"" + input.path + "\""));
+    }
+  }
   const std::int32_t count = list.Count();
   for (std::int32_t i = 0; i < count; ++i) {
     const std::string entry = list.PathAt(i);
@@ -155,6 +167,7 @@ PackageBuild::PackageBuild(const PathList& list, BuildReport& report, BuildHost&
 
 PackageBuild::~PackageBuild() {
   Release();
+  ForgetItemPlace();
   LiveBuilds& live = Live();
   const std::lock_guard lock(live.mutex);
   live.builds.erase(this);
@@ -232,7 +245,6 @@ void PackageBuild::Start() {
     return;
   }
   try {
-    m_sourceFolder = m_host.SourceFolder();
     m_itemCount = m_list.Count();
     // Opened before the writer takes the path, which may empty a file it must write in place.
     if (m_resources.recordCacheFolder) {
@@ -248,7 +260,8 @@ void PackageBuild::Start() {
           m_cache ? m_cache->previous.get() : nullptr, m_resources.compressor, *m_packagePath);
       OfferItemsAfter(-1);
     }
-    RefuseSourcesThatAreThePackage(m_list, *m_packagePath, m_sourceFolder);
+    RefuseInputsThatAreThePackage(m_list, *m_packagePath, m_host.SourceFolder(),
+                                  m_host.OtherInputs());
     m_generator.Reseed();
     m_file = std::make_unique<SafeFileWriter>(*m_packagePath, m_resources.spareFolder);
     m_writer = std::make_unique<PackageWriter>(*m_file);
@@ -275,7 +288,7 @@ void PackageBuild::StepItem() {
   // The report names the entry as the list holds it; the file is looked for where the host says
   // relative entries live.
   m_entry = m_list.PathAt(m_index);
-  m_source = SourcePathOf(m_entry, m_sourceFolder);
+  m_source = SourcePathOf(m_entry, m_host.SourceFolder());
   const ItemLook look = LookAtItem(m_source);
   if (!IsLongItem(look, m_resources.inlineItemBytes)) {
     ItemRecordTools tools{*m_writer,     *m_file,       m_deflater,
@@ -303,6 +316,8 @@ void PackageBuild::StepItem() {
     m_itemThread = std::make_unique<ItemThread>();
   }
   m_itemBytes = 0;
+  // Commands run while the item is made, and what they report comes after its outcome.
+  m_itemPlace = m_report.Keep();
   m_lastWake = m_resources.clock ? m_resources.clock() : std::chrono::steady_clock::now();
   m_phase = Phase::kItemRunning;
   m_itemThread->Start(
@@ -355,11 +370,26 @@ void PackageBuild::CollectItem() {
   NoteItem(m_itemPresent, m_itemCopied);
 }
 
+void PackageBuild::ReportLine(std::string line, std::string file) {
+  if (const std::optional<std::uint64_t> place = std::exchange(m_itemPlace, std::nullopt)) {
+    m_report.Fill(*place, std::move(line), std::move(file));
+  } else {
+    m_report.AppendLine(std::move(line), std::move(file));
+  }
+}
+
+void PackageBuild::ForgetItemPlace() noexcept {
+  if (const std::optional<std::uint64_t> place = std::exchange(m_itemPlace, std::nullopt)) {
+    m_report.Forget(*place);
+  }
+}
+
 void PackageBuild::NoteItem(bool present, bool copied) {
   if (!present) {
-    m_report.AppendLine(m_entry);
+    ReportLine(m_entry);
     ++m_outcome.missingItems;
   }
+  ForgetItemPlace();
   m_outcome.recordsCopied += copied ? 1 : 0;
   m_source.clear();
   m_phase = Phase::kProgress;
@@ -378,12 +408,13 @@ void PackageBuild::OfferItemsAfter(std::int32_t index) {
   // Read on this thread, as the list may change between steps; an item whose path changes by
   // its step is simply done again there.
   const std::optional<std::uint64_t> revision = m_list.Revision();
+  const std::string folder = m_host.SourceFolder();
   // In 64 bits: the reach may be the whole range of an int32.
   const std::int64_t reach = std::int64_t{index} + 1 + m_resources.lookAheadItems;
   const auto end =
       static_cast<std::int32_t>(std::min<std::int64_t>({m_itemCount, m_list.Count(), reach}));
   std::int32_t first = index + 1;
-  if (revision && revision == m_offeredRevision) {
+  if (revision && revision == m_offeredRevision && folder == m_offeredFolder) {
     // The round before, one step back, offered every item but the one now in reach with the
     // paths the list still holds.
     first = static_cast<std::int32_t>(
@@ -391,10 +422,11 @@ void PackageBuild::OfferItemsAfter(std::int32_t index) {
   }
   std::vector<std::string> paths;
   for (std::int32_t j = first; j < end; ++j) {
-    paths.push_back(SourcePathOf(m_list.PathAt(j), m_sourceFolder));
+    paths.push_back(SourcePathOf(m_list.PathAt(j), folder));
   }
   m_ahead->Offer(first, paths);
   m_offeredRevision = revision;
+  m_offeredFolder = folder;
 }
 
 void PackageBuild::Finish() {
@@ -424,6 +456,7 @@ void PackageBuild::Finish() {
 
 void PackageBuild::EndInterrupted() {
   Release();
+  ForgetItemPlace();
   m_outcome.kind = BuildOutcome::Kind::kInterrupted;
   m_phase = Phase::kDone;
 }
@@ -435,12 +468,18 @@ void PackageBuild::EndFailed(std::exception_ptr error) {
   m_outcome.failureLine = FailureLine(failure.className, failure.message);
   m_outcome.failureMessage = failure.message;
   if (IsWriteFailure(error)) {
-    // An autosave's file is the host's; the build only knows its own.
-    m_outcome.failedFile = m_outcome.packageWritten ? std::string() : *m_packagePath;
+    // Once the package is in place only the autosave writes, whose file the host knows.
+    m_outcome.failedFile = m_outcome.packageWritten
+                               ? m_host.AutosaveFile(m_host.CurrentPackagePath())
+                               : *m_packagePath;
   } else {
     m_outcome.failedFile = m_source;
   }
-  m_report.AppendLine(m_outcome.failureLine);
+  // Named apart from the line, whose text is fixed: "Stream read error" alone does not say which
+  // file.
+  ReportLine(m_outcome.failureLine, m_outcome.failedFile.empty()
+                                        ? std::string()
+                                        : LexicallyAbsolutePath(m_outcome.failedFile));
   m_phase = Phase::kDone;
 }
 

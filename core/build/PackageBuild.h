@@ -31,7 +31,9 @@ struct BuildCacheUse;
 //
 // An item whose source is large is made on a thread of its own: Step then answers kWait and is
 // called again after the wake-up (or any time; it answers kWait until the item is done).
-// Nothing a command can change reaches that record, so commands may run meanwhile.
+// Nothing a command can change reaches that record, so commands may run meanwhile; they count
+// as run right after the item, so what the item reports (a missing file, a failure) goes before
+// the lines they add, and a build they start clears it with the rest.
 class PackageBuild {
  public:
   enum class Next {
@@ -80,6 +82,9 @@ class PackageBuild {
   void Release() noexcept;
   void OfferItemsAfter(std::int32_t index);
   void NoteItem(bool present, bool copied);
+  // Appends a line of the build, or puts it at the place the item in progress kept.
+  void ReportLine(std::string line, std::string file = {});
+  void ForgetItemPlace() noexcept;
   void PassItemBytes(std::uint64_t bytes);
 
   const PathList& m_list;
@@ -92,12 +97,14 @@ class PackageBuild {
   Phase m_phase = Phase::kStart;
   BuildOutcome m_outcome;
   std::optional<std::string> m_packagePath;
-  std::string m_sourceFolder;
   std::int32_t m_itemCount = 0;
   std::int32_t m_index = 0;
   std::string m_entry;   // the current item as the list holds it
   std::string m_source;  // and where its file is looked for, while its step reads it
   std::optional<std::uint64_t> m_offeredRevision;  // of the list at the last offers
+  std::string m_offeredFolder;                     // of its relative entries then
+  // The report's place for the outcome of the item in progress on its thread.
+  std::optional<std::uint64_t> m_itemPlace;
   std::atomic<bool> m_stopRequested{false};
   std::atomic<std::uint64_t> m_itemBytes{0};
   std::chrono::steady_clock::time_point m_lastWake{};

@@ -28,6 +28,13 @@ class RecordingReportObserver : public BuildReportObserver {
   void OnLinesAppended(std::size_t first, std::size_t last) override {
     Close("append " + std::to_string(first) + ".." + std::to_string(last));
   }
+  void OnLineAboutToBeInserted(std::size_t index) override {
+    EXPECT_TRUE(m_open.empty());
+    EXPECT_LT(index, m_report.LineCount());
+    m_open = "insert " + std::to_string(index);
+    m_expectedCount = m_report.LineCount() + 1;
+  }
+  void OnLineInserted(std::size_t index) override { Close("insert " + std::to_string(index)); }
   void OnReportAboutToBeCleared() override {
     EXPECT_TRUE(m_open.empty());
     m_open = "clear";
@@ -83,6 +90,77 @@ TEST(BuildReport, AppendsInOrderAndClearsAsAWhole) {
                                                        "append 3..3", "clear"}));
   report.SetObserver(nullptr);
 }
+
+// A kept place takes its line where it was kept, before the lines appended since, unless a
+// clear came in between; places kept together fill in the order they were kept, whatever the
+// order of filling.
+struct KeptPlaceCase {
+  const char* name;
+  // Run against the report: "k<n>" keeps place n, "f<n>" fills it with "item <n>", "g<n>"
+  // forgets it, "c" clears, anything else is appended as it is.
+  std::vector<std::string> script;
+  std::vector<std::string> lines;
+  std::vector<std::string> events;
+};
+
+class KeptPlaceTest : public ::testing::TestWithParam<KeptPlaceCase> {};
+
+TEST_P(KeptPlaceTest, LinesLandWhereTheirPlaceWasKept) {
+  BuildReport report;
+  RecordingReportObserver observer(report);
+  report.SetObserver(&observer);
+  std::vector<std::uint64_t> places(4);
+  for (const std::string& step : GetParam().script) {
+    const auto n = step.size() > 1 ? static_cast<std::size_t>(step[1] - '0') : 0;
+    if (step.size() == 2 && step[0] == 'k') {
+      places[n] = report.Keep();
+    } else if (step.size() == 2 && step[0] == 'f') {
+      report.Fill(places[n], "item " + step.substr(1), "/file " + step.substr(1));
+    } else if (step.size() == 2 && step[0] == 'g') {
+      report.Forget(places[n]);
+    } else if (step == "c") {
+      report.ClearReport();
+    } else {
+      report.AppendLine(step);
+    }
+  }
+  EXPECT_EQ(report.Lines(), GetParam().lines);
+  for (std::size_t i = 0; i < report.LineCount(); ++i) {
+    const std::string& line = report.LineAt(i);
+    EXPECT_EQ(report.FileOf(i), line.rfind("item ", 0) == 0 ? "/file " + line.substr(5) : "")
+        << line;
+  }
+  EXPECT_EQ(observer.events, GetParam().events);
+  report.SetObserver(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptPlaceTest,
+    ::testing::Values(KeptPlaceCase{"NothingSinceIsAnAppend",
+                                    {"a", "k1", "f1"},
+                                    {"a", "item 1"},
+                                    {"append 0..0", "append 1..1"}},
+                      KeptPlaceCase{"LinesSinceComeAfter",
+                                    {"a", "k1", "b", "d", "f1"},
+                                    {"a", "item 1", "b", "d"},
+                                    {"append 0..0", "append 1..1", "append 2..2", "insert 1"}},
+                      KeptPlaceCase{"AClearSinceDropsIt",
+                                    {"a", "k1", "c", "b", "f1", "d"},
+                                    {"b", "d"},
+                                    {"append 0..0", "clear", "append 0..0", "append 1..1"}},
+                      KeptPlaceCase{"AForgottenPlaceTakesNoLine",
+                                    {"k1", "a", "g1", "f1", "b"},
+                                    {"a", "b"},
+                                    {"append 0..0", "append 1..1"}},
+                      KeptPlaceCase{"PlacesKeptTogetherKeepTheirOrder",
+                                    {"k1", "k2", "a", "f2", "f1"},
+                                    {"item 1", "item 2", "a"},
+                                    {"append 0..0", "insert 0", "insert 0"}},
+                      KeptPlaceCase{"APlaceKeptLaterStaysBelow",
+                                    {"k1", "a", "k2", "b", "f1", "f2"},
+                                    {"item 1", "a", "item 2", "b"},
+                                    {"append 0..0", "append 1..1", "insert 0", "insert 2"}}),
+    [](const ::testing::TestParamInfo<KeptPlaceCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tessor

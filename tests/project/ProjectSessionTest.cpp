@@ -300,5 +300,29 @@ TEST_F(ProjectSessionTest, LoadProjectFileLoadsWithoutTheDialog) {
   EXPECT_EQ(m_session.CurrentProjectPath(), m_folder / "p.tpk");
 }
 
+// Relative entries are found below the current project's folder, made absolute once, so a
+// window started in any folder finds them; a failed load keeps the folder with its project, and
+// " clear all" leaves no project, whose entries the working folder would find.
+TEST_F(ProjectSessionTest, EntryFolderFollowsTheCurrentProject) {
+  ASSERT_EQ(std::filesystem::create_directory(m_folder / "proj"), true);
+  WriteFileBytes(m_folder / "proj/p.tpk", "a\r\n");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(m_folder.Path());
+  EXPECT_EQ(m_session.EntryFolder(), "");
+
+  m_session.LoadProjectFile("proj/p.tpk");  // named from the working folder
+  EXPECT_EQ(m_session.EntryFolder(), m_folder / "proj");
+  EXPECT_THROW(m_session.LoadProjectFile("proj/gone.tpk"), EFOpenError);
+  EXPECT_EQ(m_session.EntryFolder(), m_folder / "proj");
+
+  m_session.LoadProjectFile(m_folder / "proj/../proj/p.tpk");
+  EXPECT_EQ(m_session.EntryFolder(), m_folder / "proj");
+  m_session.RestoreCurrentProjectPath("/p.tpk");
+  EXPECT_EQ(m_session.EntryFolder(), "/");
+  m_session.ClearAll();
+  EXPECT_EQ(m_session.EntryFolder(), "");
+  std::filesystem::current_path(before);
+}
+
 }  // namespace
 }  // namespace tessor

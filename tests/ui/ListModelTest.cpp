@@ -5,8 +5,8 @@
 #include <QTest>
 #include <functional>
 
-#include "core/build/BuildReport.h"
 #include "core/base/Errors.h"
+#include "core/build/BuildReport.h"
 #include "project/FileList.h"
 #include "ui/BuildReportModel.h"
 #include "ui/FileListModel.h"
@@ -231,6 +231,45 @@ class ListModelTest : public QObject {
     report.AppendLine("z");  // no longer paced
     QCOMPARE(Texts(model),
              (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+  }
+
+  // A long item's line lands at the place it kept, before lines appended since: among the rows
+  // shown it shows at once, among rows held back it waits with them. Its file shows in its tool
+  // tip unless the line names it already.
+  void reportTakesLinesAtKeptPlaces() {
+    BuildReport report;
+    BuildReportModel model(report);
+    model.SetShowInterval(std::chrono::hours(1));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    SignalLog log(model);
+    {
+      const ReportPacing pacing(model);
+      const std::uint64_t shownPlace = report.Keep();
+      report.AppendLine("a");  // shown at once
+      const std::uint64_t heldPlace = report.Keep();
+      report.AppendLine("b");  // held back
+      report.Fill(shownPlace, "failed", "/src/big");
+      QCOMPARE(Texts(model), (QStringList{QStringLiteral("failed"), QStringLiteral("a")}));
+      report.Fill(heldPlace, "names /src/big", "/src/big");
+      report.AppendLine("c");
+      QCOMPARE(model.rowCount(), 2);
+    }
+    QCOMPARE(Texts(model), (QStringList{QStringLiteral("failed"), QStringLiteral("a"),
+                                        QStringLiteral("names /src/big"), QStringLiteral("b"),
+                                        QStringLiteral("c")}));
+    QCOMPARE(log.m_lines, (QStringList{QStringLiteral("insert 0-0"), QStringLiteral("insert 0-0"),
+                                       QStringLiteral("insert 2-4")}));
+    QCOMPARE(model.index(0).data(Qt::ToolTipRole).toString(), QStringLiteral("File: /src/big"));
+    QVERIFY(model.index(2).data(Qt::ToolTipRole).isNull());
+    QVERIFY(model.index(1).data(Qt::ToolTipRole).isNull());
+
+    // Unpaced, a line put among the rows shows at once.
+    const std::uint64_t place = report.Keep();
+    report.AppendLine("d");
+    report.Fill(place, "e");
+    QCOMPARE(Texts(model).mid(4),
+             (QStringList{QStringLiteral("c"), QStringLiteral("e"), QStringLiteral("d")}));
+    QCOMPARE(log.m_lines.last(), QStringLiteral("insert 5-5"));
   }
 
   // Held lines need no end of pacing to show: the event loop a build keeps running shows them.

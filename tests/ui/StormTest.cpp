@@ -1,7 +1,8 @@
 // Seeded storms of commands fired through the window's own controls, many of them from inside
-// running builds, with the dialogs answering from a few package and project paths. A small
-// model of the rules, written here apart from the product code, says what the list, the
-// report and the files on disk must hold afterwards.
+// running builds, some while one long item is made on its thread (and then fails, or not), with
+// the dialogs answering from a few package and project paths. A small model of the rules,
+// written here apart from the product code, says what the list, the report and the files on
+// disk must hold afterwards.
 //
 // TESSOR_STORM_SEEDS=N runs seeds 1 to N (300 by default); TESSOR_STORM_SEED=N runs seed N
 // alone and prints the commands it fires.
@@ -11,15 +12,20 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/base/Errors.h"
 #include "tests/ui/WindowFixture.h"
 
 using tessor::ui::test::WindowFixture;
@@ -30,9 +36,14 @@ namespace {
 // The files of one storm: sources (some missing, one a folder), package and project paths the
 // dialogs may answer, and the data folder autosave writes into.
 
+// Sources larger than this are long items: made on a thread of their own while commands run.
+constexpr int kInlineItemBytes = 65536;
+
 struct Source {
   std::string path;
   std::optional<QByteArray> content;  // nullopt: nothing at the path, or a folder
+
+  bool Long() const { return content && content->size() > kInlineItemBytes; }
 };
 
 struct Place {
@@ -72,7 +83,7 @@ Place MakePlace(const std::string& root) {
   place.root = root;
   place.dataFolder = root + "/data/";
   place.missingFolder = root + "/nowhere";
-  const int sizes[] = {0, 100, 4000, 70000};
+  const int sizes[] = {0, 100, 4000, 70000};  // the last a long item
   for (int i = 0; i < 4; ++i) {
     place.sources.push_back({root + "/src" + std::to_string(i), SourceBytes(i, sizes[i])});
   }
@@ -101,13 +112,14 @@ enum class Kind {
   kFold,
   kOption,
   kClose,
-  kYield,  // not a command: the build goes on to its next pause
+  kYield,    // not a command: the build goes on to its next pause
+  kItemEnd,  // not a command: the long item in progress ends, failing when choice is 1
 };
 
 struct Action {
   Kind kind = Kind::kYield;
-  int depth = 0;           // builds running when it happens
-  int choice = -1;         // fold or option number; the dialog's answer (-1: cancel)
+  int depth = 0;    // builds running when it happens
+  int choice = -1;  // fold or option number; the dialog's answer (-1: cancel); kItemEnd: fails
   std::vector<int> files;  // the sources " add file" answers with
 };
 
@@ -159,6 +171,9 @@ struct Tally {
   int nestedBuilds = 0;
   int itemsBuilt = 0;
   int closedDuringBuild = 0;
+  int longItems = 0;
+  int failedLongItems = 0;
+  int duringLongItems = 0;
 };
 Tally g_tally;
 
@@ -283,25 +298,44 @@ struct Model {
     return path;
   }
 
-  // One step of the entry loop; false when the build ends here without a summary.
-  bool BuildItem(std::int32_t index, PackageState& building, int& missing) {
+  enum class ItemStep {
+    kEnded,  // the build ends here without a summary
+    kDone,   // the item's record or missing line is in
+    kLong,   // a long item is made on its thread: its outcome is LongItemEnds'
+  };
+
+  // One step of the entry loop.
+  ItemStep BuildItem(std::int32_t index, PackageState& building, int& missing, int& source) {
     if (m_closing) {
-      return false;
+      return ItemStep::kEnded;
     }
     if (static_cast<std::size_t>(index) >= m_paths.size()) {
       m_report.push_back({Failure("EStringListError",
                                   "List index out of bounds (" + std::to_string(index) + ")")});
-      return false;
+      return ItemStep::kEnded;
     }
     const std::string& path = m_paths[static_cast<std::size_t>(index)];
-    const int source = m_place.SourceIndex(path);
+    source = m_place.SourceIndex(path);
+    if (source >= 0 && m_place.sources[static_cast<std::size_t>(source)].Long()) {
+      return ItemStep::kLong;
+    }
     if (source >= 0) {
       building.records.push_back(source);
     } else {
       m_report.push_back({path});
       ++missing;
     }
-    return true;
+    return ItemStep::kDone;
+  }
+
+  // A long item's outcome, as of the moment it began: commands run while it is made come after
+  // it in the report. A failure ends the build there.
+  void LongItemEnds(bool fails, int source, PackageState& building) {
+    if (fails) {
+      m_report.push_back({Failure("EReadError", "Stream read error")});
+    } else {
+      building.records.push_back(source);
+    }
   }
 
   void FinishBuild(const std::string& path, const PackageState& building, bool loopDone,
@@ -447,6 +481,7 @@ class Planner {
         model.m_closing = true;
         break;
       case Kind::kYield:
+      case Kind::kItemEnd:
         break;
     }
   }
@@ -461,9 +496,22 @@ class Planner {
     int missing = 0;
     bool loopDone = true;
     for (std::int32_t i = 0; i < building.itemCount; ++i) {
-      if (!m_model.BuildItem(i, building, missing)) {
+      int source = -1;
+      const Model::ItemStep step = m_model.BuildItem(i, building, missing, source);
+      if (step == Model::ItemStep::kEnded) {
         loopDone = false;
         break;
+      }
+      if (step == Model::ItemStep::kLong) {
+        const bool fails = Chance(0.3);
+        ++g_tally.longItems;
+        g_tally.failedLongItems += fails ? 1 : 0;
+        m_model.LongItemEnds(fails, source, building);
+        WhileLongItem(fails);
+        if (fails) {
+          loopDone = false;
+          break;
+        }
       }
       ++g_tally.itemsBuilt;
       // Two pauses follow each item: before the gauge moves and after.
@@ -474,12 +522,28 @@ class Planner {
     m_model.FinishBuild(*path, building, loopDone, missing);
   }
 
+  // While the innermost build's long item is made on its thread: commands, a build among them,
+  // then the item's end. The window does not close meanwhile: a held item could not notice.
+  void WhileLongItem(bool fails) {
+    ++m_holding;
+    while (m_budget > 0 && Chance(0.5)) {
+      Apply(Draw(/*top=*/false));
+      ++g_tally.duringLongItems;
+    }
+    --m_holding;
+    Action end;
+    end.kind = Kind::kItemEnd;
+    end.depth = m_depth;
+    end.choice = fails ? 1 : 0;
+    m_plan.push_back(end);
+  }
+
   // One pause of the innermost build, between two of its steps.
   void Pause() {
     if (m_model.m_closing) {
       return;  // nothing more is fired; the builds unwind
     }
-    if (++m_pauses == m_closeAtPause) {
+    if (++m_pauses == m_closeAtPause && m_holding == 0) {
       Apply(Action{Kind::kClose, 0, -1, {}});
       return;
     }
@@ -502,12 +566,13 @@ class Planner {
   int m_depth = 0;
   int m_pauses = 0;
   int m_closeAtPause = 0;
+  int m_holding = 0;  // long items held on their threads
 };
 
 QString Describe(const Action& action) {
-  static const char* const names[] = {"add",       "delete", "select all", "unselect all",
-                                      "clear all", "load",   "save",       "create pak",
-                                      "fold",      "option", "close",      "pause"};
+  static const char* const names[] = {"add",   "delete", "select all", "unselect all", "clear all",
+                                      "load",  "save",   "create pak", "fold",         "option",
+                                      "close", "pause",  "item end"};
   QString text = QString(action.depth * 2, QLatin1Char(' ')) +
                  QString::fromUtf8(names[static_cast<int>(action.kind)]);
   if (action.kind == Kind::kAdd && action.choice >= 0) {
@@ -516,6 +581,8 @@ QString Describe(const Action& action) {
       files << QString::number(file);
     }
     text += QStringLiteral(" [") + files.join(QLatin1Char(' ')) + QStringLiteral("]");
+  } else if (action.kind == Kind::kItemEnd) {
+    text += action.choice == 1 ? QStringLiteral(": fails") : QStringLiteral(": done");
   } else if (action.kind != Kind::kYield && action.kind != Kind::kClose &&
              action.kind != Kind::kDelete && action.kind != Kind::kSelectAll &&
              action.kind != Kind::kUnselectAll && action.kind != Kind::kClearAll) {
@@ -523,6 +590,115 @@ QString Describe(const Action& action) {
             (action.choice < 0 ? QStringLiteral("cancel") : QString::number(action.choice));
   }
   return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The clock of the storm's builds, which holds each long item on its thread at its first
+// reading there: the build reads it on the window's thread as the item begins, and on the
+// item's thread between pieces. While the item is held, the window's event loop hears of it and
+// the driver fires the plan's commands, a build among them, whose own long items are held in
+// turn; then the item goes on, or fails as a read that met a shrunken file would (the pacing
+// between pieces may throw). Each build has an item thread of its own, known here by the depth
+// of its build.
+
+class StormClock {
+ public:
+  // depth tells, on the window's thread, how many builds run; atItemHeld runs there, from its
+  // event loop, each time an item is held, with the depth of the item's build.
+  void SetAtItemHeld(QObject* context, std::function<int()> depth,
+                     std::function<void(int)> atItemHeld) {
+    m_context = context;
+    m_depth = std::move(depth);
+    m_atItemHeld = std::move(atItemHeld);
+  }
+
+  std::chrono::steady_clock::time_point Now() {
+    std::unique_lock lock(m_mutex);
+    m_time += std::chrono::milliseconds(100);  // every piece brings news
+    if (std::this_thread::get_id() == m_windowThread) {
+      // The innermost build begins a long item; the threads of builds as deep or deeper are
+      // gone (an id may come back for a new thread).
+      const int depth = m_depth();
+      std::erase_if(m_threads, [depth](const auto& known) { return known.second->depth >= depth; });
+      m_armed.push_back(depth);
+      return m_time;
+    }
+    auto known = m_threads.find(std::this_thread::get_id());
+    if (known == m_threads.end()) {
+      if (m_armed.empty()) {
+        return m_time;
+      }
+      // A build's first long item starts its thread right after arming.
+      auto state = std::make_shared<ItemThreadState>();
+      state->depth = *std::max_element(m_armed.begin(), m_armed.end());
+      known = m_threads.emplace(std::this_thread::get_id(), std::move(state)).first;
+    }
+    const std::shared_ptr<ItemThreadState> thread = known->second;
+    if (thread->failing) {
+      // As a shrunken file fails every read after, a read retried (the record cache's look
+      // gives way to a deflate) fails too.
+      throw tessor::EReadError(tessor::kStreamReadMessage);
+    }
+    const auto armed = std::find(m_armed.begin(), m_armed.end(), thread->depth);
+    if (armed == m_armed.end() || m_openForGood) {
+      return m_time;
+    }
+    m_armed.erase(armed);
+    thread->held = true;
+    QMetaObject::invokeMethod(
+        m_context, [this, depth = thread->depth] { m_atItemHeld(depth); }, Qt::QueuedConnection);
+    m_changed.wait(lock, [this, &thread] { return !thread->held || m_openForGood; });
+    if (thread->failing) {
+      throw tessor::EReadError(tessor::kStreamReadMessage);
+    }
+    return m_time;
+  }
+
+  // Lets the item held for the build at depth go on; fail makes it fail at once.
+  void Release(int depth, bool fail) {
+    const std::lock_guard lock(m_mutex);
+    for (const auto& [id, thread] : m_threads) {
+      if (thread->depth == depth && thread->held) {
+        thread->held = false;
+        thread->failing = fail;
+      }
+    }
+    m_changed.notify_all();
+  }
+
+  // No item is held from now on, so that the window can end its builds.
+  void OpenForGood() {
+    const std::lock_guard lock(m_mutex);
+    m_openForGood = true;
+    m_changed.notify_all();
+  }
+
+ private:
+  struct ItemThreadState {
+    int depth = 0;
+    bool held = false;
+    bool failing = false;  // its item fails, at every reading until its build arms again
+  };
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::chrono::steady_clock::time_point m_time{};
+  const std::thread::id m_windowThread = std::this_thread::get_id();
+  QObject* m_context = nullptr;
+  std::function<int()> m_depth;
+  std::function<void(int)> m_atItemHeld;
+  std::vector<int> m_armed;  // depths of builds whose long item began and is not yet held
+  std::map<std::thread::id, std::shared_ptr<ItemThreadState>> m_threads;
+  bool m_openForGood = false;
+};
+
+tessor::BuildResources StormResources(const tessor::ProgramPolicy& policy, StormClock& clock) {
+  tessor::BuildResources resources;
+  resources.workers = policy.workers;
+  resources.recordCacheFolder = policy.recordCacheFolder;
+  resources.inlineItemBytes = kInlineItemBytes;
+  resources.clock = [&clock] { return clock.Now(); };
+  return resources;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -535,11 +711,23 @@ QString Describe(const Action& action) {
 
 class Driver {
  public:
-  Driver(WindowFixture& window, const Place& place, const std::vector<Action>& plan)
-      : m_window(window), m_place(place), m_plan(plan) {
+  Driver(WindowFixture& window, const Place& place, const std::vector<Action>& plan,
+         StormClock& clock)
+      : m_window(window), m_place(place), m_plan(plan), m_clock(clock) {
     QObject::connect(&m_window.form.Builds(), &tessor::ui::BuildRunner::StepDue, &m_window.form,
                      [this] { AtPause(); });
+    // From the event loop, as a command would run, once the runner is done with the build.
+    QObject::connect(
+        &m_window.form.Builds(), &tessor::ui::BuildRunner::BuildEnded, &m_window.form,
+        [this] { AfterBuildEnded(); }, Qt::QueuedConnection);
+    m_clock.SetAtItemHeld(
+        &m_window.form, [this] { return m_window.form.Builds().Count(); },
+        [this](int depth) { AtItemHeld(depth); });
   }
+  // A held item must go on, or the window could not end its builds.
+  ~Driver() { m_clock.OpenForGood(); }
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
 
   // Returns what went out of step, or an empty text.
   QString Run() {
@@ -564,6 +752,7 @@ class Driver {
 
  private:
   void OutOfStep(const char* what) {
+    m_clock.OpenForGood();
     if (m_outOfStep.isEmpty()) {
       m_outOfStep =
           QStringLiteral("out of step at step %1: %2").arg(m_next).arg(QString::fromUtf8(what));
@@ -586,12 +775,67 @@ class Driver {
       if (action.kind == Kind::kYield) {
         return;
       }
+      if (action.kind == Kind::kItemEnd) {
+        OutOfStep("an item the rules make long was made at its step");
+        return;
+      }
       Fire(action);
       if (m_closed || !m_outOfStep.isEmpty()) {
         return;
       }
       if (action.kind == Kind::kCreate && m_window.form.Builds().Count() > running) {
         return;  // the new build's steps come first
+      }
+    }
+  }
+
+  // A long item is held on its thread: the plan's commands up to the item's end run now, and
+  // the item then goes on or fails, as the plan says. A build started here runs first; the
+  // commands after it come at its end, when the item's build is announced again.
+  void AtItemHeld(int depth) {
+    const int running = m_window.form.Builds().Count();
+    if (m_closed || !m_outOfStep.isEmpty()) {
+      m_clock.Release(depth, false);
+      return;
+    }
+    if (depth != running) {
+      OutOfStep("an item was held for a build that is not the innermost");
+      return;
+    }
+    m_held.push_back(depth);
+    WhileHeld(depth);
+  }
+
+  // A build started while an item was held has ended: the item's commands go on.
+  void AfterBuildEnded() {
+    if (!m_closed && m_outOfStep.isEmpty() && !m_held.empty() &&
+        m_held.back() == m_window.form.Builds().Count()) {
+      WhileHeld(m_held.back());
+    }
+  }
+
+  void WhileHeld(int depth) {
+    const int running = depth;
+    while (m_outOfStep.isEmpty() && m_next < m_plan.size()) {
+      const Action& action = m_plan[m_next];
+      if (action.depth != running) {
+        OutOfStep(action.depth < running ? "a build went on longer than the rules say"
+                                         : "a build ended sooner than the rules say");
+        return;
+      }
+      ++m_next;
+      if (action.kind == Kind::kItemEnd) {
+        m_held.pop_back();
+        m_clock.Release(depth, action.choice == 1);
+        return;
+      }
+      if (action.kind == Kind::kYield) {
+        OutOfStep("an item the rules make short was made on its thread");
+        return;
+      }
+      Fire(action);
+      if (action.kind == Kind::kCreate && m_window.form.Builds().Count() > running) {
+        return;  // the new build's steps come first; the item stays held
       }
     }
   }
@@ -653,6 +897,7 @@ class Driver {
         m_window.form.close();
         break;
       case Kind::kYield:
+      case Kind::kItemEnd:
         break;
     }
     ScriptedFileDialogsReset();
@@ -670,6 +915,8 @@ class Driver {
   WindowFixture& m_window;
   const Place& m_place;
   const std::vector<Action>& m_plan;
+  StormClock& m_clock;
+  std::vector<int> m_held;  // depths of the builds whose item is held, innermost last
   std::size_t m_next = 0;
   bool m_closed = false;
   QString m_outOfStep;
@@ -897,6 +1144,8 @@ class StormTest : public QObject {
     qInfo("%d commands, %d of them inside builds (%d nested builds, %d closes), %d items built",
           g_tally.commands, g_tally.insideBuilds, g_tally.nestedBuilds, g_tally.closedDuringBuild,
           g_tally.itemsBuilt);
+    qInfo("%d long items, %d of them failing, %d commands while one was made", g_tally.longItems,
+          g_tally.failedLongItems, g_tally.duringLongItems);
   }
 
   void storm_data() {
@@ -914,7 +1163,9 @@ class StormTest : public QObject {
 
   void storm() {
     QFETCH(int, seed);
+    StormClock clock;  // outlives the window, whose builds read it
     WindowFixture window;
+    window.form.UseBuildResources(StormResources(window.policy, clock));
     const Place place = MakePlace(window.temp.path().toStdString());
     for (std::size_t i = 0; i < place.sources.size(); ++i) {
       if (place.sources[i].content) {
@@ -937,7 +1188,7 @@ class StormTest : public QObject {
       }
     }
 
-    const QString outOfStep = Driver(window, place, plan).Run();
+    const QString outOfStep = Driver(window, place, plan, clock).Run();
     // Out of step, the rest of the plan was not fired and the state says little.
     const QStringList problems =
         outOfStep.isEmpty() ? Compare(model, window, place) : QStringList{outOfStep};

@@ -12,14 +12,15 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "core/settings/DefaultPassword.h"
 #include "core/base/Md5.h"
+#include "core/settings/DefaultPassword.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/widgets/ProgressGauge.h"
 
@@ -98,6 +99,14 @@ tessor::BuildResources ResourcesWith(HeldClock& clock) {
   resources.inlineItemBytes = 0;
   resources.clock = [&clock] { return clock.Now(); };
   return resources;
+}
+
+QString Failure(const QString& name, const QString& message) {
+  return QStringLiteral("ERR: ") + name +
+         QStringLiteral(
+             " \u043e\u0448\u0438\u0431\u043a\u0430 \u0441 \u0441\u043e\u043e\u0431"
+             "\u0449\u0435\u043d\u0438\u0435\u043c : ") +
+         message;
 }
 
 QStringList FilesIn(const QString& folder) {
@@ -313,6 +322,123 @@ class WindowBuildTest : public QObject {
     QVERIFY(window.errorBox.m_texts.isEmpty());
   }
 
+  // A command run while a long item is in progress counts as run right after that item: the
+  // item's outcome comes first in the report, then what the command adds, and a build started
+  // meanwhile clears it as it would any line before it. The item fails when its source shrinks
+  // while it is read.
+  void aLongItemsOutcomeComesBeforeCommandsRunMeanwhile_data() {
+    QTest::addColumn<bool>("shrinks");
+    QTest::addColumn<bool>("secondBuild");
+    QTest::addColumn<QStringList>("expected");
+    const QString readError =
+        Failure(QStringLiteral("EReadError"), QStringLiteral("Stream read error"));
+    const QString emptyList = QStringLiteral("ERR: List of files to add to the package - clear...");
+    const QString one = QStringLiteral("#> errors: 1 | warnings: 0");
+    const QString none = QStringLiteral("#> errors: 0 | warnings: 0");
+    const QString missing = QStringLiteral("<missing>");
+    QTest::newRow("fails; clear all and save project")
+        << true << false << QStringList{readError, emptyList, one};
+    QTest::newRow("completes; clear all and save project")
+        << false << false << QStringList{emptyList, one, none};
+    QTest::newRow("fails; a second build") << true << true << QStringList{missing, one};
+    QTest::newRow("completes; a second build") << false << true << QStringList{missing, one, none};
+  }
+  void aLongItemsOutcomeComesBeforeCommandsRunMeanwhile() {
+    QFETCH(bool, shrinks);
+    QFETCH(bool, secondBuild);
+    QFETCH(QStringList, expected);
+    HeldClock clock;
+    WindowFixture window(ResourcesWith(clock));
+    window.Write("big", QByteArray(3 << 20, 'b'));  // three pieces
+    window.form.Files().AddPaths({window.Path("big")});
+    window.dialogs.m_packages = {window.Path("out.tedf")};
+    window.Click("pak_create");
+    clock.WaitUntilHeld();  // after the first piece
+
+    window.Click("pak_delprj");
+    if (secondBuild) {
+      window.dialogs.m_filesToAdd = {Paths{window.Path("missing")}};
+      window.Click("pak_add");
+      window.dialogs.m_packages = {window.Path("second.tedf")};
+      window.Click("pak_create");
+    } else {
+      window.Click("pak_save");
+    }
+    if (shrinks) {
+      QVERIFY(QFile::resize(QString::fromStdString(window.Path("big")), (3 << 20) / 2));
+    }
+    clock.Open();
+    window.FinishBuilds();
+
+    expected.replaceInStrings(QStringLiteral("<missing>"),
+                              QString::fromStdString(window.Path("missing")));
+    QCOMPARE(window.ReportLines(), expected);
+    // The view shows the report as it is, row for row.
+    const QAbstractItemModel* shown = window.Find<QListView>("error_list")->model();
+    QCOMPARE(shown->rowCount(), expected.size());
+    for (int row = 0; row < expected.size(); ++row) {
+      QCOMPARE(shown->index(row, 0).data().toString(), expected[row]);
+    }
+    QVERIFY(window.errorBox.m_texts.isEmpty());
+  }
+
+  // A read or write failure's line keeps its fixed text; its tool tip names the file, below the
+  // whole text when the list's edge cuts the line.
+  void aFailureLineNamesItsFileInItsToolTip_data() {
+    QTest::addColumn<int>("reportWidth");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("line fits") << 1200 << false;
+    QTest::newRow("line cut") << 120 << true;
+  }
+  void aFailureLineNamesItsFileInItsToolTip() {
+    QFETCH(int, reportWidth);
+    QFETCH(bool, cut);
+    HeldClock clock;
+    WindowFixture window(ResourcesWith(clock));
+    window.form.resize(reportWidth + 220, window.form.height());
+    window.Write("big", QByteArray(3 << 20, 'b'));
+    window.form.Files().AddPaths({window.Path("big")});
+    window.dialogs.m_packages = {window.Path("out.tedf")};
+    window.Click("pak_create");
+    clock.WaitUntilHeld();
+    QVERIFY(QFile::resize(QString::fromStdString(window.Path("big")), 100));
+    clock.Open();
+    window.FinishBuilds();
+
+    const QString line = Failure(QStringLiteral("EReadError"), QStringLiteral("Stream read error"));
+    QCOMPARE(window.ReportLines(), QStringList{line});
+    auto* view = window.Find<QListView>("error_list");
+    const QString file = QStringLiteral("File: ") + QString::fromStdString(window.Path("big"));
+    QCOMPARE(view->model()->index(0, 0).data(Qt::ToolTipRole).toString(), file);
+    const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), cut ? line + QLatin1Char('\n') + file : file);
+    QToolTip::hideText();
+  }
+
+  // Autosave that meets a full disk keeps its line as it is and names its project file in the
+  // line's tool tip: the package is in place, so the failure can only be the autosave's.
+  void anAutosaveWriteFailureNamesItsFileInItsToolTip() {
+    WindowFixture window;
+    const std::string saved = window.dataFolder + "full.tpk";
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), QString::fromStdString(saved)));
+    window.Write("a", QByteArray("alpha"));
+    window.form.Files().AddPaths({window.Path("a")});
+    window.Find<QCheckBox>("use_autosave")->setChecked(true);
+    window.dialogs.m_packages = {window.Path("full.tedf")};
+    window.Click("pak_create");
+    window.FinishBuilds();
+    QCOMPARE(window.ReportLines(), (QStringList{QStringLiteral("#> errors: 0 | warnings: 0"),
+                                                Failure(QStringLiteral("EWriteError"),
+                                                        QStringLiteral("Stream write error"))}));
+    const QAbstractItemModel* shown = window.Find<QListView>("error_list")->model();
+    QCOMPARE(shown->index(1, 0).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("File: ") + QString::fromStdString(saved));
+    QVERIFY(shown->index(0, 0).data(Qt::ToolTipRole).isNull());
+  }
+
   // Closing while one long item is in progress stops that item at its next piece: the previous
   // package stays, no temporary file is left, and the item is not read to its end.
   void closingDuringALongItemStopsIt() {
@@ -384,6 +510,41 @@ class WindowBuildTest : public QObject {
       QCOMPARE(FilesIn(window.temp.path()), filesBefore);
       QVERIFY(window.errorBox.m_texts.isEmpty());
     }
+  }
+
+  // " create pak" choosing the current project file, or a link to it, refuses it as it refuses a
+  // listed file: the project stays as it was, and nothing is written.
+  void theCurrentProjectIsNeverThePackage_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the project file")
+        << QStringLiteral("game.tpk") << QStringLiteral("It is the project file");
+    QTest::newRow("a link to it") << QStringLiteral("link.tpk")
+                                  << QStringLiteral("It is the project file \"<project>\"");
+  }
+  void theCurrentProjectIsNeverThePackage() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, reason);
+    WindowFixture window;
+    window.Write("a", QByteArray("alpha"));
+    const QByteArray project = QByteArray::fromStdString(window.Path("a") + "\r\n");
+    window.Write("game.tpk", project);
+    QVERIFY(QFile::link(QString::fromStdString(window.Path("game.tpk")),
+                        QString::fromStdString(window.Path("link.tpk"))));
+    window.form.LoadProjectFile(window.Path("game.tpk"));
+    const QStringList filesBefore = FilesIn(window.temp.path());
+    const std::string package = window.Path(chosen.toUtf8().constData());
+    window.dialogs.m_packages = {package};
+    window.Click("pak_create");
+    window.FinishBuilds();
+    reason.replace(QStringLiteral("<project>"), QString::fromStdString(window.Path("game.tpk")));
+    QCOMPARE(window.ReportLines(), QStringList{Failure(QStringLiteral("EFCreateError"),
+                                                       QStringLiteral("Cannot create file \"") +
+                                                           QString::fromStdString(package) +
+                                                           QStringLiteral("\". ") + reason)});
+    QCOMPARE(window.Read(window.Path("game.tpk")), project);
+    QCOMPARE(FilesIn(window.temp.path()), filesBefore);
+    QVERIFY(window.errorBox.m_texts.isEmpty());
   }
 
   // Closing mid-build stops it at its next step: the previous package stays as it was and no

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPen>
+#include <QStringList>
 #include <QStyle>
 #include <QToolTip>
 
@@ -114,8 +115,18 @@ bool ListRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
   const int textLeft =
       option.rect.left() + (m_hasCheckColumn ? CheckColumnWidth(option.widget) : 0) + kTextIndent;
   const int textRight = textLeft + QFontMetrics(option.font).horizontalAdvance(text);
+  QStringList tip;
   if (textRight > view->viewport()->width()) {
-    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    tip << text;
+  }
+  // What the model adds about the row (the file a report line concerns) shows cut or not.
+  const QString note = index.data(Qt::ToolTipRole).toString();
+  if (!note.isEmpty()) {
+    tip << note;
+  }
+  if (!tip.isEmpty()) {
+    QToolTip::showText(event->globalPos(), tip.join(QLatin1Char('\n')), view->viewport(),
+                       option.rect);
   } else {
     QToolTip::hideText();
   }

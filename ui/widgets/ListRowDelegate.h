@@ -40,7 +40,8 @@ class ListRowDelegate : public QStyledItemDelegate {
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
   // A row whose text the view's edge cuts shows its whole text in a tool tip, so a long path or
-  // failure line can still be read; a row that fits shows none.
+  // failure line can still be read; below it comes the row's own Qt::ToolTipRole, if any. A row
+  // that fits and has no tool tip of its own shows none.
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override;
 
