@@ -20,7 +20,7 @@ test_packages=(
   xvfb xauth xdotool
   binutils shared-mime-info libglib2.0-bin xdg-utils desktop-file-utils appstream
   man-db groff-base bash-completion tmux
-  dbus at-spi2-core python3-pyatspi
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 case ${1:-editor} in

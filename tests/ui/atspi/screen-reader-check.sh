@@ -17,7 +17,7 @@ skip() {
 
 [ "${QT_QPA_PLATFORM:-}" = xcb ] || skip "needs the xcb platform on an X server (the window tests' xcb run)"
 [ -n "${DISPLAY:-}" ] || skip "no X display"
-command -v dbus-run-session >/dev/null || skip "dbus-run-session missing (package dbus)"
+command -v dbus-run-session >/dev/null || skip "dbus-run-session missing (package dbus-daemon)"
 [ -e /usr/share/dbus-1/services/org.a11y.Bus.service ] ||
   skip "the AT-SPI bus cannot be started (package at-spi2-core)"
 # The system's Python carries the bindings; a Python of the user's own (pyenv, venv) may not.
