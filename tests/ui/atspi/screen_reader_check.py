@@ -196,13 +196,14 @@ def main():
     errors = open(os.path.join(scratch, "editor.err"), "wb")
     process = subprocess.Popen([editor, project], env=env, stderr=errors)
     try:
-        def editor_frame():
+        def editor_window():
             for app in pyatspi.Registry.getDesktop(0):
                 if app is not None and app.name == APP_NAME:
-                    return find(app, "frame", WINDOW_CAPTION)
+                    # Any role here: that it is a frame is checked with the other controls.
+                    return next((child for child in app if child.name == WINDOW_CAPTION), None)
             return None
 
-        frame = wait_for("the editor's window", editor_frame)
+        frame = wait_for("the editor's window", editor_window)
         check_controls(pyatspi, frame)
         check_folding(pyatspi, frame)
         check_build(pyatspi, frame.parent, frame, package)
