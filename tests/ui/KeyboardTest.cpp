@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "tests/ui/WindowFixture.h"
+#include "ui/widgets/FocusFrameListView.h"
 #include "ui/widgets/PasswordBox.h"
 
 using tessor::ui::test::WindowFixture;
@@ -65,6 +66,18 @@ class KeyboardTest : public QObject {
       QCOMPARE(focus->objectName(), kTabStops[i % kTabStops.size()]);
       QVERIFY2(FocusShows(focus), qPrintable(focus->objectName()));
       QTest::keyClick(focus, Qt::Key_Tab);
+    }
+  }
+
+  // The window opens looking as it always has: the focus starts on the first option, drawn
+  // without a cue until the keyboard moves it, and neither list shows a focus frame.
+  void startUpShowsNoFocusFrame() {
+    WindowFixture window;
+    Activate(window);
+    QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("use_passw"));
+    for (const char* list : {"CheckListBox1", "error_list"}) {
+      QVERIFY(!window.Find<tessor::ui::FocusFrameListView>(list)->ShowsFocusFrame());
     }
   }
 
