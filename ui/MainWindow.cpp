@@ -28,7 +28,6 @@
 #include "ui/accessibility/AccessibleInterfaces.h"
 #include "ui/widgets/CommandLabel.h"
 #include "ui/widgets/FoldToggle.h"
-#include "ui/widgets/PictureControl.h"
 #include "ui/widgets/ProgressGauge.h"
 
 // The pictures are compiled into this static library; nothing else refers to them, so they are

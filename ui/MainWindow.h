@@ -33,7 +33,6 @@ class FileListModel;
 class FileListView;
 class FoldToggle;
 class PasswordBox;
-class PictureControl;
 class ProgressGauge;
 class QtFileDialogs;
 class WindowBuildHost;
