@@ -42,6 +42,23 @@ class CheckFailed(Exception):
     pass
 
 
+def hold_display():
+    """Keeps a connection to the X server open for as long as the check runs. An X server
+    started without -noreset (as xvfb-run starts it) resets whenever its last client leaves,
+    and a client that connects during the reset is turned away: the AT-SPI bus connects and
+    leaves just before the editor starts. Returns what must be kept alive."""
+    import ctypes
+    import ctypes.util
+
+    library = ctypes.util.find_library("X11")
+    if library is None:
+        return None
+    xlib = ctypes.CDLL(library)
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    return xlib, xlib.XOpenDisplay(None)
+
+
 def start_a11y_bus():
     """Starts the AT-SPI bus through the session bus, as a desktop does. The editor and this
     check then both find it by asking the session bus."""
@@ -175,6 +192,7 @@ def check_build(pyatspi, app, frame, package):
 
 def main():
     editor, scratch = sys.argv[1], os.path.abspath(sys.argv[2])
+    display = hold_display()  # noqa: F841 (held, not used)
     start_a11y_bus()
     import pyatspi  # connects to the bus as it loads
 
@@ -203,7 +221,12 @@ def main():
                     return next((child for child in app if child.name == WINDOW_CAPTION), None)
             return None
 
-        frame = wait_for("the editor's window", editor_window)
+        try:
+            frame = wait_for("the editor's window", editor_window)
+        except CheckFailed as failure:
+            apps = [app.name for app in pyatspi.Registry.getDesktop(0) if app is not None]
+            raise CheckFailed("%s (the editor %s; applications known to AT-SPI: %r)" % (
+                failure, "runs" if process.poll() is None else "has ended", apps))
         check_controls(pyatspi, frame)
         check_folding(pyatspi, frame)
         check_build(pyatspi, frame.parent, frame, package)
