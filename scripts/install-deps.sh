@@ -3,8 +3,9 @@
 # Usage: bash scripts/install-deps.sh [editor|test]
 #   editor (the default): what building and running the editor and tessor-pak needs.
 #   test: that, and what the tests need on top: GoogleTest, Google Benchmark, clang and its
-#         runtime for the sanitizers and the fuzzers, an X server, and the tools that check
-#         the installed desktop files.
+#         runtime for the sanitizers and the fuzzers, an X server, the tools that check the
+#         installed desktop files, and a session bus with AT-SPI and its Python bindings to read
+#         the window as a screen reader does.
 set -euo pipefail
 
 editor_packages=(
@@ -19,6 +20,7 @@ test_packages=(
   xvfb xauth xdotool
   binutils shared-mime-info libglib2.0-bin xdg-utils desktop-file-utils appstream
   man-db groff-base bash-completion tmux
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 case ${1:-editor} in

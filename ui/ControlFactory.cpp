@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "ui/widgets/FoldToggle.h"
 #include "ui/widgets/PictureControl.h"
 
 namespace tessor::ui {
@@ -54,13 +55,30 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
   return label;
 }
 
-PictureControl* MakePicture(QWidget* parent, const char* name, const QRect& geometry,
-                            const char* artworkFile) {
-  auto* picture = new PictureControl(parent);
+namespace {
+
+template <typename Picture>
+Picture* MakePictureOf(QWidget* parent, const char* name, const QRect& geometry,
+                       const char* artworkFile) {
+  auto* picture = new Picture(parent);
   picture->setObjectName(QString::fromLatin1(name));
   picture->setGeometry(geometry);
   picture->SetPicture(QPixmap(QStringLiteral(":/artwork/") + QString::fromLatin1(artworkFile)));
   return picture;
+}
+
+}  // namespace
+
+PictureControl* MakePicture(QWidget* parent, const char* name, const QRect& geometry,
+                            const char* artworkFile) {
+  return MakePictureOf<PictureControl>(parent, name, geometry, artworkFile);
+}
+
+FoldToggle* MakeFoldToggle(QWidget* parent, const char* name, const QRect& geometry,
+                           const char* artworkFile, const QString& sectionTitle) {
+  auto* toggle = MakePictureOf<FoldToggle>(parent, name, geometry, artworkFile);
+  toggle->setAccessibleName(sectionTitle);
+  return toggle;
 }
 
 }  // namespace tessor::ui

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace tessor::ui {
 
+class FoldToggle;
 class PictureControl;
 
 // The window's colours, named for where they are used.
@@ -41,5 +42,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 // A picture from the compiled-in artwork (":/artwork/<file>"), drawn unscaled.
 PictureControl* MakePicture(QWidget* parent, const char* name, const QRect& geometry,
                             const char* artworkFile);
+// The same for a picture that folds a section, named for screen readers after the section's title.
+FoldToggle* MakeFoldToggle(QWidget* parent, const char* name, const QRect& geometry,
+                           const char* artworkFile, const QString& sectionTitle);
 
 }  // namespace tessor::ui

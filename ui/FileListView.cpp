@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "project/UriList.h"
 #include "ui/widgets/ListRowDelegate.h"
@@ -23,7 +24,7 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
 
 }  // namespace
 
-FileListView::FileListView(QWidget* parent) : QListView(parent) {
+FileListView::FileListView(QWidget* parent) : FocusFrameListView(parent) {
   m_steady.start();
   m_clock = [this] { return m_steady.elapsed(); };
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -45,6 +46,22 @@ int FileListView::SelectedRow() const {
   }
   const QModelIndexList selected = selectionModel()->selectedIndexes();
   return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+int FileListView::CurrentRow() const {
+  return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void FileListView::RestoreCurrentRow(int recorded, int previous) {
+  if (m_model == nullptr) {
+    return;
+  }
+  const int rows = m_model->rowCount();
+  if (recorded >= 0 && recorded < rows) {
+    SelectRow(recorded);
+  } else if (previous >= 0 && rows > 0) {
+    SelectRow(std::min(previous, rows - 1));
+  }
 }
 
 bool FileListView::InCheckStrip(const QPoint& viewportPoint) const {
@@ -73,7 +90,7 @@ void FileListView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  QListView::mousePressEvent(event);
+  FocusFrameListView::mousePressEvent(event);
 }
 
 void FileListView::ToggleMark(int row) {
@@ -86,7 +103,7 @@ void FileListView::ToggleMark(int row) {
 
 void FileListView::keyPressEvent(QKeyEvent* event) {
   if (m_model == nullptr) {
-    QListView::keyPressEvent(event);
+    FocusFrameListView::keyPressEvent(event);
     return;
   }
   if (event->key() == Qt::Key_Backspace) {
@@ -101,7 +118,7 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  QListView::keyPressEvent(event);
+  FocusFrameListView::keyPressEvent(event);
 }
 
 void FileListView::keyboardSearch(const QString& search) {

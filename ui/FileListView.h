@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QListView>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -10,13 +9,14 @@
 
 #include "ui/FileListModel.h"
 #include "ui/TypeAhead.h"
+#include "ui/widgets/FocusFrameListView.h"
 
 namespace tessor::ui {
 
 // The file list's view: a press in a row's check strip flips that row's mark and selects it,
 // Space flips the selected row's mark, typed characters select by type-ahead, and local files
 // dropped on it are offered to the window as paths. Selection never changes a mark.
-class FileListView : public QListView {
+class FileListView : public FocusFrameListView {
   Q_OBJECT
 
  public:
@@ -34,6 +34,13 @@ class FileListView : public QListView {
 
   // The selected row, or -1.
   int SelectedRow() const;
+  // The current row (where the keyboard is), or -1.
+  int CurrentRow() const;
+  // Makes a row current and selected after the whole list was replaced (undo, redo): recorded,
+  // the row that was current when that list was recorded, or else previous, the row current
+  // before the replacement, moved to the last row if the list is now shorter. With neither, or
+  // an empty list, no row is current.
+  void RestoreCurrentRow(int recorded, int previous);
 
  signals:
   // Local paths of a drop as the file system names them (exact bytes), in the drop's order,

@@ -4,14 +4,16 @@
 
 #include "project/FileList.h"
 #include "project/ProjectSession.h"
+#include "ui/FileListView.h"
 
 namespace tessor::ui {
 
 ListEditCommand::ListEditCommand(const QString& text, FileList& list, ProjectSession& session,
-                                 ListSnapshot before, ListSnapshot after)
+                                 FileListView* view, State before, State after)
     : QUndoCommand(text),
       m_list(list),
       m_session(session),
+      m_view(view),
       m_before(std::move(before)),
       m_after(std::move(after)) {}
 
@@ -28,9 +30,14 @@ void ListEditCommand::redo() {
   Restore(m_after);
 }
 
-void ListEditCommand::Restore(const ListSnapshot& snapshot) {
-  m_session.RestoreCurrentProjectPath(snapshot.CurrentProject());
-  snapshot.RestoreInto(m_list);
+void ListEditCommand::Restore(const State& state) {
+  // The reset forgets the view's current row, so it is read first.
+  const int previousRow = m_view != nullptr ? m_view->CurrentRow() : -1;
+  m_session.RestoreCurrentProjectPath(state.list.CurrentProject());
+  state.list.RestoreInto(m_list);
+  if (m_view != nullptr) {
+    m_view->RestoreCurrentRow(state.currentRow, previousRow);
+  }
 }
 
 }  // namespace tessor::ui

@@ -25,8 +25,9 @@
 #include "ui/ListEditCommand.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/WindowBuildHost.h"
+#include "ui/accessibility/AccessibleInterfaces.h"
 #include "ui/widgets/CommandLabel.h"
-#include "ui/widgets/PictureControl.h"
+#include "ui/widgets/FoldToggle.h"
 #include "ui/widgets/ProgressGauge.h"
 
 // The pictures are compiled into this static library; nothing else refers to them, so they are
@@ -67,17 +68,18 @@ void MainWindow::RunCommand(Command&& command) {
 
 template <typename Edit>
 void MainWindow::RecordListEdit(const QString& text, Edit&& edit) {
-  ListSnapshot before = SnapshotNow();
+  ListEditCommand::State before{SnapshotNow(), m_fileListView->CurrentRow()};
   struct RecordOnExit {
     MainWindow& window;
     const QString& text;
-    ListSnapshot& before;
+    ListEditCommand::State& before;
     ~RecordOnExit() {
       ListSnapshot after = window.SnapshotNow();
       window.m_lastSnapshot = after;
-      if (!after.SameAs(before)) {
-        window.m_undoStack.push(new ListEditCommand(text, window.m_list, *window.m_session,
-                                                    std::move(before), std::move(after)));
+      if (!after.SameAs(before.list)) {
+        window.m_undoStack.push(new ListEditCommand(
+            text, window.m_list, *window.m_session, window.m_fileListView, std::move(before),
+            {std::move(after), window.m_fileListView->CurrentRow()}));
       }
     }
   } record{*this, text, before};
@@ -95,6 +97,8 @@ MainWindow::MainWindow(WindowServices services)
       m_policy(std::move(services.policy)),
       m_generator(std::move(services.seedSource)) {
   InitArtwork();
+  // Before the first control is made, so that none is known to screen readers without its name.
+  InstallAccessibleInterfaces();
   if (services.dialogs != nullptr) {
     m_dialogs = services.dialogs;
   } else {
@@ -145,7 +149,8 @@ void MainWindow::WireCommands(const CommandLabels& commands) {
        "Load a project file"},
       {commands.saveProject, &MainWindow::SaveProject, QKeySequence(Qt::CTRL | Qt::Key_S),
        "Save the list as a project file"},
-      {commands.clearAll, &MainWindow::ClearAll, {}, "Empty the list and forget the project file"},
+      {commands.clearAll, &MainWindow::ClearAll, QKeySequence(Qt::CTRL | Qt::Key_N),
+       "Empty the list and forget the project file"},
       {commands.addFiles, &MainWindow::AddFiles, QKeySequence(Qt::Key_Insert),
        "Add files to the list"},
       {commands.deleteFiles, &MainWindow::DeleteCheckedFiles, QKeySequence(Qt::Key_Delete),
@@ -174,12 +179,9 @@ void MainWindow::WireCommands(const CommandLabels& commands) {
              QLatin1Char(')');
     }
     wiring.control->setToolTip(tip);
+    wiring.control->SetKey(wiring.shortcut);
   }
-  for (const Section section :
-       {Section::kCommands, Section::kOptions, Section::kProgress, Section::kReport}) {
-    connect(m_sections[static_cast<std::size_t>(section)].toggle, &PictureControl::Clicked, this,
-            [this, section] { ToggleSection(section); });
-  }
+  WireFoldToggles();
   connect(m_fileListView, &FileListView::PathsDropped, this, &MainWindow::AddDroppedPaths);
   m_fileListView->SetMarkToggler([this](int row) {
     RunCommand([this, row] {
@@ -289,12 +291,20 @@ void MainWindow::RedoListEdit() {
 }
 
 void MainWindow::ToggleSection(Section section) {
-  const FoldingSection& folding = m_sections[static_cast<std::size_t>(section)];
+  FoldingSection& folding = m_sections[static_cast<std::size_t>(section)];
   if (folding.panel == nullptr || folding.body == nullptr) {
     return;
   }
   const bool expanded = Docker::TakesRoom(folding.body);
+  if (expanded) {
+    folding.focus.Fold(folding.panel);
+  } else {
+    folding.focus.Unfold();
+  }
   folding.body->setVisible(!expanded);
+  if (folding.toggle != nullptr) {
+    folding.toggle->SetExpanded(!expanded);
+  }
   folding.panel->resize(folding.panel->width(),
                         expanded ? folding.foldedHeight : folding.expandedHeight);
   // A hidden window sends no resize events, so its docking is redone here.

@@ -10,13 +10,14 @@
 #include <optional>
 #include <string>
 
+#include "core/base/RandomGenerator.h"
 #include "core/build/BuildReport.h"
 #include "core/build/BuildResources.h"
-#include "core/base/RandomGenerator.h"
 #include "project/FileList.h"
 #include "project/ListSnapshot.h"
 #include "project/ProgramPolicy.h"
 #include "project/ProjectSession.h"
+#include "ui/FoldedSectionFocus.h"
 
 class QCheckBox;
 class QLabel;
@@ -30,8 +31,8 @@ class ErrorBox;
 class FileDialogs;
 class FileListModel;
 class FileListView;
+class FoldToggle;
 class PasswordBox;
-class PictureControl;
 class ProgressGauge;
 class QtFileDialogs;
 class WindowBuildHost;
@@ -110,11 +111,13 @@ class MainWindow : public QWidget {
   // What folding a section changes, as the layout made it.
   struct FoldingSection {
     QPointer<QWidget> panel;
-    QPointer<PictureControl> toggle;
+    QPointer<FoldToggle> toggle;
     // Shows exactly while the section is expanded.
     QPointer<QWidget> body;
     int foldedHeight = 0;
     int expandedHeight = 0;
+    // Keeps the keyboard out of the section while it is folded.
+    FoldedSectionFocus focus = {};
   };
 
   // The command labels as the layout makes them, for the wiring.
@@ -141,6 +144,8 @@ class MainWindow : public QWidget {
   void BuildOptions(QWidget* section, const std::string& defaultPassword);
   void BuildListArea(QWidget* listArea);
   void WireCommands(const CommandLabels& commands);
+  // A click or a key on each fold toggle folds its section.
+  void WireFoldToggles();
   void SetTabOrder();
 
   // A section is expanded while its body shows; folding leaves only its header.

@@ -12,6 +12,8 @@
 #include "ui/FileListView.h"
 #include "ui/MainWindow.h"
 #include "ui/widgets/CommandLabel.h"
+#include "ui/widgets/FocusFrameListView.h"
+#include "ui/widgets/FoldToggle.h"
 #include "ui/widgets/ListRowDelegate.h"
 #include "ui/widgets/OptionCheckBox.h"
 #include "ui/widgets/PasswordBox.h"
@@ -135,8 +137,8 @@ QWidget* MainWindow::BuildSection(QWidget* sidebar, Section section, const char*
   MakeLabel(headerPanel, title, caption, {24, 2, titleWidth, 13}, CalibriFont(11, true),
             palette().color(QPalette::WindowText));
   MakePicture(headerPanel, icon, {10, 3, 11, 11}, iconFile);
-  PictureControl* toggle =
-      MakePicture(headerPanel, plan.toggle, {168, 3, 11, 11}, "fold_toggle.png");
+  FoldToggle* toggle =
+      MakeFoldToggle(headerPanel, plan.toggle, {168, 3, 11, 11}, "fold_toggle.png", caption);
   docker->Dock(headerPanel, Align::kTop);
 
   PictureControl* body =
@@ -164,11 +166,12 @@ MainWindow::CommandLabels MainWindow::BuildSidebar(QWidget* sidebar,
   BuildOptions(optionsPanel, defaultPassword);
   docker->Dock(optionsPanel, Align::kTop);
 
-  QWidget* progressPanel =
-      BuildSection(sidebar, Section::kProgress, "Panel15", "Image2", "Label10",
-                   QStringLiteral("Progress."), 42, "Tessor10", "progress_icon.png");
+  const QString progressTitle = QStringLiteral("Progress.");
+  QWidget* progressPanel = BuildSection(sidebar, Section::kProgress, "Panel15", "Image2", "Label10",
+                                        progressTitle, 42, "Tessor10", "progress_icon.png");
   m_progressGauge = new ProgressGauge(progressPanel);
   m_progressGauge->setObjectName(QStringLiteral("pak_bar"));
+  m_progressGauge->setAccessibleName(progressTitle);
   m_progressGauge->setGeometry(8, 24, 169, 17);
   docker->Dock(progressPanel, Align::kTop);
 
@@ -213,9 +216,13 @@ MainWindow::CommandLabels MainWindow::BuildCommands(QWidget* section) {
 
 void MainWindow::BuildOptions(QWidget* section, const std::string& defaultPassword) {
   const QFont labelFont = CalibriFont(11, true);
+  // Each check box is named by the caption beside it: the label is its buddy, which screen
+  // readers hear as "labelled by". The captions have no mnemonic, so clicking or typing on a
+  // label still leaves its box alone.
   m_usePassword = MakeCheckBox(section, "use_passw", {8, 24, 17, 17});
   MakeLabel(section, "Label5", QStringLiteral("use password."), {26, 25, 64, 13}, labelFont,
-            Qt::black);
+            Qt::black)
+      ->setBuddy(m_usePassword);
 
   // Every character shows as "o" (code 111); the limit counts characters, as the command line
   // does.
@@ -228,13 +235,16 @@ void MainWindow::BuildOptions(QWidget* section, const std::string& defaultPasswo
       "QLineEdit { border: 1px solid #7A7A7A; background: palette(base); padding: 0px; }"));
   m_password->SetPassword(QString::fromStdString(defaultPassword));
   m_password->setFocusPolicy(Qt::StrongFocus);
+  m_password->setAccessibleName(QStringLiteral("Password"));
 
   m_useCryptography = MakeCheckBox(section, "use_crypt", {8, 61, 17, 17});
   MakeLabel(section, "Label6", QStringLiteral("use cryptography."), {26, 62, 81, 13}, labelFont,
-            Qt::black);
+            Qt::black)
+      ->setBuddy(m_useCryptography);
   m_useAutosave = MakeCheckBox(section, "use_autosave", {8, 77, 17, 17});
   MakeLabel(section, "Label8", QStringLiteral("use autosave."), {26, 78, 62, 13}, labelFont,
-            Qt::black);
+            Qt::black)
+      ->setBuddy(m_useAutosave);
 }
 
 void MainWindow::BuildListArea(QWidget* listArea) {
@@ -249,8 +259,9 @@ void MainWindow::BuildListArea(QWidget* listArea) {
   (new Docker(listTitle))
       ->Dock(MakePicture(listTitle, "Tessor3", {0, 14, 576, 7}, "rule.png"), Align::kBottom);
   MakePicture(listTitle, "Tessor6", {2, 2, 11, 11}, "list_icon.png");
-  MakeLabel(listTitle, "Label2", QStringLiteral("List of files to add to the package."),
-            {17, 1, 151, 13}, CalibriFont(11, true), windowText);
+  const QLabel* listTitleLabel =
+      MakeLabel(listTitle, "Label2", QStringLiteral("List of files to add to the package."),
+                {17, 1, 151, 13}, CalibriFont(11, true), windowText);
   docker->Dock(listTitle, Align::kTop);
   docker->Dock(MakePanel(listHolder, "Panel7", {0, 485, 576, 12}, kWindowColour), Align::kBottom);
 
@@ -264,16 +275,19 @@ void MainWindow::BuildListArea(QWidget* listArea) {
   titleDocker->Dock(MakePicture(reportTitle, "Tessor16", {0, 0, 576, 7}, "rule.png"), Align::kTop);
   titleDocker->Dock(MakePicture(reportTitle, "Tessor14", {0, 21, 576, 7}, "rule.png"),
                     Align::kBottom);
-  PictureControl* toggle =
-      MakePicture(reportTitle, plan.toggle, {560, 7, 16, 14}, "report_toggle.png");
+  const QString reportTitleText = QStringLiteral("List of errors and warnings.");
+  FoldToggle* toggle = MakeFoldToggle(reportTitle, plan.toggle, {560, 7, 16, 14},
+                                      "report_toggle.png", reportTitleText);
   titleDocker->Dock(toggle, Align::kRight);
   MakePicture(reportTitle, "Tessor15", {2, 9, 11, 11}, "report_icon.png");
-  MakeLabel(reportTitle, "Label7", QStringLiteral("List of errors and warnings."), {17, 8, 122, 13},
-            CalibriFont(11, true), windowText);
+  MakeLabel(reportTitle, "Label7", reportTitleText, {17, 8, 122, 13}, CalibriFont(11, true),
+            windowText);
   reportDocker->Dock(reportTitle, Align::kTop);
 
-  m_reportView = new QListView(reportPanel);
+  m_reportView = new FocusFrameListView(reportPanel);
   m_reportView->setObjectName(QString::fromLatin1(plan.body));
+  // The lists' titles stand apart from them, so screen readers are told them by name.
+  m_reportView->setAccessibleName(reportTitleText);
   m_reportView->setGeometry(0, plan.foldedHeight, 576, plan.expandedHeight - plan.foldedHeight);
   m_reportView->setFont(CalibriFont(11, false));
   SetListColours(m_reportView, palette().color(QPalette::Base), QColor(kReportTextColour));
@@ -287,6 +301,7 @@ void MainWindow::BuildListArea(QWidget* listArea) {
 
   m_fileListView = new FileListView(listHolder);
   m_fileListView->setObjectName(QStringLiteral("CheckListBox1"));
+  m_fileListView->setAccessibleName(listTitleLabel->text());
   m_fileListView->setGeometry(0, 21, 576, 307);
   m_fileListView->setFont(CalibriFont(12, true));
   SetListColours(m_fileListView, QColor(kWindowColour), windowText);

@@ -139,6 +139,71 @@ class UndoTest : public QObject {
     QCOMPARE(StateOf(window), after);
   }
 
+  // Undo and redo give the keyboard its place back: the row current when the restored list was
+  // recorded is current and selected again, so Down goes on from there, not from the top.
+  void undoAndRedoKeepTheCurrentRow_data() {
+    QTest::addColumn<Step>("command");
+    QTest::addColumn<int>("rowAfterCommand");
+    QTest::newRow("delete file") << Step([](WindowFixture& window) { window.Click("pak_delete"); })
+                                 << 1;
+    QTest::newRow("clear all") << Step([](WindowFixture& window) { window.Click("pak_delprj"); })
+                               << -1;
+    QTest::newRow("add file") << Step([](WindowFixture& window) {
+      window.dialogs.m_filesToAdd = {Paths{"e"}};
+      window.Click("pak_add");
+    }) << 2;
+    QTest::newRow("mark by Space")
+        << Step([](WindowFixture& window) { Press(window, Qt::Key_Space, Qt::NoModifier); }) << 2;
+  }
+
+  void undoAndRedoKeepTheCurrentRow() {
+    QFETCH(Step, command);
+    QFETCH(int, rowAfterCommand);
+    WindowFixture window;
+    Activate(window);
+    auto* view = window.Find<FileListView>("CheckListBox1");
+    window.form.Files().AddPaths({"a", "b", "c", "d"});
+    window.form.Files().SetChecked(0, true);
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->hasFocus());
+    Press(window, Qt::Key_Down, Qt::NoModifier);
+    Press(window, Qt::Key_Down, Qt::NoModifier);
+    QCOMPARE(view->CurrentRow(), 2);
+    command(window);
+    QCOMPARE(view->CurrentRow(), rowAfterCommand);
+
+    Press(window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->CurrentRow(), 2);
+    QCOMPARE(view->SelectedRow(), 2);
+    Press(window, Qt::Key_Down, Qt::NoModifier);
+    QCOMPARE(view->CurrentRow(), 3);
+
+    Press(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view->CurrentRow(), rowAfterCommand);
+    QCOMPARE(view->SelectedRow(), rowAfterCommand);
+  }
+
+  // A list recorded with no current row (the keyboard never went there) keeps the row the view
+  // has, moved onto the last row when the restored list is shorter.
+  void undoWithoutARecordedRowKeepsTheViewsRow() {
+    WindowFixture window;
+    Activate(window);
+    auto* view = window.Find<FileListView>("CheckListBox1");
+    window.dialogs.m_filesToAdd = {Paths{"a", "b"}, Paths{"c", "d", "e"}};
+    window.Click("pak_add");
+    window.Click("pak_add");
+    QCOMPARE(view->CurrentRow(), -1);
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->hasFocus());
+    for (int i = 0; i < 4; ++i) {
+      Press(window, Qt::Key_Down, Qt::NoModifier);
+    }
+    QCOMPARE(view->CurrentRow(), 4);
+    Press(window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window.form.Files().Count(), 2);
+    QCOMPARE(view->CurrentRow(), 1);
+  }
+
   // Steps undo one at a time, newest first, and a new command drops what was undone.
   void stepsUndoInOrder() {
     WindowFixture window;

@@ -230,6 +230,8 @@ class WindowCommandTest : public QObject {
     QTest::newRow("Ctrl+Shift+A: unselect all")
         << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A) << "pak_unselect" << Paths{"a", "b", "c"}
         << QList<bool>{false, false, false} << Paths{} << false;
+    QTest::newRow("Ctrl+N: clear all") << QKeySequence(Qt::CTRL | Qt::Key_N) << "pak_delprj"
+                                       << Paths{} << QList<bool>{} << Paths{} << false;
   }
 
   void listCommandKeys() {

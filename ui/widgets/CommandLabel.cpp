@@ -1,5 +1,6 @@
 #include "ui/widgets/CommandLabel.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -27,6 +28,9 @@ void CommandLabel::SetCaption(const QString& caption) {
   m_caption = caption;
   updateGeometry();
   update();
+  // The caption is the command's name to a screen reader too.
+  QAccessibleEvent event(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
 }
 
 void CommandLabel::SetColor(const QColor& color) {

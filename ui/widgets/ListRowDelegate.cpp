@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include "ui/widgets/DottedFocusRect.h"
+
 namespace tessor::ui {
 
 namespace {
@@ -20,7 +22,6 @@ namespace {
 const QColor kSelectedFill(0xEE, 0xEE, 0xFF);
 const QColor kSelectedText(0x00, 0x66, 0x66);
 const QColor kRestFill(0xFF, 0xFF, 0xFF);
-const QColor kFocusColor(0x00, 0x00, 0x00);
 const QColor kBoxFill(0xFF, 0xFF, 0xFF);
 const QColor kBoxFrame(0x33, 0x33, 0x33);
 const QColor kTickColor(0x00, 0x00, 0x00);
@@ -29,17 +30,6 @@ constexpr int kCheckColumnExtra = 2;
 
 const QStyle* StyleOf(const QWidget* widget) {
   return widget != nullptr ? widget->style() : QApplication::style();
-}
-
-// One-pixel lines of every other pixel along the inside of the rectangle. The pattern is drawn
-// here rather than by the style because styles differ: some draw no focus frame at all unless
-// the focus came from the keyboard, and some draw it solid.
-void DrawDottedFocusRect(QPainter* painter, const QRect& rect) {
-  const QBrush dots(kFocusColor, Qt::Dense4Pattern);
-  painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), dots);
-  painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), dots);
-  painter->fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), dots);
-  painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), dots);
 }
 
 }  // namespace

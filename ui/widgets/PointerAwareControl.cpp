@@ -9,6 +9,10 @@ PointerAwareControl::PointerAwareControl(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
 }
 
+void PointerAwareControl::Click() {
+  emit Clicked();
+}
+
 void PointerAwareControl::DoMouseEnter() {
   emit OnMouseEnter(this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QWidget>
 
 namespace tessor::ui {
@@ -13,6 +14,14 @@ class PointerAwareControl : public QWidget {
 
  public:
   explicit PointerAwareControl(QWidget* parent = nullptr);
+
+  // Does what a click of the left button does, for a click that comes another way (a screen
+  // reader's action).
+  void Click();
+  // The window's key that does what a click does, if it has one. The control takes no keys
+  // itself; this is for screen readers, which do not show the tool tip that names the key.
+  void SetKey(const QKeySequence& key) { m_key = key; }
+  const QKeySequence& Key() const { return m_key; }
 
  signals:
   // The left button was pressed and released over the control.
@@ -35,6 +44,7 @@ class PointerAwareControl : public QWidget {
 
  private:
   bool m_leftPressed = false;
+  QKeySequence m_key;
 };
 
 }  // namespace tessor::ui

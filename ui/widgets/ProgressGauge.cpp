@@ -1,5 +1,6 @@
 #include "ui/widgets/ProgressGauge.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -30,6 +31,7 @@ void ProgressGauge::SetMaxValue(int value) {
   m_maxValue = value;
   m_progress = std::min(m_progress, m_maxValue);
   update();
+  TellValueChanged();
 }
 
 void ProgressGauge::SetProgress(int value) {
@@ -42,6 +44,12 @@ void ProgressGauge::SetProgress(int value) {
   if (Percent() != shownBefore) {
     update();
   }
+  TellValueChanged();
+}
+
+void ProgressGauge::TellValueChanged() {
+  QAccessibleValueChangeEvent event(this, m_progress);
+  QAccessible::updateAccessibility(&event);
 }
 
 int ProgressGauge::Percent() const {

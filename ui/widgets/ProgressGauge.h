@@ -33,6 +33,9 @@ class ProgressGauge : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Screen readers follow the value, not the pixels.
+  void TellValueChanged();
+
   int m_minValue = 0;
   int m_maxValue = 100;
   int m_progress = 0;
