@@ -50,4 +50,8 @@ void CliBuildHost::Autosave(const std::string& packagePath) {
   AutosaveProject(saved, packagePath, m_dataFolder);
 }
 
+std::string CliBuildHost::AutosaveFile(const std::string& packagePath) {
+  return AutosavePathFor(packagePath, m_dataFolder.Path());
+}
+
 }  // namespace tessor::cli

@@ -46,6 +46,7 @@ class CliBuildHost : public BuildHost {
   // The saved copy lies in the data folder, so its relative entries are made absolute: they
   // name the same files from there.
   void Autosave(const std::string& packagePath) override;
+  std::string AutosaveFile(const std::string& packagePath) override;
 
  private:
   BuildSettings m_settings;

@@ -22,7 +22,9 @@ TESSOR_BUILD_DIR=$tree bash scripts/build.sh -DTESSOR_BENCH=ON -DBUILD_TESTING=O
 # xcb for this run and back to offscreen afterwards, however the run ends.
 cmake -S "$root" -B "$tree" -DTESSOR_UI_TEST_PLATFORM=xcb >/dev/null
 trap 'cmake -S "$root" -B "$tree" -DTESSOR_UI_TEST_PLATFORM=offscreen >/dev/null' EXIT
-(cd "$tree" && xvfb-run -a ctest --output-on-failure -L ui)
+# -noreset: by default the server resets when its last client leaves, and a program that
+# connects just then (an editor started by a test right after another client closed) is refused.
+(cd "$tree" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -L ui)
 cmake -S "$root" -B "$tree" -DTESSOR_UI_TEST_PLATFORM=offscreen >/dev/null
 trap - EXIT
 

@@ -216,6 +216,23 @@ TEST_F(BuildCommandTest, AutosaveWritesIntoTheDataFolderItIsGiven) {
             std::filesystem::perms::owner_all);
 }
 
+// "Stream write error" alone does not say which file: once the package is written, only the
+// autosave writes, and standard error names its project file.
+TEST_F(BuildCommandTest, AFailedAutosaveNamesItsProjectFile) {
+  std::filesystem::create_directory(m_folder / "data");
+  const std::string saved = m_folder / "data/p.tpk";
+  std::filesystem::create_symlink("/dev/full", saved);
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = BuildCommand(in, TestPolicy(DataFolder(m_folder / "data/")), Terminals{}, [] {
+                       return 0;
+                     }).Execute({Project(), "-o", Package(), "--autosave"}, out, err);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(out.str().find("EWriteError"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find(saved + ": "), std::string::npos) << err.str();
+}
+
 TEST(ArgumentParserTest, ParsesTheUsualForms) {
   ArgumentParser parser({{"output", 'o', true}, {"force", 0, false}, {"seed", 0, true}});
   parser.Parse({"in", "-oout", "--seed=5", "--force", "--", "--not-an-option", "-"});
