@@ -31,9 +31,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/RandomGenerator.h"
 #include "core/build/BuildHost.h"
 #include "core/build/PackageBuild.h"
-#include "core/base/RandomGenerator.h"
+#include "project/ProjectSession.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/BuildReportModel.h"
 #include "ui/FileListView.h"
@@ -406,8 +407,10 @@ class WindowScaleBenchmark : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window.form));
     LetEventsRun();
     auto* gauge = window.Find<tessor::ui::ProgressGauge>("pak_bar");
+    tessor::ProjectSession session(window.form.Files(), window.form.Report(), window.dialogs,
+                                   tessor::DataFolder(window.dataFolder));
     tessor::ui::WindowBuildHost windowHost(
-        {nullptr, nullptr, nullptr, nullptr, gauge}, window.dialogs, window.form.Files(),
+        {nullptr, nullptr, nullptr, nullptr, gauge}, window.dialogs, window.form.Files(), session,
         window.errorBox, [] { return false; }, window.dataFolder);
     IgnoringHost quietHost(window.Path("out.pak"), window);
     tessor::BuildHost& host = throughWindow ? static_cast<tessor::BuildHost&>(windowHost)
