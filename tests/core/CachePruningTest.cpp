@@ -15,6 +15,7 @@
 
 #include "core/cache/CacheFolder.h"
 #include "core/cache/RecordCache.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
@@ -44,16 +45,6 @@ std::set<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
-pid_t EndedProcess() {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return pid;
-}
-
 struct File {
   std::string name;
   std::uint64_t bytes;
@@ -62,7 +53,7 @@ struct File {
 
 TEST(CachePruning, ByAgeThenBySizeLeastRecentlyUsedFirst) {
   const std::string staleWrite =
-      "." + CacheName('e') + ".tmp-" + std::to_string(EndedProcess()) + "-0";
+      "." + CacheName('e') + ".tmp-" + std::to_string(testing::EndedProcess()) + "-0";
   const struct {
     const char* name;
     std::vector<File> files;

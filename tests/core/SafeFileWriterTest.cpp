@@ -13,6 +13,7 @@
 
 #include "core/base/Errors.h"
 #include "core/base/FileDescriptor.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -233,17 +234,6 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, FullDisk,
                                                                                      : "Ext2";
                          });
 
-// The id of a process that has ended: a child that exits at once, collected.
-pid_t EndedProcess() {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return pid;
-}
-
 std::set<std::string> NamesIn(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -255,7 +245,7 @@ std::set<std::string> NamesIn(const std::string& folder) {
 // A writer removes the temporary files earlier writers of its target left, but only those whose
 // writer is provably gone: its process has ended (or is this one) and nobody holds its lock.
 TEST(SafeFileWriter, RemovesOnlyTheTemporaryFilesOfWritersProvablyGone) {
-  const std::string ended = std::to_string(EndedProcess());
+  const std::string ended = std::to_string(testing::EndedProcess());
   const std::string parent = std::to_string(::getppid());  // alive, and not this process
   const std::string self = std::to_string(::getpid());
   const struct {

@@ -759,6 +759,17 @@ class Driver {
     }
   }
 
+  // Whether the plan's next action belongs to the build now innermost; if not, says how the
+  // builds went out of step.
+  bool AtItsDepth(const Action& action, int running) {
+    if (action.depth == running) {
+      return true;
+    }
+    OutOfStep(action.depth < running ? "a build went on longer than the rules say"
+                                     : "a build ended sooner than the rules say");
+    return false;
+  }
+
   void AtPause() {
     if (m_closed || !m_outOfStep.isEmpty()) {
       return;
@@ -766,9 +777,7 @@ class Driver {
     const int running = m_window.form.Builds().Count();
     while (m_next < m_plan.size()) {
       const Action& action = m_plan[m_next];
-      if (action.depth != running) {
-        OutOfStep(action.depth < running ? "a build went on longer than the rules say"
-                                         : "a build ended sooner than the rules say");
+      if (!AtItsDepth(action, running)) {
         return;
       }
       ++m_next;
@@ -818,9 +827,7 @@ class Driver {
     const int running = depth;
     while (m_outOfStep.isEmpty() && m_next < m_plan.size()) {
       const Action& action = m_plan[m_next];
-      if (action.depth != running) {
-        OutOfStep(action.depth < running ? "a build went on longer than the rules say"
-                                         : "a build ended sooner than the rules say");
+      if (!AtItsDepth(action, running)) {
         return;
       }
       ++m_next;
