@@ -51,20 +51,44 @@ void CloseLeftoverPopups(QFileDialog* dialog) {
 
 }  // namespace
 
-QtFileDialogs::QtFileDialogs(QWidget* parent)
+QtFileDialogs::QtFileDialogs(QWidget* parent) : m_parent(parent) {}
+
+QFileDialog* QtFileDialogs::AddFilesDialog() {
+  if (m_addFiles == nullptr && m_parent != nullptr) {
     // Qt checks that every file of a multiple selection exists, so a typed missing name is
     // refused here; everything else about the add dialog holds.
-    : m_addFiles(MakeDialog(parent, "OpenDialog1", QFileDialog::AcceptOpen,
-                            QFileDialog::ExistingFiles, QString())),
-      m_savePackage(MakeDialog(parent, "SaveDialog1", QFileDialog::AcceptSave, QFileDialog::AnyFile,
-                               QStringLiteral("tessor data file (*.tedf)"))),
-      // AnyFile: a typed name that does not exist comes back, and loading it reports that.
-      m_openProject(MakeDialog(parent, "dialog_openprj", QFileDialog::AcceptOpen,
-                               QFileDialog::AnyFile,
-                               QStringLiteral("tessor packages file (*.tpk)"))),
-      m_saveProject(MakeDialog(parent, "SaveDialog2", QFileDialog::AcceptSave, QFileDialog::AnyFile,
-                               QStringLiteral("tessor packages file (*.tpk)"))) {
-  m_savePackage->setDefaultSuffix(QStringLiteral("tessor"));
+    m_addFiles = MakeDialog(m_parent, "OpenDialog1", QFileDialog::AcceptOpen,
+                            QFileDialog::ExistingFiles, QString());
+  }
+  return m_addFiles;
+}
+
+QFileDialog* QtFileDialogs::SavePackageDialog() {
+  if (m_savePackage == nullptr && m_parent != nullptr) {
+    m_savePackage = MakeDialog(m_parent, "SaveDialog1", QFileDialog::AcceptSave,
+                               QFileDialog::AnyFile, QStringLiteral("tessor data file (*.tedf)"));
+    m_savePackage->setDefaultSuffix(QStringLiteral("tessor"));
+  }
+  return m_savePackage;
+}
+
+QFileDialog* QtFileDialogs::OpenProjectDialog() {
+  if (m_openProject == nullptr && m_parent != nullptr) {
+    // AnyFile: a typed name that does not exist comes back, and loading it reports that.
+    m_openProject =
+        MakeDialog(m_parent, "dialog_openprj", QFileDialog::AcceptOpen, QFileDialog::AnyFile,
+                   QStringLiteral("tessor packages file (*.tpk)"));
+  }
+  return m_openProject;
+}
+
+QFileDialog* QtFileDialogs::SaveProjectDialog() {
+  if (m_saveProject == nullptr && m_parent != nullptr) {
+    m_saveProject =
+        MakeDialog(m_parent, "SaveDialog2", QFileDialog::AcceptSave, QFileDialog::AnyFile,
+                   QStringLiteral("tessor packages file (*.tpk)"));
+  }
+  return m_saveProject;
 }
 
 std::optional<QStringList> QtFileDialogs::Run(QFileDialog* dialog, const QString& lastName) {
@@ -87,13 +111,13 @@ std::optional<QStringList> QtFileDialogs::Run(QFileDialog* dialog, const QString
 }
 
 std::optional<std::string> QtFileDialogs::ChooseProjectToOpen(const std::string& initialFolder) {
-  if (m_openProject != nullptr) {
-    m_openProject->setDirectory(PathToQString(initialFolder));
+  QFileDialog* dialog = OpenProjectDialog();
+  if (dialog != nullptr) {
+    dialog->setDirectory(PathToQString(initialFolder));
   }
   // The last name is offered again, but in the folder given: a full path would move the dialog
   // to the last project's folder.
-  const std::optional<QStringList> chosen =
-      Run(m_openProject, QFileInfo(m_lastOpenedProject).fileName());
+  const std::optional<QStringList> chosen = Run(dialog, QFileInfo(m_lastOpenedProject).fileName());
   if (!chosen) {
     return std::nullopt;
   }
@@ -102,7 +126,7 @@ std::optional<std::string> QtFileDialogs::ChooseProjectToOpen(const std::string&
 }
 
 std::optional<std::string> QtFileDialogs::ChooseProjectToSave() {
-  const std::optional<QStringList> chosen = Run(m_saveProject, m_lastSavedProject);
+  const std::optional<QStringList> chosen = Run(SaveProjectDialog(), m_lastSavedProject);
   if (!chosen) {
     return std::nullopt;
   }
@@ -111,7 +135,7 @@ std::optional<std::string> QtFileDialogs::ChooseProjectToSave() {
 }
 
 std::optional<std::vector<std::string>> QtFileDialogs::ChooseFilesToAdd() {
-  const std::optional<QStringList> chosen = Run(m_addFiles, m_lastAdded);
+  const std::optional<QStringList> chosen = Run(AddFilesDialog(), m_lastAdded);
   if (!chosen) {
     return std::nullopt;
   }
@@ -125,7 +149,7 @@ std::optional<std::vector<std::string>> QtFileDialogs::ChooseFilesToAdd() {
 }
 
 std::optional<std::string> QtFileDialogs::ChoosePackagePath() {
-  const std::optional<QStringList> chosen = Run(m_savePackage, m_lastPackage);
+  const std::optional<QStringList> chosen = Run(SavePackageDialog(), m_lastPackage);
   if (!chosen) {
     return std::nullopt;
   }

@@ -1,13 +1,16 @@
 // The window's four Qt file dialogs: their settings, and what they return and remember.
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "tests/ui/RecordingErrorBox.h"
+#include "ui/MainWindow.h"
 #include "ui/QtFileDialogs.h"
 
 using tessor::ui::QtFileDialogs;
@@ -38,6 +41,19 @@ void AnswerNextDialog(QStringList names, QStringList* offered = nullptr) {
     }
     static_cast<QDialog*>(dialog)->accept();
   });
+}
+
+// Asks through QtFileDialogs for the dialog of that name.
+void Ask(QtFileDialogs& dialogs, const QString& name) {
+  if (name == QLatin1String("OpenDialog1")) {
+    static_cast<void>(dialogs.ChooseFilesToAdd());
+  } else if (name == QLatin1String("SaveDialog1")) {
+    static_cast<void>(dialogs.ChoosePackagePath());
+  } else if (name == QLatin1String("dialog_openprj")) {
+    static_cast<void>(dialogs.ChooseProjectToOpen(QDir::tempPath().toStdString()));
+  } else {
+    static_cast<void>(dialogs.ChooseProjectToSave());
+  }
 }
 
 // Types ASCII text through the window system, as a keyboard would.
@@ -76,6 +92,7 @@ class QtFileDialogsTest : public QObject {
                                  << QString();
   }
 
+  // Each dialog as its command shows it, and only once a command has asked for it.
   void settings() {
     QFETCH(QString, name);
     QFETCH(int, acceptMode);
@@ -84,15 +101,56 @@ class QtFileDialogsTest : public QObject {
     QFETCH(QString, suffix);
     QWidget window;
     QtFileDialogs dialogs(&window);
-    auto* dialog = window.findChild<QFileDialog*>(name);
-    QVERIFY(dialog != nullptr);
-    QCOMPARE(int(dialog->acceptMode()), acceptMode);
-    QCOMPARE(int(dialog->fileMode()), fileMode);
-    QCOMPARE(dialog->nameFilters(), filters);
-    QCOMPARE(dialog->defaultSuffix(), suffix);
-    QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-    QVERIFY(dialog->testOption(QFileDialog::DontResolveSymlinks));
-    QVERIFY(!dialog->testOption(QFileDialog::ReadOnly));
+    QCOMPARE(window.findChildren<QFileDialog*>(), QList<QFileDialog*>{});
+    QPointer<QFileDialog> shown;
+    QTimer::singleShot(0, [&] {
+      QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
+      shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      shown->reject();
+    });
+    Ask(dialogs, name);
+    QVERIFY(shown != nullptr);
+    QCOMPARE(window.findChildren<QFileDialog*>(), QList<QFileDialog*>{shown});
+    QCOMPARE(shown->objectName(), name);
+    QCOMPARE(int(shown->acceptMode()), acceptMode);
+    QCOMPARE(int(shown->fileMode()), fileMode);
+    QCOMPARE(shown->nameFilters(), filters);
+    QCOMPARE(shown->defaultSuffix(), suffix);
+    QVERIFY(shown->testOption(QFileDialog::DontConfirmOverwrite));
+    QVERIFY(shown->testOption(QFileDialog::DontResolveSymlinks));
+    QVERIFY(!shown->testOption(QFileDialog::ReadOnly));
+    // The same dialog again, keeping what it was told the first time.
+    QTimer::singleShot(0, [&] {
+      QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+      QCOMPARE(QApplication::activeModalWidget(), shown.data());
+      shown->reject();
+    });
+    Ask(dialogs, name);
+    QCOMPARE(window.findChildren<QFileDialog*>().size(), 1);
+  }
+
+  // The window, made and shown with its own dialogs, has made none of them yet.
+  void windowMakesNoDialogAtStart() {
+    QTemporaryDir temp;
+    tessor::ui::test::RecordingErrorBox errorBox;
+    tessor::ui::MainWindow form(
+        {nullptr, &errorBox,
+         tessor::ProgramPolicy(temp.filePath(QStringLiteral("data/")).toStdString()),
+         tessor::RandomGenerator::FixedSeed(1), std::string()});
+    QCOMPARE(form.findChildren<QFileDialog*>(), QList<QFileDialog*>{});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    QCOMPARE(form.findChildren<QFileDialog*>(), QList<QFileDialog*>{});
+  }
+
+  // Making the dialogs makes none of them: a Qt file dialog reads its folder as it is made.
+  void makingThemMakesNoDialog() {
+    QWidget window;
+    QtFileDialogs dialogs(&window);
+    QCOMPARE(window.findChildren<QFileDialog*>(), QList<QFileDialog*>{});
+    QCOMPARE(dialogs.LastPackagePath(), std::string());
+    QCOMPARE(window.findChildren<QFileDialog*>(), QList<QFileDialog*>{});
   }
 
   void packageDialogRemembersItsChoice() {
