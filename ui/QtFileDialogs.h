@@ -10,6 +10,8 @@ class QWidget;
 
 namespace tessor::ui {
 
+class AddFilesDialog;
+
 // The window's four file dialogs. Each is made when its command first asks, then lives as long
 // as its parent window and offers the name chosen last the next time it opens; none asks before
 // replacing a file or resolves links.
@@ -28,16 +30,18 @@ class QtFileDialogs : public FileDialogs {
   std::string LastPackagePath() const override;
 
  private:
+  // Runs dialog offering lastName; true when the user accepted.
+  static bool Show(QFileDialog* dialog, const QString& lastName);
   // Runs dialog offering lastName; the chosen files, nullopt on cancel.
   static std::optional<QStringList> Run(QFileDialog* dialog, const QString& lastName);
   // Each dialog, made on the first call; null once the parent is gone.
-  QFileDialog* AddFilesDialog();
+  ui::AddFilesDialog* AddFilesDialog();
   QFileDialog* SavePackageDialog();
   QFileDialog* OpenProjectDialog();
   QFileDialog* SaveProjectDialog();
 
   QPointer<QWidget> m_parent;
-  QPointer<QFileDialog> m_addFiles;
+  QPointer<ui::AddFilesDialog> m_addFiles;
   QPointer<QFileDialog> m_savePackage;
   QPointer<QFileDialog> m_openProject;
   QPointer<QFileDialog> m_saveProject;

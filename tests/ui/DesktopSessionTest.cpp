@@ -60,15 +60,22 @@ void TypeIntoNextDialog(const QString& path, bool* completionShown) {
 
 // Types path into the next file dialog's name box with key events, notes whether its accept
 // button is enabled then, and presses it when it is (cancels otherwise).
-void TypeFullPathAndAccept(const QString& path, bool* acceptEnabled) {
-  QTimer::singleShot(0, [path, acceptEnabled] {
+void TypeFullPathAndAccept(const QString& path, bool focused, bool* acceptEnabled) {
+  QTimer::singleShot(0, [path, focused, acceptEnabled] {
     QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    edit->setFocus();
     edit->selectAll();
-    QTRY_VERIFY(edit->hasFocus());
+    // Keys also reach a name box without the focus: a dialog opened right after another may
+    // not be active yet, and scripts send keys to a window.
+    if (focused) {
+      edit->setFocus();
+      QTRY_VERIFY(edit->hasFocus());
+    } else {
+      edit->clearFocus();
+      QVERIFY(!edit->hasFocus());
+    }
     QTest::keyClicks(edit, path);
     // Whatever the dialog does with the text in the background has happened.
     QTest::qWait(200);
@@ -80,7 +87,9 @@ void TypeFullPathAndAccept(const QString& path, bool* acceptEnabled) {
     *acceptEnabled = accept->isEnabled();
     if (*acceptEnabled) {
       QTest::mouseClick(accept, Qt::LeftButton);
-    } else {
+    }
+    // Qt may go into a folder instead of accepting; the test then fails instead of waiting.
+    if (dialog->isVisible()) {
       dialog->reject();
     }
   });
@@ -169,7 +178,13 @@ class DesktopSessionTest : public QObject {
 
   // Right after " load project", the full path of an existing package typed into " create
   // pak"'s dialog is taken as typed, as a person or a script answers a dialog.
+  void typedFullPathOfAnExistingPackageAfterALoad_data() {
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("name box with the focus") << true;
+    QTest::newRow("name box without the focus") << false;
+  }
   void typedFullPathOfAnExistingPackageAfterALoad() {
+    QFETCH(bool, focused);
     QTemporaryDir temp;
     QVERIFY(QDir(temp.path()).mkpath(QStringLiteral("data")));
     QVERIFY(QDir(temp.path()).mkpath(QStringLiteral("out")));
@@ -192,13 +207,13 @@ class DesktopSessionTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
     bool openEnabled = false;
-    TypeFullPathAndAccept(path("game.tpk"), &openEnabled);
+    TypeFullPathAndAccept(path("game.tpk"), focused, &openEnabled);
     form.LoadProject();
     QVERIFY(openEnabled);
     QCOMPARE(form.CurrentProjectPath(), path("game.tpk").toStdString());
 
     bool saveEnabled = false;
-    TypeFullPathAndAccept(path("out/game.tedf"), &saveEnabled);
+    TypeFullPathAndAccept(path("out/game.tedf"), focused, &saveEnabled);
     form.CreatePackage();
     while (form.Builds().Running()) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
