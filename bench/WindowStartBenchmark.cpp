@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ namespace {
 constexpr int kFiles = 16'000;
 // The median of this many starts is the row's result.
 constexpr int kRuns = 5;
+// How long after the first key the event loop is watched.
+constexpr qint64 kWatchMs = 3000;
 
 // Notes when the watched window receives the queued key.
 class KeyWatch : public QObject {
@@ -116,18 +119,40 @@ class WindowStartBenchmark : public QObject {
     QFETCH(bool, dialogsAtStart);
     std::vector<qint64> times;
     for (int run = 0; run < kRuns; ++run) {
-      times.push_back(StartAndAnswerOneKey(dialogsAtStart));
+      times.push_back(StartAndAnswerOneKey(dialogsAtStart).firstKey);
       qInfo("run %d: first key answered after %lld ms", run + 1,
             static_cast<long long>(times.back()));
     }
-    std::sort(times.begin(), times.end());
-    QTest::setBenchmarkResult(static_cast<qreal>(times[times.size() / 2]),
-                              QTest::WalltimeMilliseconds);
+    QTest::setBenchmarkResult(Median(times), QTest::WalltimeMilliseconds);
+  }
+
+  // What a start leaves for later weighs on the keys after the first: the longest time the
+  // event loop could not answer in the seconds after the first key.
+  void longestStallAfterStart_data() { firstKey_data(); }
+  void longestStallAfterStart() {
+    QFETCH(bool, dialogsAtStart);
+    std::vector<qint64> stalls;
+    for (int run = 0; run < kRuns; ++run) {
+      stalls.push_back(StartAndAnswerOneKey(dialogsAtStart).longestStall);
+      qInfo("run %d: longest stall %lld ms", run + 1, static_cast<long long>(stalls.back()));
+    }
+    QTest::setBenchmarkResult(Median(stalls), QTest::WalltimeMilliseconds);
   }
 
  private:
-  // Milliseconds from making the window until it has handled a key queued as it was shown.
-  qint64 StartAndAnswerOneKey(bool dialogsAtStart) {
+  struct Start {
+    // From making the window until it has handled a key queued as it was shown.
+    qint64 firstKey = 0;
+    // The longest gap between two ticks of a 10 ms timer in the kWatchMs after that key.
+    qint64 longestStall = 0;
+  };
+
+  static qreal Median(std::vector<qint64> values) {
+    std::sort(values.begin(), values.end());
+    return static_cast<qreal>(values[values.size() / 2]);
+  }
+
+  Start StartAndAnswerOneKey(bool dialogsAtStart) {
     QElapsedTimer timer;
     timer.start();
     auto form = std::make_unique<MainWindow>(tessor::ui::WindowServices{
@@ -145,12 +170,28 @@ class WindowStartBenchmark : public QObject {
     while (!watch.m_answered) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    const qint64 elapsed = timer.elapsed();
+    Start start;
+    start.firstKey = timer.elapsed();
+    QElapsedTimer afterKey;
+    afterKey.start();
+    qint64 lastTick = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      start.longestStall = std::max(start.longestStall, afterKey.elapsed() - lastTick);
+      lastTick = afterKey.elapsed();
+    });
+    ticks.start(10);
+    while (afterKey.elapsed() < kWatchMs) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    ticks.stop();
+    start.longestStall = std::max(start.longestStall, afterKey.elapsed() - lastTick);
     form.reset();
     // What the dialogs leave behind is not part of the next start.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    return elapsed;
+    return start;
   }
 
   QTemporaryDir m_folder;
