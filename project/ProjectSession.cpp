@@ -7,6 +7,7 @@
 #include "core/base/Errors.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
+#include "project/RecoveryProjects.h"
 
 namespace tessor {
 
@@ -38,9 +39,10 @@ void ProjectSession::LoadProject() {
 
 void ProjectSession::LoadProjectFile(const std::string& path) {
   // Read in full before the list is touched, so a file that cannot be read leaves it as it was.
-  const std::vector<std::string> paths = ReadProjectFile(path);
+  std::vector<std::string> paths = ReadProjectFile(path);
   m_list.ReplacePaths(paths);
   m_currentProjectPath = path;
+  m_savePoint.Mark(m_list, std::move(paths));
 }
 
 void ProjectSession::SaveProject() {
@@ -48,15 +50,26 @@ void ProjectSession::SaveProject() {
     m_report.AppendEmptyListLines();
     return;
   }
-  if (!m_currentProjectPath.empty()) {
-    WriteProjectFile(m_currentProjectPath, m_list.Paths());
-    return;
+  std::optional<std::string> target = m_currentProjectPath;
+  if (m_currentProjectPath.empty()) {
+    target = m_dialogs.ChooseProjectToSave();
+    if (!target) {
+      return;
+    }
   }
-  const std::optional<std::string> chosen = m_dialogs.ChooseProjectToSave();
-  if (!chosen) {
-    return;
+  std::vector<std::string> paths = m_list.Paths();
+  WriteProjectFile(*target, paths);
+  m_savePoint.Mark(m_list, std::move(paths));
+}
+
+std::optional<std::string> ProjectSession::KeepUnsavedList(const std::tm& localTime) {
+  if (!ListUnsaved()) {
+    return std::nullopt;
   }
-  WriteProjectFile(*chosen, m_list.Paths());
+  std::vector<std::string> paths = m_list.Paths();
+  std::string kept = KeepRecoveryProject(m_dataFolder, localTime, paths, EntryFolder());
+  m_savePoint.Mark(m_list, std::move(paths));
+  return kept;
 }
 
 std::string ProjectSession::EntryFolder() const {

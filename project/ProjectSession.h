@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "core/build/BuildReport.h"
 #include "project/DataFolder.h"
 #include "project/FileList.h"
+#include "project/ListSavePoint.h"
 #include "project/ProjectDialogs.h"
 
 namespace tessor {
@@ -37,6 +39,15 @@ class ProjectSession {
   // Forgets the current project, then empties the list; the report stays.
   void ClearAll();
 
+  // True when the list has entries that differ from those last loaded from or saved to a
+  // project file (ListSavePoint).
+  bool ListUnsaved() const { return m_savePoint.Unsaved(m_list); }
+  // Keeps an unsaved list as a recovery project in the data folder (KeepRecoveryProject), its
+  // relative entries made absolute against the current project's folder, where they were
+  // found; afterwards the list counts as saved. Returns the path written, nullopt when the list
+  // was not unsaved. Throws as KeepRecoveryProject.
+  std::optional<std::string> KeepUnsavedList(const std::tm& localTime);
+
   const std::string& CurrentProjectPath() const noexcept { return m_currentProjectPath; }
   // Where the list's relative entries are found: the current project's own folder, made
   // absolute, as a project travels with its assets; "" (the working folder) with no project.
@@ -54,6 +65,7 @@ class ProjectSession {
   ProjectDialogs& m_dialogs;
   DataFolder m_dataFolder;
   std::string m_currentProjectPath;
+  ListSavePoint m_savePoint;
 };
 
 }  // namespace tessor

@@ -8,10 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <ctime>
 #include <exception>
+#include <iostream>
 #include <utility>
 
 #include "core/base/Errors.h"
+#include "core/base/FailureDescription.h"
 #include "core/build/PackageBuild.h"
 #include "project/DroppedPaths.h"
 #include "ui/ApplicationTitle.h"
@@ -341,6 +344,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // and keeps the previous package.
   m_closing = true;
   m_runner->StopAll();
+  // Closing asks nothing, so a list that was never saved is kept as a recovery project in the
+  // data folder instead of being lost. The window is going: a failure can only be told on
+  // standard error.
+  try {
+    const std::time_t now = std::time(nullptr);
+    std::tm localTime{};
+    localtime_r(&now, &localTime);
+    m_session->KeepUnsavedList(localTime);
+  } catch (...) {
+    std::cerr << "tessor-pak-editor: the unsaved list could not be kept: "
+              << DescribeFailure(std::current_exception()).message << '\n';
+  }
   event->accept();
 }
 

@@ -6,15 +6,89 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <vector>
 
+#include "ui/AddFilesDialog.h"
 #include "ui/PathText.h"
 
 namespace tessor::ui {
 namespace {
 
-QFileDialog* MakeDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode accept,
-                        QFileDialog::FileMode mode, const QString& filter) {
-  auto* dialog = new QFileDialog(parent);
+// The two views of a Qt file dialog, whose selection Qt weighs before the typed text.
+std::vector<QItemSelectionModel*> ViewSelections(QFileDialog* dialog) {
+  std::vector<QItemSelectionModel*> selections;
+  for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+    if ((view->objectName() == QLatin1String("listView") ||
+         view->objectName() == QLatin1String("treeView")) &&
+        view->selectionModel() != nullptr) {
+      selections.push_back(view->selectionModel());
+    }
+  }
+  return selections;
+}
+
+// Keys that reach the name box while it lacks the keyboard focus, as after one dialog closes
+// and the next is not yet active, or from a script sending keys to the dialog's window.
+class UnfocusedTyping : public QObject {
+ public:
+  UnfocusedTyping(QFileDialog* dialog, QLineEdit* edit) : QObject(edit), m_dialog(dialog) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (event->type() != QEvent::KeyPress || edit == nullptr || edit->hasFocus() ||
+        m_dialog == nullptr) {
+      return false;
+    }
+    // Qt selects in its views the file or folder each prefix of the text names, and without
+    // the focus writes the selected name back over the text: a typed "/w/out/game.tedf"
+    // becomes "game.tedf" in the dialog's own folder. The views stay quiet while the key is
+    // taken; a full path then chooses by its text alone.
+    const std::vector<QItemSelectionModel*> selections = ViewSelections(m_dialog);
+    std::vector<QSignalBlocker> quiet;
+    for (QItemSelectionModel* selection : selections) {
+      quiet.emplace_back(selection);
+    }
+    static_cast<QObject*>(edit)->event(event);
+    quiet.clear();
+    if (edit->text().startsWith(QLatin1Char('/'))) {
+      for (QItemSelectionModel* selection : selections) {
+        selection->clearSelection();
+      }
+    }
+    return true;
+  }
+
+ private:
+  QPointer<QFileDialog> m_dialog;
+};
+
+// A full path typed into the name box names the file; Qt's views would otherwise keep the
+// folders its prefixes selected on the way ("/", "/home", ...) and choose those.
+void KeepTypedFullPaths(QFileDialog* dialog) {
+  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (edit == nullptr) {
+    return;
+  }
+  edit->installEventFilter(new UnfocusedTyping(dialog, edit));
+  QObject::connect(edit, &QLineEdit::textChanged, dialog, [dialog](const QString& text) {
+    if (!text.startsWith(QLatin1Char('/'))) {
+      return;
+    }
+    for (QItemSelectionModel* selection : ViewSelections(dialog)) {
+      if (selection->hasSelection()) {
+        selection->clearSelection();
+      }
+    }
+  });
+}
+
+QFileDialog* Configure(QFileDialog* dialog, const char* name, QFileDialog::AcceptMode accept,
+                       QFileDialog::FileMode mode, const QString& filter) {
   dialog->setObjectName(QString::fromLatin1(name));
   dialog->setAcceptMode(accept);
   dialog->setFileMode(mode);
@@ -27,7 +101,13 @@ QFileDialog* MakeDialog(QWidget* parent, const char* name, QFileDialog::AcceptMo
   dialog->setOption(QFileDialog::DontResolveSymlinks, true);
   dialog->setOption(QFileDialog::ReadOnly, false);
   dialog->setSizeGripEnabled(true);
+  KeepTypedFullPaths(dialog);
   return dialog;
+}
+
+QFileDialog* MakeDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode accept,
+                        QFileDialog::FileMode mode, const QString& filter) {
+  return Configure(new QFileDialog(parent), name, accept, mode, filter);
 }
 
 // A path typed and confirmed with Enter while the dialog's name completion shows closes the
@@ -51,32 +131,59 @@ void CloseLeftoverPopups(QFileDialog* dialog) {
 
 }  // namespace
 
-QtFileDialogs::QtFileDialogs(QWidget* parent)
-    // Qt checks that every file of a multiple selection exists, so a typed missing name is
-    // refused here; everything else about the add dialog holds.
-    : m_addFiles(MakeDialog(parent, "OpenDialog1", QFileDialog::AcceptOpen,
-                            QFileDialog::ExistingFiles, QString())),
-      m_savePackage(MakeDialog(parent, "SaveDialog1", QFileDialog::AcceptSave, QFileDialog::AnyFile,
-                               QStringLiteral("tessor data file (*.tedf)"))),
-      // AnyFile: a typed name that does not exist comes back, and loading it reports that.
-      m_openProject(MakeDialog(parent, "dialog_openprj", QFileDialog::AcceptOpen,
-                               QFileDialog::AnyFile,
-                               QStringLiteral("tessor packages file (*.tpk)"))),
-      m_saveProject(MakeDialog(parent, "SaveDialog2", QFileDialog::AcceptSave, QFileDialog::AnyFile,
-                               QStringLiteral("tessor packages file (*.tpk)"))) {
-  m_savePackage->setDefaultSuffix(QStringLiteral("tessor"));
+QtFileDialogs::QtFileDialogs(QWidget* parent) : m_parent(parent) {}
+
+AddFilesDialog* QtFileDialogs::AddFilesDialog() {
+  if (m_addFiles == nullptr && m_parent != nullptr) {
+    m_addFiles = new ui::AddFilesDialog(m_parent);
+    Configure(m_addFiles, "OpenDialog1", QFileDialog::AcceptOpen, QFileDialog::ExistingFiles,
+              QString());
+  }
+  return m_addFiles;
 }
 
-std::optional<QStringList> QtFileDialogs::Run(QFileDialog* dialog, const QString& lastName) {
+QFileDialog* QtFileDialogs::SavePackageDialog() {
+  if (m_savePackage == nullptr && m_parent != nullptr) {
+    m_savePackage = MakeDialog(m_parent, "SaveDialog1", QFileDialog::AcceptSave,
+                               QFileDialog::AnyFile, QStringLiteral("tessor data file (*.tedf)"));
+    m_savePackage->setDefaultSuffix(QStringLiteral("tessor"));
+  }
+  return m_savePackage;
+}
+
+QFileDialog* QtFileDialogs::OpenProjectDialog() {
+  if (m_openProject == nullptr && m_parent != nullptr) {
+    // AnyFile: a typed name that does not exist comes back, and loading it reports that.
+    m_openProject =
+        MakeDialog(m_parent, "dialog_openprj", QFileDialog::AcceptOpen, QFileDialog::AnyFile,
+                   QStringLiteral("tessor packages file (*.tpk)"));
+  }
+  return m_openProject;
+}
+
+QFileDialog* QtFileDialogs::SaveProjectDialog() {
+  if (m_saveProject == nullptr && m_parent != nullptr) {
+    m_saveProject =
+        MakeDialog(m_parent, "SaveDialog2", QFileDialog::AcceptSave, QFileDialog::AnyFile,
+                   QStringLiteral("tessor packages file (*.tpk)"));
+  }
+  return m_saveProject;
+}
+
+bool QtFileDialogs::Show(QFileDialog* dialog, const QString& lastName) {
   if (dialog == nullptr) {
-    return std::nullopt;
+    return false;
   }
   if (!lastName.isEmpty()) {
     dialog->selectFile(lastName);
   }
   const int result = dialog->exec();
   CloseLeftoverPopups(dialog);
-  if (result != QDialog::Accepted) {
+  return result == QDialog::Accepted;
+}
+
+std::optional<QStringList> QtFileDialogs::Run(QFileDialog* dialog, const QString& lastName) {
+  if (!Show(dialog, lastName)) {
     return std::nullopt;
   }
   const QStringList chosen = dialog->selectedFiles();
@@ -87,13 +194,13 @@ std::optional<QStringList> QtFileDialogs::Run(QFileDialog* dialog, const QString
 }
 
 std::optional<std::string> QtFileDialogs::ChooseProjectToOpen(const std::string& initialFolder) {
-  if (m_openProject != nullptr) {
-    m_openProject->setDirectory(PathToQString(initialFolder));
+  QFileDialog* dialog = OpenProjectDialog();
+  if (dialog != nullptr) {
+    dialog->setDirectory(PathToQString(initialFolder));
   }
   // The last name is offered again, but in the folder given: a full path would move the dialog
   // to the last project's folder.
-  const std::optional<QStringList> chosen =
-      Run(m_openProject, QFileInfo(m_lastOpenedProject).fileName());
+  const std::optional<QStringList> chosen = Run(dialog, QFileInfo(m_lastOpenedProject).fileName());
   if (!chosen) {
     return std::nullopt;
   }
@@ -102,7 +209,7 @@ std::optional<std::string> QtFileDialogs::ChooseProjectToOpen(const std::string&
 }
 
 std::optional<std::string> QtFileDialogs::ChooseProjectToSave() {
-  const std::optional<QStringList> chosen = Run(m_saveProject, m_lastSavedProject);
+  const std::optional<QStringList> chosen = Run(SaveProjectDialog(), m_lastSavedProject);
   if (!chosen) {
     return std::nullopt;
   }
@@ -111,21 +218,20 @@ std::optional<std::string> QtFileDialogs::ChooseProjectToSave() {
 }
 
 std::optional<std::vector<std::string>> QtFileDialogs::ChooseFilesToAdd() {
-  const std::optional<QStringList> chosen = Run(m_addFiles, m_lastAdded);
-  if (!chosen) {
+  ui::AddFilesDialog* dialog = AddFilesDialog();
+  if (!Show(dialog, m_lastAdded)) {
     return std::nullopt;
   }
-  m_lastAdded = chosen->first();
-  std::vector<std::string> paths;
-  paths.reserve(static_cast<std::size_t>(chosen->size()));
-  for (const QString& path : *chosen) {
-    paths.push_back(QStringToPath(path));
+  std::vector<std::string> paths = dialog->ChosenPaths();
+  if (paths.empty()) {
+    return std::nullopt;
   }
+  m_lastAdded = PathToQString(paths.front());
   return paths;
 }
 
 std::optional<std::string> QtFileDialogs::ChoosePackagePath() {
-  const std::optional<QStringList> chosen = Run(m_savePackage, m_lastPackage);
+  const std::optional<QStringList> chosen = Run(SavePackageDialog(), m_lastPackage);
   if (!chosen) {
     return std::nullopt;
   }

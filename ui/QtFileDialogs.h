@@ -10,12 +10,17 @@ class QWidget;
 
 namespace tessor::ui {
 
-// The window's four file dialogs. Each lives as long as its parent window and offers the name
-// chosen last the next time it opens; none asks before replacing a file or resolves links.
+class AddFilesDialog;
+
+// The window's four file dialogs. Each is made when its command first asks, then lives as long
+// as its parent window and offers the name chosen last the next time it opens; none asks before
+// replacing a file or resolves links.
 class QtFileDialogs : public FileDialogs {
  public:
-  // The dialogs become children of parent, named OpenDialog1, SaveDialog1, dialog_openprj and
-  // SaveDialog2.
+  // Makes no dialog: a Qt file dialog reads its starting folder as it is made, which in a
+  // folder of thousands of files holds up the window for seconds, and remembers that folder
+  // for the next start. The dialogs become children of parent, named OpenDialog1, SaveDialog1,
+  // dialog_openprj and SaveDialog2.
   explicit QtFileDialogs(QWidget* parent);
 
   std::optional<std::string> ChooseProjectToOpen(const std::string& initialFolder) override;
@@ -25,10 +30,18 @@ class QtFileDialogs : public FileDialogs {
   std::string LastPackagePath() const override;
 
  private:
+  // Runs dialog offering lastName; true when the user accepted.
+  static bool Show(QFileDialog* dialog, const QString& lastName);
   // Runs dialog offering lastName; the chosen files, nullopt on cancel.
   static std::optional<QStringList> Run(QFileDialog* dialog, const QString& lastName);
+  // Each dialog, made on the first call; null once the parent is gone.
+  ui::AddFilesDialog* AddFilesDialog();
+  QFileDialog* SavePackageDialog();
+  QFileDialog* OpenProjectDialog();
+  QFileDialog* SaveProjectDialog();
 
-  QPointer<QFileDialog> m_addFiles;
+  QPointer<QWidget> m_parent;
+  QPointer<ui::AddFilesDialog> m_addFiles;
   QPointer<QFileDialog> m_savePackage;
   QPointer<QFileDialog> m_openProject;
   QPointer<QFileDialog> m_saveProject;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -49,13 +50,18 @@ int main(int argc, char* argv[]) {
     signalFailure = std::current_exception();
   }
   window.show();
-  for (const std::exception_ptr& failure : {passwordFailure, signalFailure}) {
-    if (failure) {
-      window.ShowFailure(failure);
+  // What start-up has to tell, and the project given, wait for the event loop: a box shown
+  // before it runs would close on a stop signal together with the window, and the quit that the
+  // last window's close asks for would be lost, leaving the process running with nothing shown.
+  QTimer::singleShot(0, &window, [&window, passwordFailure, signalFailure, &arguments] {
+    for (const std::exception_ptr& failure : {passwordFailure, signalFailure}) {
+      if (failure && !window.Closing()) {
+        window.ShowFailure(failure);
+      }
     }
-  }
-  if (arguments.projectPath) {
-    window.LoadProjectFile(*arguments.projectPath);
-  }
+    if (arguments.projectPath && !window.Closing()) {
+      window.LoadProjectFile(*arguments.projectPath);
+    }
+  });
   return application->exec();
 }

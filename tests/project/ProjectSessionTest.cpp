@@ -324,5 +324,52 @@ TEST_F(ProjectSessionTest, EntryFolderFollowsTheCurrentProject) {
   std::filesystem::current_path(before);
 }
 
+// What closing the window keeps: a list that differs from what was last loaded or saved, in
+// the data folder, with the entries a load of that copy finds where the list found them.
+TEST_F(ProjectSessionTest, KeepsOnlyAnUnsavedListAndItLoadsBackToTheSameFiles) {
+  std::filesystem::create_directories(m_folder / "data");
+  std::filesystem::create_directories(m_folder / "game");
+  std::tm now{};
+  now.tm_year = 126;
+  now.tm_mday = 1;
+  EXPECT_EQ(m_session.KeepUnsavedList(now), std::nullopt);
+
+  WriteFileBytes(m_folder / "game/p.tpk", "assets/a.png\r\n");
+  Load(m_folder / "game/p.tpk");
+  EXPECT_FALSE(m_session.ListUnsaved());
+  EXPECT_EQ(m_session.KeepUnsavedList(now), std::nullopt);
+
+  m_list.AddPaths({"/abs/b"});
+  EXPECT_TRUE(m_session.ListUnsaved());
+  const std::optional<std::string> kept = m_session.KeepUnsavedList(now);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(ReadFileBytes(*kept), m_folder / "game/assets/a.png\r\n/abs/b\r\n");
+  // Kept once: a second close of the same list writes nothing more.
+  EXPECT_FALSE(m_session.ListUnsaved());
+  EXPECT_EQ(m_session.KeepUnsavedList(now), std::nullopt);
+  // The project file and the list are as they were.
+  EXPECT_EQ(ReadFileBytes(m_folder / "game/p.tpk"), "assets/a.png\r\n");
+  EXPECT_EQ(m_list.Paths(), (Paths{"assets/a.png", "/abs/b"}));
+}
+
+TEST_F(ProjectSessionTest, SavedListsAreNotUnsavedAndFailedSavesChangeNothing) {
+  m_list.AddPaths({"x"});
+  EXPECT_TRUE(m_session.ListUnsaved());
+  m_dialogs.saveAnswers.push_back(std::nullopt);
+  m_session.SaveProject();
+  EXPECT_TRUE(m_session.ListUnsaved());
+  m_dialogs.saveAnswers.push_back(m_folder / "no folder/p.tpk");
+  EXPECT_THROW(m_session.SaveProject(), EFCreateError);
+  EXPECT_TRUE(m_session.ListUnsaved());
+  m_dialogs.saveAnswers.push_back(m_folder / "p.tpk");
+  m_session.SaveProject();
+  EXPECT_FALSE(m_session.ListUnsaved());
+  m_list.AddPaths({"y"});
+  EXPECT_TRUE(m_session.ListUnsaved());
+  // A failed load keeps what the list was measured against.
+  EXPECT_THROW(Load(m_folder / "none.tpk"), EFOpenError);
+  EXPECT_TRUE(m_session.ListUnsaved());
+}
+
 }  // namespace
 }  // namespace tessor

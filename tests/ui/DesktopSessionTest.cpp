@@ -5,10 +5,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +58,43 @@ void TypeIntoNextDialog(const QString& path, bool* completionShown) {
   });
 }
 
+// Types path into the next file dialog's name box with key events, notes whether its accept
+// button is enabled then, and presses it when it is (cancels otherwise).
+void TypeFullPathAndAccept(const QString& path, bool focused, bool* acceptEnabled) {
+  QTimer::singleShot(0, [path, focused, acceptEnabled] {
+    QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    edit->selectAll();
+    // Keys also reach a name box without the focus: a dialog opened right after another may
+    // not be active yet, and scripts send keys to a window.
+    if (focused) {
+      edit->setFocus();
+      QTRY_VERIFY(edit->hasFocus());
+    } else {
+      edit->clearFocus();
+      QVERIFY(!edit->hasFocus());
+    }
+    QTest::keyClicks(edit, path);
+    // Whatever the dialog does with the text in the background has happened.
+    QTest::qWait(200);
+    QCOMPARE(edit->text(), path);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* accept =
+        buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                        : QDialogButtonBox::Open);
+    *acceptEnabled = accept->isEnabled();
+    if (*acceptEnabled) {
+      QTest::mouseClick(accept, Qt::LeftButton);
+    }
+    // Qt may go into a folder instead of accepting; the test then fails instead of waiting.
+    if (dialog->isVisible()) {
+      dialog->reject();
+    }
+  });
+}
+
 }  // namespace
 
 class DesktopSessionTest : public QObject {
@@ -75,8 +114,8 @@ class DesktopSessionTest : public QObject {
     write("alpine.bin", "alpine");
     tessor::ui::test::RecordingErrorBox errorBox;
     MainWindow form({nullptr, &errorBox,
-                 tessor::ProgramPolicy((temp.path() + QStringLiteral("/data/")).toStdString()),
-                 tessor::RandomGenerator::FixedSeed(3), std::string()});
+                     tessor::ProgramPolicy((temp.path() + QStringLiteral("/data/")).toStdString()),
+                     tessor::RandomGenerator::FixedSeed(3), std::string()});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.activateWindow();
@@ -135,6 +174,56 @@ class DesktopSessionTest : public QObject {
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
     // The session means something only if the completion was up when Enter was pressed.
     QVERIFY(completionShown);
+  }
+
+  // Right after " load project", the full path of an existing package typed into " create
+  // pak"'s dialog is taken as typed, as a person or a script answers a dialog.
+  void typedFullPathOfAnExistingPackageAfterALoad_data() {
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("name box with the focus") << true;
+    QTest::newRow("name box without the focus") << false;
+  }
+  void typedFullPathOfAnExistingPackageAfterALoad() {
+    QFETCH(bool, focused);
+    QTemporaryDir temp;
+    QVERIFY(QDir(temp.path()).mkpath(QStringLiteral("data")));
+    QVERIFY(QDir(temp.path()).mkpath(QStringLiteral("out")));
+    const auto path = [&](const char* name) { return temp.filePath(QString::fromLatin1(name)); };
+    auto write = [&](const char* name, const QByteArray& bytes) {
+      QFile file(path(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    };
+    write("a.bin", "alpha");
+    write("game.tpk", path("a.bin").toUtf8() + "\r\n");
+    write("out/game.tedf", "previous package");
+    tessor::ui::test::RecordingErrorBox errorBox;
+    MainWindow form({nullptr, &errorBox,
+                     tessor::ProgramPolicy((temp.path() + QStringLiteral("/data/")).toStdString()),
+                     tessor::RandomGenerator::FixedSeed(3), std::string()});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    bool openEnabled = false;
+    TypeFullPathAndAccept(path("game.tpk"), focused, &openEnabled);
+    form.LoadProject();
+    QVERIFY(openEnabled);
+    QCOMPARE(form.CurrentProjectPath(), path("game.tpk").toStdString());
+
+    bool saveEnabled = false;
+    TypeFullPathAndAccept(path("out/game.tedf"), focused, &saveEnabled);
+    form.CreatePackage();
+    while (form.Builds().Running()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QVERIFY(saveEnabled);
+    QCOMPARE(form.Report().Lines(), std::vector<std::string>{"#> errors: 0 | warnings: 0"});
+    QFile package(path("out/game.tedf"));
+    QVERIFY(package.open(QIODevice::ReadOnly));
+    QVERIFY(package.readAll() != "previous package");
+    QVERIFY(errorBox.m_texts.isEmpty());
   }
 };
 

@@ -1,13 +1,22 @@
 // The window's four Qt file dialogs: their settings, and what they return and remember.
-#include <QApplication>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QAbstractItemView>
+
+#include <QApplication>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "tests/ui/RecordingErrorBox.h"
+#include "ui/MainWindow.h"
 #include "ui/QtFileDialogs.h"
 
 using tessor::ui::QtFileDialogs;
@@ -37,6 +46,75 @@ void AnswerNextDialog(QStringList names, QStringList* offered = nullptr) {
       dialog->selectFile(quoted.join(QLatin1Char(' ')));
     }
     static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+// Asks through QtFileDialogs for the dialog of that name.
+void Ask(QtFileDialogs& dialogs, const QString& name) {
+  if (name == QLatin1String("OpenDialog1")) {
+    static_cast<void>(dialogs.ChooseFilesToAdd());
+  } else if (name == QLatin1String("SaveDialog1")) {
+    static_cast<void>(dialogs.ChoosePackagePath());
+  } else if (name == QLatin1String("dialog_openprj")) {
+    static_cast<void>(dialogs.ChooseProjectToOpen(QDir::tempPath().toStdString()));
+  } else {
+    static_cast<void>(dialogs.ChooseProjectToSave());
+  }
+}
+
+QPushButton* OpenButtonOf(QFileDialog* dialog) {
+  return dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+      ->button(QDialogButtonBox::Open);
+}
+
+// Cancels a dialog still open when an answer ends, also when a check failed part-way, so a
+// failing test fails instead of waiting for a user.
+struct CancelWhenDone {
+  QFileDialog* dialog;
+  ~CancelWhenDone() {
+    if (dialog != nullptr && dialog->isVisible()) {
+      dialog->reject();
+    }
+  }
+};
+
+// How a name reaches the dialog's name box.
+enum class Entry { kKeysWithFocus, kKeysWithoutFocus, kPasted };
+
+// Answers the next file dialog: starts it in folder, enters text into its name box, notes
+// whether its accept button is enabled and presses it. A dialog still open after the press
+// (Qt went into a folder instead) is cancelled.
+void EnterAndAccept(const QString& text, Entry entry, const QString& folder, bool* enabled) {
+  QTimer::singleShot(0, [=] {
+    QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    const CancelWhenDone cancel{dialog};
+    dialog->setDirectory(folder);
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (entry == Entry::kKeysWithoutFocus) {
+      edit->clearFocus();
+      QVERIFY(!edit->hasFocus());
+    } else {
+      edit->setFocus();
+      QTRY_VERIFY(edit->hasFocus());
+    }
+    if (entry == Entry::kPasted) {
+      edit->setText(text);
+    } else {
+      QTest::keyClicks(edit, text);
+    }
+    // The name completion, where it offers something, would take the click on the button.
+    if (QCompleter* completer = edit->completer(); completer != nullptr) {
+      completer->popup()->hide();
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* accept =
+        buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                        : QDialogButtonBox::Open);
+    *enabled = accept->isEnabled();
+    if (*enabled) {
+      QTest::mouseClick(accept, Qt::LeftButton);
+    }
   });
 }
 
@@ -76,6 +154,7 @@ class QtFileDialogsTest : public QObject {
                                  << QString();
   }
 
+  // Each dialog as its command shows it, and only once a command has asked for it.
   void settings() {
     QFETCH(QString, name);
     QFETCH(int, acceptMode);
@@ -84,15 +163,56 @@ class QtFileDialogsTest : public QObject {
     QFETCH(QString, suffix);
     QWidget window;
     QtFileDialogs dialogs(&window);
-    auto* dialog = window.findChild<QFileDialog*>(name);
-    QVERIFY(dialog != nullptr);
-    QCOMPARE(int(dialog->acceptMode()), acceptMode);
-    QCOMPARE(int(dialog->fileMode()), fileMode);
-    QCOMPARE(dialog->nameFilters(), filters);
-    QCOMPARE(dialog->defaultSuffix(), suffix);
-    QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-    QVERIFY(dialog->testOption(QFileDialog::DontResolveSymlinks));
-    QVERIFY(!dialog->testOption(QFileDialog::ReadOnly));
+    QCOMPARE(window.findChildren<QFileDialog*>(), QList<QFileDialog*>{});
+    QPointer<QFileDialog> shown;
+    QTimer::singleShot(0, [&] {
+      QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
+      shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      shown->reject();
+    });
+    Ask(dialogs, name);
+    QVERIFY(shown != nullptr);
+    QCOMPARE(window.findChildren<QFileDialog*>(), QList<QFileDialog*>{shown});
+    QCOMPARE(shown->objectName(), name);
+    QCOMPARE(int(shown->acceptMode()), acceptMode);
+    QCOMPARE(int(shown->fileMode()), fileMode);
+    QCOMPARE(shown->nameFilters(), filters);
+    QCOMPARE(shown->defaultSuffix(), suffix);
+    QVERIFY(shown->testOption(QFileDialog::DontConfirmOverwrite));
+    QVERIFY(shown->testOption(QFileDialog::DontResolveSymlinks));
+    QVERIFY(!shown->testOption(QFileDialog::ReadOnly));
+    // The same dialog again, keeping what it was told the first time.
+    QTimer::singleShot(0, [&] {
+      QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+      QCOMPARE(QApplication::activeModalWidget(), shown.data());
+      shown->reject();
+    });
+    Ask(dialogs, name);
+    QCOMPARE(window.findChildren<QFileDialog*>().size(), 1);
+  }
+
+  // The window, made and shown with its own dialogs, has made none of them yet.
+  void windowMakesNoDialogAtStart() {
+    QTemporaryDir temp;
+    tessor::ui::test::RecordingErrorBox errorBox;
+    tessor::ui::MainWindow form(
+        {nullptr, &errorBox,
+         tessor::ProgramPolicy(temp.filePath(QStringLiteral("data/")).toStdString()),
+         tessor::RandomGenerator::FixedSeed(1), std::string()});
+    QCOMPARE(form.findChildren<QFileDialog*>(), QList<QFileDialog*>{});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    QCOMPARE(form.findChildren<QFileDialog*>(), QList<QFileDialog*>{});
+  }
+
+  // Making the dialogs makes none of them: a Qt file dialog reads its folder as it is made.
+  void makingThemMakesNoDialog() {
+    QWidget window;
+    QtFileDialogs dialogs(&window);
+    QCOMPARE(window.findChildren<QFileDialog*>(), QList<QFileDialog*>{});
+    QCOMPARE(dialogs.LastPackagePath(), std::string());
+    QCOMPARE(window.findChildren<QFileDialog*>(), QList<QFileDialog*>{});
   }
 
   void packageDialogRemembersItsChoice() {
@@ -212,6 +332,128 @@ class QtFileDialogsTest : public QObject {
       QVERIFY2(!widget->isVisible() || !widget->windowFlags().testFlag(Qt::Popup),
                qPrintable(widget->objectName()));
     }
+  }
+
+  // A typed name of a file that does not exist is added like any other (the build reports it
+  // missing), alone or among existing ones, typed as a person types it. A full path typed while
+  // the name box lacks the keyboard focus (a dialog opened right after another) is taken as
+  // typed, not as the folders Qt selects along the way.
+  void addFilesTakesTypedMissingNames_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("missing name") << QStringLiteral("missing.bin") << int(Entry::kKeysWithFocus)
+                                  << QStringList{QStringLiteral("missing.bin")};
+    QTest::newRow("full path of a missing file in a missing folder")
+        << QStringLiteral("<temp>/gone/missing.bin") << int(Entry::kKeysWithFocus)
+        << QStringList{QStringLiteral("gone/missing.bin")};
+    QTest::newRow("full path typed without the focus")
+        << QStringLiteral("<temp>/gone/missing.bin") << int(Entry::kKeysWithoutFocus)
+        << QStringList{QStringLiteral("gone/missing.bin")};
+    QTest::newRow("full path of an existing file typed without the focus")
+        << QStringLiteral("<temp>/a.bin") << int(Entry::kKeysWithoutFocus)
+        << QStringList{QStringLiteral("a.bin")};
+    // Qt's completion rewrites quoted names as they are typed, so this list is pasted.
+    QTest::newRow("existing and missing, pasted")
+        << QStringLiteral("\"a.bin\" \"missing.bin\"") << int(Entry::kPasted)
+        << QStringList{QStringLiteral("a.bin"), QStringLiteral("missing.bin")};
+  }
+  void addFilesTakesTypedMissingNames() {
+    QFETCH(QString, typed);
+    QFETCH(int, entry);
+    QFETCH(QStringList, expected);
+    QTemporaryDir temp;
+    QFile existing(temp.filePath(QStringLiteral("a.bin")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    QWidget window;
+    QtFileDialogs dialogs(&window);
+    bool enabled = false;
+    EnterAndAccept(QString(typed).replace(QStringLiteral("<temp>"), temp.path()),
+                   static_cast<Entry>(entry), temp.path(), &enabled);
+    const auto chosen = dialogs.ChooseFilesToAdd();
+    QVERIFY(enabled);
+    std::vector<std::string> paths;
+    for (const QString& name : expected) {
+      paths.push_back(temp.filePath(name).toStdString());
+    }
+    QCOMPARE(chosen, std::optional(paths));
+  }
+
+  // The full path of an existing package typed into the package dialog is the package's path,
+  // also when the name box lacks the focus, as right after " load project".
+  void packageDialogTakesATypedFullPath_data() {
+    QTest::addColumn<int>("entry");
+    QTest::newRow("with the focus") << int(Entry::kKeysWithFocus);
+    QTest::newRow("without the focus") << int(Entry::kKeysWithoutFocus);
+  }
+  void packageDialogTakesATypedFullPath() {
+    QFETCH(int, entry);
+    QTemporaryDir temp;
+    QVERIFY(QDir(temp.path()).mkpath(QStringLiteral("out")));
+    const QString package = temp.filePath(QStringLiteral("out/game.tedf"));
+    QFile existing(package);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    QWidget window;
+    QtFileDialogs dialogs(&window);
+    bool enabled = false;
+    EnterAndAccept(package, static_cast<Entry>(entry), temp.path(), &enabled);
+    const auto chosen = dialogs.ChoosePackagePath();
+    QVERIFY(enabled);
+    QCOMPARE(chosen, std::optional(package.toStdString()));
+  }
+
+  // Files whose names are not valid UTF-8, which Qt leaves out of its listings, are listed
+  // apart, shown with their odd bytes escaped, and come back under their exact bytes, after
+  // the files chosen in Qt's own view.
+  void addFilesOffersNamesThatAreNotUtf8() {
+    QTemporaryDir temp;
+    const std::string folder = temp.path().toStdString();
+    for (const std::string name : {"plain.bin", "b\xff.bin", "a\xe9.bin"}) {
+      const int descriptor = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT, 0600);
+      QVERIFY(descriptor >= 0);
+      ::close(descriptor);
+    }
+    QWidget window;
+    QtFileDialogs dialogs(&window);
+    QStringList shown;
+    bool enabled = false;
+    QTimer::singleShot(0, [&] {
+      QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      const CancelWhenDone cancel{dialog};
+      dialog->setDirectory(temp.path());
+      auto* apart = dialog->findChild<QListWidget*>(QStringLiteral("undecodableNames"));
+      QVERIFY(apart != nullptr);
+      QTRY_COMPARE(apart->count(), 2);
+      QVERIFY(apart->isVisible());
+      for (int row = 0; row < apart->count(); ++row) {
+        shown << apart->item(row)->text();
+      }
+      dialog->selectFile(QStringLiteral("plain.bin"));
+      apart->item(1)->setSelected(true);
+      QPushButton* open = OpenButtonOf(dialog);
+      enabled = open->isEnabled();
+      QTest::mouseClick(open, Qt::LeftButton);
+    });
+    const auto chosen = dialogs.ChooseFilesToAdd();
+    QCOMPARE(shown, (QStringList{QStringLiteral("a\\xe9.bin"), QStringLiteral("b\\xff.bin")}));
+    QVERIFY(enabled);
+    QCOMPARE(chosen,
+             std::optional(std::vector<std::string>{folder + "/plain.bin", folder + "/b\xff.bin"}));
+
+    // Chosen alone, with nothing typed.
+    QTimer::singleShot(0, [&] {
+      QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      const CancelWhenDone cancel{dialog};
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clear();
+      auto* apart = dialog->findChild<QListWidget*>(QStringLiteral("undecodableNames"));
+      QTRY_COMPARE(apart->count(), 2);
+      apart->item(0)->setSelected(true);
+      QTest::mouseClick(OpenButtonOf(dialog), Qt::LeftButton);
+    });
+    QCOMPARE(dialogs.ChooseFilesToAdd(),
+             std::optional(std::vector<std::string>{folder + "/a\xe9.bin"}));
   }
 
   void addFilesReturnsEverySelectedFile() {

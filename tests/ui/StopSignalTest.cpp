@@ -40,6 +40,35 @@ QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// CPU ticks the process has used so far, or -1 once it is gone.
+qlonglong CpuTicks(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) {
+    return -1;
+  }
+  // The fields after the command name, which may hold blanks, start after its closing bracket.
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+// Waits until the process has spent no CPU for a while: it is waiting for the user.
+bool WaitUntilIdle(qint64 pid) {
+  qlonglong before = CpuTicks(pid);
+  for (int i = 0; i < 100; ++i) {
+    QTest::qWait(300);
+    const qlonglong now = CpuTicks(pid);
+    if (now < 0) {
+      return false;
+    }
+    if (now == before) {
+      return true;
+    }
+    before = now;
+  }
+  return false;
+}
+
 void AddSignalRows() {
   QTest::addColumn<int>("signal");
   QTest::newRow("SIGTERM") << SIGTERM;
@@ -73,6 +102,51 @@ class StopSignalTest : public QObject {
 
     QCOMPARE(::kill(static_cast<pid_t>(editor.processId()), signal), 0);
     QVERIFY2(editor.waitForFinished(5000), "still running after the signal");
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(editor.exitCode(), 0);
+  }
+
+  // An error box of the start, shown before the user could do anything, obeys the signal as
+  // later ones do: the program ends at once, where it used to hide its window and go on running.
+  void signalDuringStartUpErrorBoxEndsTheProgram_data() {
+    QTest::addColumn<bool>("unreadableProject");
+    QTest::addColumn<bool>("badPasswordFile");
+    QTest::newRow("project argument that cannot be read") << true << false;
+    QTest::newRow("default password setting that cannot be read") << false << true;
+    QTest::newRow("both") << true << true;
+  }
+  void signalDuringStartUpErrorBoxEndsTheProgram() {
+    QFETCH(bool, unreadableProject);
+    QFETCH(bool, badPasswordFile);
+    QTemporaryDir config;
+    if (badPasswordFile) {
+      // A folder where the setting's file belongs cannot be read as one.
+      QVERIFY(QDir(config.path()).mkpath(QStringLiteral("tessor/default-password")));
+    }
+    QStringList arguments;
+    if (unreadableProject) {
+      arguments << config.filePath(QStringLiteral("no such project.tpk"));
+    }
+    QProcess editor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    editor.setProcessEnvironment(environment);
+    editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    editor.start(QStringLiteral(TESSOR_EDITOR_PATH), arguments);
+    QVERIFY2(editor.waitForStarted(5000), qPrintable(editor.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(Catches(editor.processId(), SIGTERM), 10000);
+    // The box is up once the program waits for its OK.
+    QVERIFY(WaitUntilIdle(editor.processId()));
+    QVERIFY(editor.state() == QProcess::Running);
+
+    QCOMPARE(::kill(static_cast<pid_t>(editor.processId()), SIGTERM), 0);
+    const bool ended = editor.waitForFinished(1000);
+    if (!ended) {
+      editor.kill();
+      editor.waitForFinished();
+    }
+    QVERIFY2(ended, "still running a second after the signal");
     QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(editor.exitCode(), 0);
   }

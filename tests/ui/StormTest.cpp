@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/base/Errors.h"
+#include "project/RecoveryProjects.h"
 #include "tests/ui/WindowFixture.h"
 
 using tessor::ui::test::WindowFixture;
@@ -208,12 +209,24 @@ struct Model {
   std::string m_lastPackage;
   std::vector<std::string> m_writing;  // packages held by running builds
   bool m_closing = false;
+  // The paths last loaded from or saved to a project file, and the list a close keeps as a
+  // recovery project when it differs from them (the storm's paths are all absolute).
+  std::vector<std::string> m_savedPaths;
+  std::optional<std::vector<std::string>> m_recovery;
 
   void WriteProject(const std::string& path, const std::vector<std::string>& paths) {
     if (m_place.InMissingFolder(path)) {
       m_errorBoxes.push_back("Cannot create file \"" + path + "\".");
     } else {
       m_projects[path] = paths;
+      m_savedPaths = paths;
+    }
+  }
+
+  void Close() {
+    m_closing = true;
+    if (!m_paths.empty() && m_paths != m_savedPaths) {
+      m_recovery = m_paths;
     }
   }
 
@@ -231,6 +244,7 @@ struct Model {
     m_paths = *lines;
     m_marks.assign(m_paths.size(), false);
     m_currentProject = path;
+    m_savedPaths = m_paths;
   }
 
   void SaveProject(int choice) {
@@ -478,7 +492,7 @@ class Planner {
         model.m_options[action.choice] = !model.m_options[action.choice];
         break;
       case Kind::kClose:
-        model.m_closing = true;
+        model.Close();
         break;
       case Kind::kYield:
       case Kind::kItemEnd:
@@ -1128,6 +1142,17 @@ QStringList Compare(const Model& model, WindowFixture& window, const Place& plac
   }
   QStringList files = FilesBelow(QString::fromStdString(place.root)) +
                       FilesBelow(QString::fromStdString(place.dataFolder).chopped(1));
+  // A recovery project is named by the time of the close: found by its name's form.
+  const std::vector<std::string> recovery = tessor::RecoveryProjectsIn(place.dataFolder);
+  for (const std::string& path : recovery) {
+    files.removeAll(QString::fromStdString(path));
+  }
+  differ(QStringLiteral("recovery projects"), QString::number(recovery.size()),
+         QString::number(model.m_recovery ? 1 : 0));
+  if (model.m_recovery && recovery.size() == 1) {
+    differ(QStringLiteral("recovery project"), QString::fromUtf8(window.Read(recovery.front())),
+           QString::fromUtf8(ProjectText(*model.m_recovery)));
+  }
   files.sort();
   expectedFiles.sort();
   differ(QStringLiteral("files"), files.join(QStringLiteral(" | ")),
