@@ -1,7 +1,9 @@
 #include "project/RecoveryProjects.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/base/Errors.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 
@@ -70,9 +73,22 @@ std::vector<RecoveryName> RecoveryNamesIn(const std::string& folder) {
   return names;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
+// Takes the first free name for localTime by creating it empty, so that windows closing in the
+// same second (a desktop logging out stops them all at once) never pick the same one; the safe
+// save then puts the list in its place.
+std::string ClaimRecoveryName(const std::string& folder, const std::tm& localTime) {
+  for (int number = 1;; ++number) {
+    std::string path = folder + RecoveryProjectName(localTime, number);
+    const int claim =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (claim >= 0) {
+      ::close(claim);
+      return path;
+    }
+    if (errno != EEXIST) {
+      throw CannotCreateFile(path, errno);
+    }
+  }
 }
 
 }  // namespace
@@ -93,14 +109,13 @@ std::string KeepRecoveryProject(const DataFolder& folder, const std::tm& localTi
                                 const std::vector<std::string>& entries,
                                 const std::string& projectFolder, std::size_t keep) {
   folder.MakeReady();
-  std::string path;
-  for (int number = 1;; ++number) {
-    path = folder.Path() + RecoveryProjectName(localTime, number);
-    if (!Exists(path)) {
-      break;
-    }
+  const std::string path = ClaimRecoveryName(folder.Path(), localTime);
+  try {
+    WriteProjectFile(path, AbsoluteEntries(entries, projectFolder));
+  } catch (...) {
+    ::unlink(path.c_str());
+    throw;
   }
-  WriteProjectFile(path, AbsoluteEntries(entries, projectFolder));
 
   const std::vector<RecoveryName> names = RecoveryNamesIn(folder.Path());
   for (std::size_t i = 0; i + keep < names.size(); ++i) {

@@ -1,10 +1,12 @@
 #include "project/RecoveryProjects.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,40 @@ TEST_F(RecoveryProjectsTest, DataFolderMadeOnNeedOrReportedMissing) {
                                    LocalTime(2026, 12, 17, 18, 0, 0), {"/a"}, ""),
                EFCreateError);
   EXPECT_FALSE(PathExists(m_folder / "missing"));
+}
+
+// Windows closed together (a desktop logging out stops them all at once) keep one recovery
+// project each, however their closes interleave within the same second.
+TEST_F(RecoveryProjectsTest, WindowsClosingInTheSameSecondEachKeepTheirOwnList) {
+  std::filesystem::create_directory(m_folder / "data");
+  constexpr int kWindows = 8;
+  std::vector<pid_t> windows;
+  for (int window = 0; window < kWindows; ++window) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int status = 0;
+      try {
+        KeepRecoveryProject(Data(), LocalTime(2026, 12, 17, 18, 0, 0),
+                            {"/list of window " + std::to_string(window)}, "", kWindows);
+      } catch (...) {
+        status = 1;
+      }
+      ::_exit(status);
+    }
+    windows.push_back(pid);
+  }
+  for (const pid_t pid : windows) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::set<std::string> lists;
+  for (const std::string& path : RecoveryProjectsIn(Data())) {
+    lists.insert(ReadFileBytes(path));
+  }
+  EXPECT_EQ(lists.size(), static_cast<std::size_t>(kWindows));
+  EXPECT_EQ(RecoveryProjectsIn(Data()).size(), static_cast<std::size_t>(kWindows));
 }
 
 }  // namespace
