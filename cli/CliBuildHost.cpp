@@ -35,6 +35,14 @@ void CliBuildHost::ItemBytesRead(std::uint64_t bytes) {
   }
 }
 
+void CliBuildHost::CacheNotRead(const std::string& message) {
+  if (m_progress != nullptr) {
+    m_progress->Clear();
+  }
+  m_err << "tessor-pak build: warning: record cache not read, this build compresses every file: "
+        << message << "\n";
+}
+
 void CliBuildHost::CacheNotWritten(const std::string& message) {
   if (m_progress != nullptr) {
     m_progress->Clear();  // the bar is drawn again at the next step, if there is one

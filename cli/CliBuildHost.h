@@ -42,6 +42,7 @@ class CliBuildHost : public BuildHost {
   void SetProgress(std::int32_t progress) override;
   void ItemBytesRead(std::uint64_t bytes) override;
   bool InterruptRequested() override { return m_interrupted && m_interrupted(); }
+  void CacheNotRead(const std::string& message) override;
   void CacheNotWritten(const std::string& message) override;
   // The saved copy lies in the data folder, so its relative entries are made absolute: they
   // name the same files from there.

@@ -20,7 +20,7 @@ void FileComparer::Feed(const std::uint8_t* bytes, std::size_t count) {
   m_buffer.resize(count);
   std::size_t got = 0;
   try {
-    got = ReadFully(m_file.Get(), m_buffer.data(), count);
+    got = ReadFully(m_file.Get(), m_buffer.data(), count, m_path);
   } catch (const Exception& failure) {
     m_difference = "cannot read " + m_path + ": " + failure.Message();
     return;
@@ -44,7 +44,7 @@ std::optional<std::string> FileComparer::Finish() {
   }
   char probe = 0;
   try {
-    if (ReadFully(m_file.Get(), &probe, 1) != 0) {
+    if (ReadFully(m_file.Get(), &probe, 1, m_path) != 0) {
       m_difference = "shorter than " + m_path + " (" + std::to_string(m_position) +
                      " bytes, the file has more)";
     }

@@ -18,6 +18,7 @@
 #include "core/base/Hex.h"
 #include "core/base/Md5.h"
 #include "core/base/Utf8.h"
+#include "core/build/BuildReport.h"
 #include "project/DataFolder.h"
 #include "tests/cli/TerminalLine.h"
 #include "tests/cli/TestPolicy.h"
@@ -216,8 +217,8 @@ TEST_F(BuildCommandTest, AutosaveWritesIntoTheDataFolderItIsGiven) {
             std::filesystem::perms::owner_all);
 }
 
-// "Stream write error" alone does not say which file: once the package is written, only the
-// autosave writes, and standard error names its project file.
+// "Stream write error" alone does not say which file or why: once the package is written, only
+// the autosave writes, and standard error names its project file and the full disk.
 TEST_F(BuildCommandTest, AFailedAutosaveNamesItsProjectFile) {
   std::filesystem::create_directory(m_folder / "data");
   const std::string saved = m_folder / "data/p.tpk";
@@ -231,6 +232,12 @@ TEST_F(BuildCommandTest, AFailedAutosaveNamesItsProjectFile) {
   EXPECT_EQ(status, 2);
   EXPECT_NE(out.str().find("EWriteError"), std::string::npos) << out.str();
   EXPECT_NE(err.str().find(saved + ": "), std::string::npos) << err.str();
+  EXPECT_NE(out.str().find(FailureLine("EWriteError", "Stream write error") + "\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(err.str().find(saved + ": Stream write error: No space left on device\n"),
+            std::string::npos)
+      << err.str();
 }
 
 TEST(ArgumentParserTest, ParsesTheUsualForms) {
