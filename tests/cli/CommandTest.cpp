@@ -19,6 +19,7 @@
 #include "core/base/Md5.h"
 #include "core/base/Utf8.h"
 #include "core/build/BuildReport.h"
+#include "core/cache/CacheFolder.h"
 #include "project/DataFolder.h"
 #include "tests/cli/TerminalLine.h"
 #include "tests/cli/TestPolicy.h"
@@ -238,6 +239,25 @@ TEST_F(BuildCommandTest, AFailedAutosaveNamesItsProjectFile) {
   EXPECT_NE(err.str().find(saved + ": Stream write error: No space left on device\n"),
             std::string::npos)
       << err.str();
+}
+
+// A damaged record cache makes a rebuild a full one: standard error says so once, as it does for
+// a cache that cannot be written, and the exit status and report stay those of the build.
+TEST_F(BuildCommandTest, ACacheThatCannotBeReadIsAWarningOnce) {
+  ASSERT_EQ(Build({}).status, 0);
+  const std::string cacheFile =
+      tessor::CacheFolder(tessor::testing::TestCacheHome() + "/tessor").FileFor(Package());
+  ASSERT_TRUE(tessor::testing::PathExists(cacheFile));
+  WriteFileBytes(cacheFile, "not a record cache");
+  const CommandRun run = Build({});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "#> errors: 0 | warnings: 0\n");
+  EXPECT_EQ(run.err,
+            "tessor-pak build: warning: record cache not read, this build compresses "
+            "every file: The record cache \"" +
+                cacheFile + "\" is damaged\n");
+  // The build wrote a good cache in its place: the next one is quiet.
+  EXPECT_EQ(Build({}).err, "");
 }
 
 TEST(ArgumentParserTest, ParsesTheUsualForms) {

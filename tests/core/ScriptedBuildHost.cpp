@@ -66,6 +66,11 @@ bool ScriptedBuildHost::InterruptRequested() {
   return interruptAt && interruptAt(interruptChecks);
 }
 
+void ScriptedBuildHost::CacheNotRead(const std::string& message) {
+  calls.push_back("CacheNotRead");
+  cacheReadWarnings.push_back(message);
+}
+
 void ScriptedBuildHost::CacheNotWritten(const std::string& message) {
   calls.push_back("CacheNotWritten");
   cacheWarnings.push_back(message);
