@@ -199,8 +199,8 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
       resources.compressor = ParseCompressor(*parser.Value("compressor"));
     }
   };
-  if (const auto stop =
-          ParseCommandLine(parser, args, {"build", kHelp, "project file"}, out, err, checkRules)) {
+  if (const auto stop = ParseCommandLine(parser, args, {"build", kHelp, "project file"}, out, err,
+                                         m_terminals.err, checkRules)) {
     return *stop;
   }
   const std::string& project = parser.Operands().front();
@@ -217,8 +217,9 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   // Before anything is read, so nobody types a password for a build that cannot run; the
   // listed sources are the builder's to check, once the list is read.
   if (const std::optional<std::string> input = InputThatIsTheOutput(parser)) {
-    err << "tessor-pak build: cannot write the package to " << settings.packagePath << ": it is "
-        << *input << "; nothing written\n";
+    SayOnError(err, m_terminals.err, "build",
+               "cannot write the package to " + settings.packagePath + ": it is " + *input +
+                   "; nothing written");
     return kExitFailure;
   }
 
@@ -235,7 +236,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     }
     list.ReplacePaths(projectOnInput ? ReadProjectStream(m_in) : ReadProjectFile(project));
   } catch (const Exception& failure) {
-    return InputFailure(err, "build", {}, failure);
+    return InputFailure(err, m_terminals.err, "build", {}, failure);
   }
 
   BuildReport report;
@@ -247,12 +248,13 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   }
   const auto interrupted = [this] { return m_stopSignal() != 0; };
   CliBuildHost host(settings, m_policy.dataFolder, list, progress ? &*progress : nullptr,
-                    interrupted, err);
+                    interrupted, err, m_terminals.err);
   PackageBuild build(list, report, host, generator, resources);
   const BuildOutcome outcome = RunBuild(build);
   progress.reset();
   if (outcome.kind == BuildOutcome::Kind::kInterrupted) {
-    err << "tessor-pak build: interrupted; " << settings.packagePath << " left as it was\n";
+    SayOnError(err, m_terminals.err, "build",
+               "interrupted; " + settings.packagePath + " left as it was");
     return kExitStoppedBySignal + m_stopSignal();
   }
   for (const std::string& line : report.Lines()) {
@@ -262,7 +264,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   // Said apart from the report, so that a person sees it when the report goes to a file.
   const std::string sentence = OutcomeSentence(outcome, list.Count());
   if (!sentence.empty()) {
-    err << "tessor-pak build: " << TextForOutput(sentence, m_terminals.err) << "\n";
+    SayOnError(err, m_terminals.err, "build", sentence);
   }
   return StatusOf(outcome);
 }
