@@ -333,7 +333,6 @@ TEST_F(RecordReuseEvents, ACacheThatCannotBeReadIsAWarningOnce) {
         << rebuilt.cacheReadWarnings[0];
     EXPECT_NE(rebuilt.cacheReadWarnings[0].find(c.says), std::string::npos)
         << rebuilt.cacheReadWarnings[0];
-    EXPECT_EQ(std::count(rebuilt.calls.begin(), rebuilt.calls.end(), "CacheNotRead"), 1);
     ::rmdir(CacheFile().c_str());  // a folder in its place kept the new cache out
   }
 }

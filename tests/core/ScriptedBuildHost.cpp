@@ -66,8 +66,8 @@ bool ScriptedBuildHost::InterruptRequested() {
   return interruptAt && interruptAt(interruptChecks);
 }
 
+// Not among the calls: a rebuild from a damaged cache must ask its host what a full build asks.
 void ScriptedBuildHost::CacheNotRead(const std::string& message) {
-  calls.push_back("CacheNotRead");
   cacheReadWarnings.push_back(message);
 }
 
