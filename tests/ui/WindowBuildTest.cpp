@@ -503,6 +503,30 @@ class WindowBuildTest : public QObject {
     QVERIFY(window.errorBox.m_texts.isEmpty());
   }
 
+  // A damaged record cache only makes the rebuild a full one: the window, like the cache that
+  // cannot be written, says nothing of it, and the package is the same.
+  void aDamagedRecordCacheIsSilent() {
+    WindowFixture window;
+    window.Write("a", QByteArray(5000, 'a'));
+    window.form.Files().AddPaths({window.Path("a")});
+    window.dialogs.m_packages = {window.Path("out.tedf"), window.Path("out.tedf")};
+    window.Click("pak_create");
+    window.FinishBuilds();
+    const QByteArray first = window.Read(window.Path("out.tedf"));
+    const QDir caches(QString::fromStdString(*window.policy.recordCacheFolder));
+    const QStringList files = caches.entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile cache(caches.filePath(files.front()));
+    QVERIFY(cache.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(cache.write("not a record cache") > 0);
+    cache.close();
+    window.Click("pak_create");
+    window.FinishBuilds();
+    QCOMPARE(window.ReportLines(), QStringList{QStringLiteral("#> errors: 0 | warnings: 0")});
+    QCOMPARE(window.Read(window.Path("out.tedf")), first);
+    QVERIFY(window.errorBox.m_texts.isEmpty());
+  }
+
   // " create pak" choosing a listed file (the file itself, or a symlink to it) refuses it
   // before writing anything: one failure line names the clash, and the file and the previous
   // package stay as they were.
