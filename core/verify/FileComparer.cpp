@@ -1,9 +1,19 @@
 #include "core/verify/FileComparer.h"
 
+#include "core/base/Errors.h"
 #include "core/base/Exception.h"
+#include "core/base/FailureDescription.h"
 #include "core/io/ReadableFile.h"
 
 namespace tessor {
+namespace {
+
+// "Stream read error: Input/output error": the fixed message says nothing of why.
+std::string WhyNotRead(const Exception& failure) {
+  return MessageWithSystemText(failure.Message(), SystemErrorText(failure.ErrorNumber()));
+}
+
+}  // namespace
 
 FileComparer::FileComparer(const std::string& path) : m_path(path) {
   try {
@@ -22,7 +32,7 @@ void FileComparer::Feed(const std::uint8_t* bytes, std::size_t count) {
   try {
     got = ReadFully(m_file.Get(), m_buffer.data(), count, m_path);
   } catch (const Exception& failure) {
-    m_difference = "cannot read " + m_path + ": " + failure.Message();
+    m_difference = "cannot read " + m_path + ": " + WhyNotRead(failure);
     return;
   }
   for (std::size_t i = 0; i < got; ++i) {
@@ -49,7 +59,7 @@ std::optional<std::string> FileComparer::Finish() {
                      " bytes, the file has more)";
     }
   } catch (const Exception& failure) {
-    m_difference = "cannot read " + m_path + ": " + failure.Message();
+    m_difference = "cannot read " + m_path + ": " + WhyNotRead(failure);
   }
   return m_difference;
 }

@@ -196,6 +196,16 @@ const VerifierCase kCases[] = {
        return std::vector<ExpectedProblem>{
            {built.recordOffsets[0], 0, "record 0: cannot read " + built.folder / "text.txt"}};
      }},
+    {"ListedFileFailsToRead",
+     [](Inputs& inputs, const BuiltPackage& built) {
+       WithPasswordAndProject(inputs, built);
+       (*inputs.lines)[0] = "/proc/self/mem";  // reading it from address 0 gives EIO
+     },
+     [](const BuiltPackage& built) {
+       return std::vector<ExpectedProblem>{
+           {built.recordOffsets[0], 0,
+            "record 0: cannot read /proc/self/mem: Stream read error: Input/output error"}};
+     }},
     {"WrongPassword",
      [](Inputs& inputs, const BuiltPackage& built) {
        WithPasswordAndProject(inputs, built);
