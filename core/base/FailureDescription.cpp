@@ -35,4 +35,12 @@ std::string MessageWithSystemText(const FailureDescription& failure) {
   return MessageWithSystemText(failure.message, failure.systemText);
 }
 
+std::string FailureInWords(const FailureDescription& failure) {
+  const std::string told = MessageWithSystemText(failure);
+  if (failure.file.empty() || failure.message.find(failure.file) != std::string::npos) {
+    return told;
+  }
+  return failure.file + ": " + told;
+}
+
 }  // namespace tessor

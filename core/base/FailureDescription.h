@@ -25,5 +25,8 @@ FailureDescription DescribeFailure(const std::exception_ptr& error);
 // is.
 std::string MessageWithSystemText(const std::string& message, const std::string& systemText);
 std::string MessageWithSystemText(const FailureDescription& failure);
+// The same, after the failure's file when the message does not name it: "/w/p.tedf: Stream
+// write error: No space left on device", for a message a person reads without other context.
+std::string FailureInWords(const FailureDescription& failure);
 
 }  // namespace tessor

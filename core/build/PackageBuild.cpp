@@ -140,7 +140,7 @@ void StoreCache(const std::string& packagePath, std::uint64_t packageSize, Build
   } catch (const std::exception&) {
     // The cache of the previous package no longer describes anything; best not to leave it.
     ::unlink(cacheFile.c_str());
-    host.CacheNotWritten(MessageWithSystemText(DescribeFailure(std::current_exception())));
+    host.CacheNotWritten(FailureInWords(DescribeFailure(std::current_exception())));
   }
 }
 

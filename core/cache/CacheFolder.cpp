@@ -59,9 +59,7 @@ CacheLoad CacheFolder::Read(const std::string& packagePath, Compressor compresso
       const FileDescriptor file = OpenRegularFileForReading(path);
       text = ReadToEnd(file.Get(), 0, kLargestCacheFile, path);
     } catch (const std::exception&) {
-      const FailureDescription failure = DescribeFailure(std::current_exception());
-      const std::string told = MessageWithSystemText(failure);
-      return {std::nullopt, told.find(path) == std::string::npos ? path + ": " + told : told};
+      return {std::nullopt, FailureInWords(DescribeFailure(std::current_exception()))};
     }
     std::optional<RecordCache> cache = RecordCache::Parse(text);
     if (!cache) {
