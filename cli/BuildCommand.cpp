@@ -60,8 +60,9 @@ const char* const BuildCommand::kHelp =
     "\n"
     "Without --password-file or --password-stdin the password is the default password:\n"
     "the file tessor/default-password under $XDG_CONFIG_HOME (else ~/.config), without one\n"
-    "trailing newline, cut to 32 bytes; empty when the file does not exist. The password's\n"
-    "MD5 digest is stored in every package, whether or not --use-password is given.\n"
+    "trailing newline, cut after 32 characters (UTF-8; never inside a character); empty\n"
+    "when the file does not exist. The password's MD5 digest is stored in every package,\n"
+    "whether or not --use-password is given.\n"
     "\n"
     "Without --compressor the compressor is the one named in the file tessor/compressor\n"
     "under $XDG_CONFIG_HOME (else ~/.config), which the editor reads too; zlib when the\n"
@@ -73,8 +74,9 @@ const char* const BuildCommand::kHelp =
     "the same path copies the record of every source whose bytes are unchanged from the\n"
     "package it replaces, as long as that package is still the very file written (same\n"
     "device, inode, size and modification time); the result is the same bytes a full build\n"
-    "makes. A cache that cannot be written gives a warning and changes nothing else. The\n"
-    "caches are kept within 256 MiB and 90 days unused ('tessor-pak cache --help').\n"
+    "makes. A cache that cannot be written, or that is there but cannot be read or is\n"
+    "damaged, gives a warning and changes nothing else. The caches are kept within\n"
+    "256 MiB and 90 days unused ('tessor-pak cache --help').\n"
     "\n"
     "The data folder is the folder data beside tessor-pak when there is one (a build\n"
     "tree, a portable copy); otherwise tessor-pak-editor/data under $XDG_DATA_HOME (else\n"
@@ -198,8 +200,8 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
       resources.compressor = ParseCompressor(*parser.Value("compressor"));
     }
   };
-  if (const auto stop =
-          ParseCommandLine(parser, args, {"build", kHelp, "project file"}, out, err, checkRules)) {
+  if (const auto stop = ParseCommandLine(parser, args, {"build", kHelp, "project file"}, out, err,
+                                         m_terminals.err, checkRules)) {
     return *stop;
   }
   const std::string& project = parser.Operands().front();
@@ -216,8 +218,9 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   // Before anything is read, so nobody types a password for a build that cannot run; the
   // listed sources are the builder's to check, once the list is read.
   if (const std::optional<std::string> input = InputThatIsTheOutput(parser)) {
-    err << "tessor-pak build: cannot write the package to " << settings.packagePath << ": it is "
-        << *input << "; nothing written\n";
+    SayOnError(err, m_terminals.err, "build",
+               "cannot write the package to " + settings.packagePath + ": it is " + *input +
+                   "; nothing written");
     return kExitFailure;
   }
 
@@ -234,7 +237,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     }
     list.ReplacePaths(projectOnInput ? ReadProjectStream(m_in) : ReadProjectFile(project));
   } catch (const Exception& failure) {
-    return InputFailure(err, "build", {}, failure);
+    return InputFailure(err, m_terminals.err, "build", {}, failure);
   }
 
   BuildReport report;
@@ -246,12 +249,13 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   }
   const auto interrupted = [this] { return m_stopSignal() != 0; };
   CliBuildHost host(settings, m_policy.dataFolder, list, progress ? &*progress : nullptr,
-                    interrupted, err);
+                    interrupted, err, m_terminals.err);
   PackageBuild build(list, report, host, generator, resources);
   const BuildOutcome outcome = RunBuild(build);
   progress.reset();
   if (outcome.kind == BuildOutcome::Kind::kInterrupted) {
-    err << "tessor-pak build: interrupted; " << settings.packagePath << " left as it was\n";
+    SayOnError(err, m_terminals.err, "build",
+               "interrupted; " + settings.packagePath + " left as it was");
     return kExitStoppedBySignal + m_stopSignal();
   }
   for (const std::string& line : report.Lines()) {
@@ -261,7 +265,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   // Said apart from the report, so that a person sees it when the report goes to a file.
   const std::string sentence = OutcomeSentence(outcome, list.Count());
   if (!sentence.empty()) {
-    err << "tessor-pak build: " << TextForOutput(sentence, m_terminals.err) << "\n";
+    SayOnError(err, m_terminals.err, "build", sentence);
   }
   return StatusOf(outcome);
 }

@@ -77,10 +77,10 @@ std::uint64_t ParseByteCount(const std::string& option, const std::string& text)
   return count << shift;
 }
 
-CacheCommand::CacheCommand(std::optional<std::string> cacheFolder, bool outIsTerminal,
+CacheCommand::CacheCommand(std::optional<std::string> cacheFolder, Terminals terminals,
                            std::function<std::int64_t()> clock)
     : m_cacheFolder(std::move(cacheFolder)),
-      m_outIsTerminal(outIsTerminal),
+      m_terminals(std::move(terminals)),
       m_clock(std::move(clock)) {
   if (!m_clock) {
     m_clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
@@ -105,8 +105,8 @@ int CacheCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
       bounds.maxAgeSeconds = ParseDays(*parser.Value("max-age")) * kSecondsPerDay;
     }
   };
-  if (const auto stop =
-          ParseCommandLine(parser, args, {"cache", kHelp, "cache action"}, out, err, checkRules)) {
+  if (const auto stop = ParseCommandLine(parser, args, {"cache", kHelp, "cache action"}, out, err,
+                                         m_terminals.err, checkRules)) {
     return *stop;
   }
   if (!m_cacheFolder) {
@@ -117,7 +117,7 @@ int CacheCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   const CachePruneResult result = CacheFolder(*m_cacheFolder).Prune(bounds, m_clock());
   out << "removed " << result.removedFiles << " record cache(s), " << result.removedBytes
       << " bytes; kept " << result.keptFiles << ", " << result.keptBytes << " bytes, in "
-      << TextForOutput(*m_cacheFolder, m_outIsTerminal) << "\n";
+      << TextForOutput(*m_cacheFolder, m_terminals.out) << "\n";
   return kExitOk;
 }
 

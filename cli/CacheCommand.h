@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/Terminals.h"
 
 namespace tessor::cli {
 
@@ -14,9 +15,10 @@ namespace tessor::cli {
 class CacheCommand : public Command {
  public:
   // cacheFolder is the policy's record cache folder (unset: none can be named); its path is
-  // escaped on standard output when outIsTerminal (see EscapeForTerminal). clock gives the time
-  // in seconds since the epoch, the system's when unset.
-  explicit CacheCommand(std::optional<std::string> cacheFolder, bool outIsTerminal = false,
+  // escaped on standard output when terminals.out, and what goes to standard error when
+  // terminals.err (see EscapeForTerminal). clock gives the time in seconds since the epoch, the
+  // system's when unset.
+  explicit CacheCommand(std::optional<std::string> cacheFolder, Terminals terminals = {},
                         std::function<std::int64_t()> clock = {});
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
@@ -25,7 +27,7 @@ class CacheCommand : public Command {
 
  private:
   std::optional<std::string> m_cacheFolder;
-  bool m_outIsTerminal;
+  Terminals m_terminals;
   std::function<std::int64_t()> m_clock;
 };
 

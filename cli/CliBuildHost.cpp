@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli/Diagnostics.h"
 #include "project/AutosaveProject.h"
 #include "project/ProjectEntries.h"
 
@@ -9,13 +10,14 @@ namespace tessor::cli {
 
 CliBuildHost::CliBuildHost(BuildSettings settings, DataFolder dataFolder, const FileList& list,
                            ProgressBar* progress, std::function<bool()> interrupted,
-                           std::ostream& err)
+                           std::ostream& err, bool errIsTerminal)
     : m_settings(std::move(settings)),
       m_dataFolder(std::move(dataFolder)),
       m_list(list),
       m_progress(progress),
       m_interrupted(std::move(interrupted)),
-      m_err(err) {}
+      m_err(err),
+      m_errIsTerminal(errIsTerminal) {}
 
 void CliBuildHost::SetProgressMaximum(std::int32_t maximum) {
   if (m_progress != nullptr) {
@@ -35,13 +37,21 @@ void CliBuildHost::ItemBytesRead(std::uint64_t bytes) {
   }
 }
 
+void CliBuildHost::CacheNotRead(const std::string& message) {
+  if (m_progress != nullptr) {
+    m_progress->Clear();
+  }
+  SayOnError(m_err, m_errIsTerminal, "build",
+             "warning: record cache not read, this build compresses every file: " + message);
+}
+
 void CliBuildHost::CacheNotWritten(const std::string& message) {
   if (m_progress != nullptr) {
     m_progress->Clear();  // the bar is drawn again at the next step, if there is one
   }
-  m_err << "tessor-pak build: warning: record cache not written, the next build will compress "
-           "every file: "
-        << message << "\n";
+  SayOnError(
+      m_err, m_errIsTerminal, "build",
+      "warning: record cache not written, the next build will compress every file: " + message);
 }
 
 void CliBuildHost::Autosave(const std::string& packagePath) {

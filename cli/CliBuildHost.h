@@ -26,10 +26,11 @@ struct BuildSettings {
 class CliBuildHost : public BuildHost {
  public:
   // interrupted is asked at each step between items; progress may be null; err takes what a
-  // command run during the build would report (none runs here). Autosave writes into
-  // dataFolder.
+  // command run during the build would report (none runs here), and the warnings, escaped when
+  // errIsTerminal (see SayOnError). Autosave writes into dataFolder.
   CliBuildHost(BuildSettings settings, DataFolder dataFolder, const FileList& list,
-               ProgressBar* progress, std::function<bool()> interrupted, std::ostream& err);
+               ProgressBar* progress, std::function<bool()> interrupted, std::ostream& err,
+               bool errIsTerminal = false);
 
   std::optional<std::string> ChoosePackagePath() override { return m_settings.packagePath; }
   std::string CurrentPackagePath() override { return m_settings.packagePath; }
@@ -42,6 +43,7 @@ class CliBuildHost : public BuildHost {
   void SetProgress(std::int32_t progress) override;
   void ItemBytesRead(std::uint64_t bytes) override;
   bool InterruptRequested() override { return m_interrupted && m_interrupted(); }
+  void CacheNotRead(const std::string& message) override;
   void CacheNotWritten(const std::string& message) override;
   // The saved copy lies in the data folder, so its relative entries are made absolute: they
   // name the same files from there.
@@ -55,6 +57,7 @@ class CliBuildHost : public BuildHost {
   ProgressBar* m_progress;
   std::function<bool()> m_interrupted;
   std::ostream& m_err;
+  bool m_errIsTerminal;
 };
 
 }  // namespace tessor::cli

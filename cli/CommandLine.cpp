@@ -8,7 +8,7 @@ namespace tessor::cli {
 
 std::optional<int> ParseCommandLine(ArgumentParser& parser, const std::vector<std::string>& args,
                                     const CommandUsage& usage, std::ostream& out, std::ostream& err,
-                                    const std::function<void()>& checkRules) {
+                                    bool errIsTerminal, const std::function<void()>& checkRules) {
   try {
     parser.Parse(args);
     if (parser.Has("help")) {
@@ -31,7 +31,7 @@ std::optional<int> ParseCommandLine(ArgumentParser& parser, const std::vector<st
         return kExitOk;
       }
     }
-    return UsageFailure(err, usage.name, error.what());
+    return UsageFailure(err, errIsTerminal, usage.name, error.what());
   }
   return std::nullopt;
 }

@@ -21,9 +21,10 @@ struct CommandUsage {
 // its single operand; checkRules adds the command's own rules and throws UsageError. Help is
 // printed whenever -h or --help is among the options, even beside a mistake. Returns the exit
 // status when the command must stop here (help printed, or a usage error reported), nullopt
-// when it should run.
+// when it should run. A usage error is escaped on err when errIsTerminal (see SayOnError).
 std::optional<int> ParseCommandLine(ArgumentParser& parser, const std::vector<std::string>& args,
                                     const CommandUsage& usage, std::ostream& out, std::ostream& err,
+                                    bool errIsTerminal,
                                     const std::function<void()>& checkRules = {});
 
 }  // namespace tessor::cli

@@ -45,8 +45,8 @@ struct StoppedBySignal {};
 
 }  // namespace
 
-ExtractCommand::ExtractCommand(std::function<int()> stopSignal, bool outIsTerminal)
-    : m_outIsTerminal(outIsTerminal),
+ExtractCommand::ExtractCommand(std::function<int()> stopSignal, Terminals terminals)
+    : m_terminals(std::move(terminals)),
       m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignalWatcher::Received) {}
 
 std::string ExtractedName(std::size_t index) {
@@ -67,7 +67,7 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
     }
   };
   if (const auto stop = ParseCommandLine(parser, args, {"extract", kHelp, "package file"}, out, err,
-                                         checkRules)) {
+                                         m_terminals.err, checkRules)) {
     return *stop;
   }
   const std::string& path = parser.Operands().front();
@@ -80,8 +80,9 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
     if (!force) {
       for (std::size_t i = 0; i < reader.Records().size(); ++i) {
         if (folder.Holds(ExtractedName(i))) {
-          err << "tessor-pak extract: " << folder.PathOf(ExtractedName(i))
-              << " exists; nothing written (use --force to replace)\n";
+          SayOnError(err, m_terminals.err, "extract",
+                     folder.PathOf(ExtractedName(i)) +
+                         " exists; nothing written (use --force to replace)");
           return kExitFailure;
         }
       }
@@ -100,16 +101,16 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
       });
       file.Commit(force);
       if (verbose) {
-        out << TextForOutput(folder.PathOf(ExtractedName(i)), m_outIsTerminal) << "\n";
+        out << TextForOutput(folder.PathOf(ExtractedName(i)), m_terminals.out) << "\n";
       }
     }
     if (reader.WalkProblem()) {
-      err << "tessor-pak extract: " << path << ": " << reader.WalkProblem()->Text() << "\n";
+      SayOnError(err, m_terminals.err, "extract", path + ": " + reader.WalkProblem()->Text());
       return kExitProblems;
     }
     return kExitOk;
   } catch (const Exception& failure) {
-    return InputFailure(err, "extract", path, failure);
+    return InputFailure(err, m_terminals.err, "extract", path, failure);
   } catch (const StoppedBySignal&) {
     err << "tessor-pak extract: stopped by signal " << m_stopSignal()
         << "; records written so far are complete, nothing partial is left\n";

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "cli/Command.h"
+#include "cli/Terminals.h"
 
 namespace tessor::cli {
 
@@ -10,15 +11,16 @@ namespace tessor::cli {
 class ExtractCommand : public Command {
  public:
   // stopSignal tells which stop signal arrived (0: none); unset, it is StopSignalWatcher::Received.
-  // Paths printed on standard output are escaped when outIsTerminal (see EscapeForTerminal).
-  explicit ExtractCommand(std::function<int()> stopSignal = {}, bool outIsTerminal = false);
+  // Paths printed on standard output are escaped when terminals.out, those on standard error when
+  // terminals.err (see EscapeForTerminal).
+  explicit ExtractCommand(std::function<int()> stopSignal = {}, Terminals terminals = {});
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
 
   static const char* const kHelp;
 
  private:
-  bool m_outIsTerminal;
+  Terminals m_terminals;
   std::function<int()> m_stopSignal;
 };
 

@@ -38,14 +38,14 @@ ExtractedFile::~ExtractedFile() {
 }
 
 void ExtractedFile::Write(const void* bytes, std::size_t count) {
-  WriteFully(m_descriptor, bytes, count);
+  WriteFully(m_descriptor, bytes, count, m_folder.Path() + "/" + m_name);
 }
 
 void ExtractedFile::Commit(bool replace) {
   const int descriptor = m_descriptor;
   m_descriptor = -1;
   if (::close(descriptor) != 0) {
-    throw EWriteError(kStreamWriteMessage);
+    throw StreamWriteError(errno, m_folder.Path() + "/" + m_name);
   }
   // rename replaces a symlink itself rather than writing through it; RENAME_NOREPLACE makes
   // "do not overwrite" hold even against a file that appeared since the check.

@@ -15,8 +15,8 @@
 #include "cli/TerminalText.h"
 #include "core/base/Errors.h"
 #include "core/base/Hex.h"
-#include "core/format/PackageReader.h"
 #include "core/base/Utf8.h"
+#include "core/format/PackageReader.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 
@@ -153,7 +153,8 @@ void PrintJson(std::ostream& out, const std::string& path, const PackageReader& 
 int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
   ArgumentParser parser({{"project", 0, true}, {"json", 0, false}, {"help", 'h', false}});
-  if (const auto stop = ParseCommandLine(parser, args, {"list", kHelp, "package file"}, out, err)) {
+  if (const auto stop = ParseCommandLine(parser, args, {"list", kHelp, "package file"}, out, err,
+                                         m_terminals.err)) {
     return *stop;
   }
   const std::string& path = parser.Operands().front();
@@ -172,16 +173,16 @@ int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out
     if (parser.Has("json")) {
       PrintJson(text, path, reader, names);
     } else {
-      PrintText(text, path, reader, names, m_outIsTerminal);
+      PrintText(text, path, reader, names, m_terminals.out);
     }
     out << text.str() << std::flush;
     if (reader.WalkProblem()) {
-      err << "tessor-pak list: " << path << ": " << reader.WalkProblem()->Text() << "\n";
+      SayOnError(err, m_terminals.err, "list", path + ": " + reader.WalkProblem()->Text());
       return kExitProblems;
     }
     return kExitOk;
   } catch (const Exception& failure) {
-    return InputFailure(err, "list", path, failure);
+    return InputFailure(err, m_terminals.err, "list", path, failure);
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/io/FileByteSource.h"
 #include "core/format/PackageReader.h"
+#include "core/io/FileByteSource.h"
 
 namespace tessor::cli {
 

@@ -1,7 +1,7 @@
 #include "cli/OutcomeSentence.h"
 
-#include "core/base/Errors.h"
 #include "core/base/AbsolutePath.h"
+#include "core/base/FailureDescription.h"
 
 namespace tessor::cli {
 namespace {
@@ -11,15 +11,18 @@ std::string MissingFiles(std::int32_t missing, std::int32_t itemCount) {
          (itemCount == 1 ? " file" : " files") + " missing";
 }
 
+// "/w/p.tedf: Stream write error: No space left on device": the file and the system's words,
+// each unless the message says it already.
 std::string FailureWithItsFile(const BuildOutcome& outcome) {
+  const std::string told = MessageWithSystemText(outcome.failureMessage, outcome.failureCause);
   if (outcome.failedFile.empty()) {
-    return outcome.failureMessage;
+    return told;
   }
   const std::string file = LexicallyAbsolutePath(outcome.failedFile);
   if (outcome.failureMessage.find(file) != std::string::npos) {
-    return outcome.failureMessage;
+    return told;
   }
-  return file + ": " + outcome.failureMessage;
+  return file + ": " + told;
 }
 
 }  // namespace

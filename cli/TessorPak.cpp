@@ -5,6 +5,7 @@
 
 #include "cli/BuildCommand.h"
 #include "cli/CacheCommand.h"
+#include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
 #include "cli/ExtractCommand.h"
 #include "cli/ListCommand.h"
@@ -62,22 +63,22 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
     return BuildCommand(in, policy, terminals).Execute(rest, out, err);
   }
   if (name == "list") {
-    return ListCommand(terminals.out).Execute(rest, out, err);
+    return ListCommand(terminals).Execute(rest, out, err);
   }
   if (name == "verify") {
     return VerifyCommand(in, terminals).Execute(rest, out, err);
   }
   if (name == "extract") {
-    return ExtractCommand({}, terminals.out).Execute(rest, out, err);
+    return ExtractCommand({}, terminals).Execute(rest, out, err);
   }
   if (name == "cache") {
-    return CacheCommand(policy.recordCacheFolder, terminals.out).Execute(rest, out, err);
+    return CacheCommand(policy.recordCacheFolder, terminals).Execute(rest, out, err);
   }
   const std::optional<std::string> meant =
       NearestName(name, {"build", "list", "verify", "extract", "cache", "--help", "--version"});
-  err << "tessor-pak: unknown command '" << name << "'"
-      << (meant ? "; did you mean '" + *meant + "'?" : "") << "\n"
-      << "Try 'tessor-pak --help' for more information.\n";
+  SayOnError(err, terminals.err, "",
+             "unknown command '" + name + "'" + (meant ? "; did you mean '" + *meant + "'?" : ""));
+  err << "Try 'tessor-pak --help' for more information.\n";
   return kExitFailure;
 }
 

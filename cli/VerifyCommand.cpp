@@ -49,7 +49,7 @@ int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& o
                            std::ostream& err) {
   ArgumentParser parser(WithPasswordOptions({{"project", 0, true}, {"help", 'h', false}}));
   if (const auto stop = ParseCommandLine(parser, args, {"verify", kHelp, "package file"}, out, err,
-                                         [&] { CheckPasswordOptions(parser); })) {
+                                         m_terminals.err, [&] { CheckPasswordOptions(parser); })) {
     return *stop;
   }
   const std::string& path = parser.Operands().front();
@@ -74,7 +74,7 @@ int VerifyCommand::Execute(const std::vector<std::string>& args, std::ostream& o
     verification =
         PackageVerifier(std::move(password.text), std::move(projectLines)).Verify(package, print);
   } catch (const Exception& failure) {
-    return InputFailure(err, "verify", path, failure);
+    return InputFailure(err, m_terminals.err, "verify", path, failure);
   }
   if (verification.notAPackage) {
     out << "FAILED: " << shownPath << " is damaged\n";

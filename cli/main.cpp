@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/Diagnostics.h"
 #include "cli/TerminalColumns.h"
 #include "cli/TessorPak.h"
 #include "core/base/FailureDescription.h"
@@ -15,7 +16,8 @@
 namespace {
 
 void SayUnforeseenFailure() {
-  std::cerr << "tessor-pak: " << tessor::DescribeFailure(std::current_exception()).message << "\n";
+  tessor::cli::SayOnError(std::cerr, ::isatty(2) == 1, "",
+                          tessor::DescribeFailure(std::current_exception()).message);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ std::vector<std::string> ReadProjectFile(const std::string& path) {
   }
   const auto claimedSize = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
   const std::string bytes =
-      ReadToEnd(file.Get(), claimedSize, std::numeric_limits<std::int32_t>::max());
+      ReadToEnd(file.Get(), claimedSize, std::numeric_limits<std::int32_t>::max(), path);
   return WithOutOfMemoryAsFailure([&] { return DecodeProjectText(bytes); });
 }
 

@@ -1,5 +1,7 @@
 #include "ui/BuildReportModel.h"
 
+#include <QStringList>
+
 #include "ui/PathText.h"
 
 namespace tessor::ui {
@@ -27,12 +29,21 @@ QVariant BuildReportModel::data(const QModelIndex& index, int role) const {
   const auto row = static_cast<std::size_t>(index.row());
   const std::string& line = m_report.LineAt(row);
   if (role == Qt::ToolTipRole) {
-    // The line's text is fixed ("Stream read error"); the file goes where a person reads it.
+    // The line's text is fixed ("Stream read error"); the file and what the system said go
+    // where a person reads them, each unless the line says it already.
     const std::string& file = m_report.FileOf(row);
-    if (file.empty() || line.find(file) != std::string::npos) {
+    const std::string& cause = m_report.CauseOf(row);
+    QStringList told;
+    if (!file.empty() && line.find(file) == std::string::npos) {
+      told << QStringLiteral("File: ") + PathToQString(file);
+    }
+    if (!cause.empty() && line.find(cause) == std::string::npos) {
+      told << QString::fromStdString(cause);
+    }
+    if (told.isEmpty()) {
       return {};
     }
-    return QStringLiteral("File: ") + PathToQString(file);
+    return told.join(QLatin1Char('\n'));
   }
   // Lines name missing files, so they are shown the way paths are.
   return PathToQString(line);

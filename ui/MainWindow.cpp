@@ -71,22 +71,38 @@ void MainWindow::RunCommand(Command&& command) {
 
 template <typename Edit>
 void MainWindow::RecordListEdit(const QString& text, Edit&& edit) {
-  ListEditCommand::State before{SnapshotNow(), m_fileListView->CurrentRow()};
-  struct RecordOnExit {
-    MainWindow& window;
-    const QString& text;
-    ListEditCommand::State& before;
-    ~RecordOnExit() {
-      ListSnapshot after = window.SnapshotNow();
-      window.m_lastSnapshot = after;
-      if (!after.SameAs(before.list)) {
-        window.m_undoStack.push(new ListEditCommand(
-            text, window.m_list, *window.m_session, window.m_fileListView, std::move(before),
-            {std::move(after), window.m_fileListView->CurrentRow()}));
-      }
+  ListSnapshot before = SnapshotNow();
+  const int rowBefore = m_fileListView->CurrentRow();
+  // The snapshot after is taken here, not on the way out of a scope: taking it can fail (it
+  // copies the list), and a failure in a destructor would end the editor and lose the list. An
+  // edit that failed part-way is recorded too, so what it changed can be undone; its own failure
+  // is the one shown.
+  std::exception_ptr editFailure;
+  try {
+    std::forward<Edit>(edit)();
+  } catch (...) {
+    editFailure = std::current_exception();
+  }
+  try {
+    RecordEditStep(text, std::move(before), rowBefore);
+  } catch (...) {
+    if (!editFailure) {
+      throw;
     }
-  } record{*this, text, before};
-  std::forward<Edit>(edit)();
+  }
+  if (editFailure) {
+    std::rethrow_exception(editFailure);
+  }
+}
+
+void MainWindow::RecordEditStep(const QString& text, ListSnapshot before, int rowBefore) {
+  ListSnapshot after = SnapshotNow();
+  m_lastSnapshot = after;
+  if (!after.SameAs(before)) {
+    m_undoStack.push(new ListEditCommand(text, m_list, *m_session, m_fileListView,
+                                         {std::move(before), rowBefore},
+                                         {std::move(after), m_fileListView->CurrentRow()}));
+  }
 }
 
 ListSnapshot MainWindow::SnapshotNow() {

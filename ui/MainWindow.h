@@ -162,6 +162,10 @@ class MainWindow : public QWidget {
   // failed part-way); a command that changed nothing leaves no step to undo.
   template <typename Edit>
   void RecordListEdit(const QString& text, Edit&& edit);
+  // Pushes the step from before (the list and the current row) to the list as it is now, when
+  // they differ. Throws what taking
+  // the snapshot throws (memory), and then pushes nothing.
+  void RecordEditStep(const QString& text, ListSnapshot before, int rowBefore);
   ListSnapshot SnapshotNow();
 
   FileList m_list;

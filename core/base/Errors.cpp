@@ -31,6 +31,14 @@ EFOpenError CannotOpenFile(const std::string& path, int errorNumber) {
                      SystemErrorText(errorNumber));
 }
 
+EReadError StreamReadError(int errorNumber, const std::string& file) {
+  return EReadError(kStreamReadMessage, errorNumber, file);
+}
+
+EWriteError StreamWriteError(int errorNumber, const std::string& file) {
+  return EWriteError(kStreamWriteMessage, errorNumber, file);
+}
+
 std::string ListIndexOutOfBoundsMessage(long long index) {
   return "List index out of bounds (" + std::to_string(index) + ")";
 }

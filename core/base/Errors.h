@@ -39,6 +39,12 @@ EFCreateError CannotCreateFile(const std::string& path, int errorNumber);
 EFCreateError CannotCreateFile(const std::string& path, const std::string& reason);
 // "Cannot open file "<full path>". <system text>" for the errno that the open reported.
 EFOpenError CannotOpenFile(const std::string& path, int errorNumber);
+// "Stream read error" for a read of file that failed with errorNumber (0: the file ended before
+// the bytes it promised).
+EReadError StreamReadError(int errorNumber, const std::string& file);
+// "Stream write error" for a write, sync or close of file that failed with errorNumber (0: the
+// system stored fewer bytes and said nothing).
+EWriteError StreamWriteError(int errorNumber, const std::string& file);
 // "List index out of bounds (<index>)".
 std::string ListIndexOutOfBoundsMessage(long long index);
 

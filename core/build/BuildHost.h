@@ -58,6 +58,11 @@ class BuildHost {
   // simply deflates everything.
   virtual void CacheNotWritten(const std::string& message) { static_cast<void>(message); }
 
+  // The record cache of the package path is there but cannot be read or is damaged (message says
+  // which file and why), so this build deflates every record; told once, before the first item.
+  // A cache that is simply missing, or of another version, is not told.
+  virtual void CacheNotRead(const std::string& message) { static_cast<void>(message); }
+
   // Writes the file list as a project file named after the package; throws on failure.
   virtual void Autosave(const std::string& packagePath) = 0;
   // The project file Autosave writes for packagePath, so a failure to write it can be told

@@ -25,6 +25,9 @@ struct BuildOutcome {
   // item's source as opened, the package, or the autosaved project when the host names it), so
   // a message like "Stream read error" can be told with its file; empty otherwise.
   std::string failedFile;
+  // kFailed only: what the system said of the failure ("No space left on device") when it said
+  // anything; failureLine keeps its fixed text, so a front end tells this beside it.
+  std::string failureCause;
   bool packageWritten = false;  // the package is in place (a failed autosave comes after)
 };
 

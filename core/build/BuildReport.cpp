@@ -12,6 +12,7 @@ void BuildReport::ClearReport() {
   }
   m_lines.clear();
   m_files.clear();
+  m_causes.clear();
   // A line still to come for a kept place came before this clear, so it goes with the rest.
   m_kept.clear();
   if (m_observer != nullptr) {
@@ -27,9 +28,12 @@ void BuildReport::MakeRoom() {
   if (m_files.size() == m_files.capacity()) {
     m_files.reserve(m_lines.capacity());
   }
+  if (m_causes.size() == m_causes.capacity()) {
+    m_causes.reserve(m_lines.capacity());
+  }
 }
 
-void BuildReport::AppendLine(std::string line, std::string file) {
+void BuildReport::AppendLine(std::string line, std::string file, std::string cause) {
   MakeRoom();
   const std::size_t index = m_lines.size();
   if (m_observer != nullptr) {
@@ -37,6 +41,7 @@ void BuildReport::AppendLine(std::string line, std::string file) {
   }
   m_lines.push_back(std::move(line));
   m_files.push_back(std::move(file));
+  m_causes.push_back(std::move(cause));
   if (m_observer != nullptr) {
     m_observer->OnLinesAppended(index, index);
   }
@@ -53,7 +58,7 @@ std::uint64_t BuildReport::Keep() {
   return key;
 }
 
-void BuildReport::Fill(std::uint64_t place, std::string line, std::string file) {
+void BuildReport::Fill(std::uint64_t place, std::string line, std::string file, std::string cause) {
   const auto kept = std::find_if(m_kept.begin(), m_kept.end(),
                                  [place](const KeptPlace& each) { return each.key == place; });
   if (kept == m_kept.end()) {
@@ -74,7 +79,7 @@ void BuildReport::Fill(std::uint64_t place, std::string line, std::string file) 
   }
   m_kept.erase(kept);
   if (index == m_lines.size()) {
-    AppendLine(std::move(line), std::move(file));
+    AppendLine(std::move(line), std::move(file), std::move(cause));
     return;
   }
   MakeRoom();
@@ -84,6 +89,7 @@ void BuildReport::Fill(std::uint64_t place, std::string line, std::string file) 
   const auto at = static_cast<std::ptrdiff_t>(index);
   m_lines.insert(m_lines.begin() + at, std::move(line));
   m_files.insert(m_files.begin() + at, std::move(file));
+  m_causes.insert(m_causes.begin() + at, std::move(cause));
   if (m_observer != nullptr) {
     m_observer->OnLineInserted(index);
   }

@@ -11,7 +11,8 @@ namespace tessor {
 
 // The lines that tell the user what the last build did. Lines are appended; the report is
 // cleared as a whole, by a build as its first step. A line may also name the file it concerns
-// (a failure to read or write one), which the line itself does not say.
+// (a failure to read or write one) and what the system said of the failure ("No space left on
+// device"), which the line's fixed text does not say.
 class BuildReport {
  public:
   static constexpr const char* kEmptyListLine =
@@ -20,8 +21,8 @@ class BuildReport {
 
   // Drops every line and every kept place.
   void ClearReport();
-  // file: the file the line concerns, or "".
-  void AppendLine(std::string line, std::string file = {});
+  // file: the file the line concerns, or ""; cause: the system's words for its failure, or "".
+  void AppendLine(std::string line, std::string file = {}, std::string cause = {});
   void AppendEmptyListLines();
 
   // An item made on a thread of its own ends while commands run, yet its outcome belongs where
@@ -29,7 +30,7 @@ class BuildReport {
   // Fill puts the line there once known (no line at all when a clear came in between, as that
   // clear came after it), Forget gives the place up. Returns the place's key.
   std::uint64_t Keep();
-  void Fill(std::uint64_t place, std::string line, std::string file = {});
+  void Fill(std::uint64_t place, std::string line, std::string file = {}, std::string cause = {});
   void Forget(std::uint64_t place) noexcept;
 
   std::size_t LineCount() const noexcept { return m_lines.size(); }
@@ -37,6 +38,8 @@ class BuildReport {
   const std::vector<std::string>& Lines() const noexcept { return m_lines; }
   // The file the line at index concerns; "" for most lines.
   const std::string& FileOf(std::size_t index) const { return m_files.at(index); }
+  // What the system said of the failure the line at index tells; "" for most lines.
+  const std::string& CauseOf(std::size_t index) const { return m_causes.at(index); }
 
   // The observer must outlive the report or be unset; nullptr unsets it.
   void SetObserver(BuildReportObserver* observer) noexcept { m_observer = observer; }
@@ -50,8 +53,9 @@ class BuildReport {
   void MakeRoom();
 
   std::vector<std::string> m_lines;
-  std::vector<std::string> m_files;  // beside m_lines, one for each line
-  std::vector<KeptPlace> m_kept;     // in the order they were kept
+  std::vector<std::string> m_files;   // beside m_lines, one for each line
+  std::vector<std::string> m_causes;  // likewise
+  std::vector<KeptPlace> m_kept;      // in the order they were kept
   std::uint64_t m_nextKey = 1;
   BuildReportObserver* m_observer = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "core/base/AbsolutePath.h"
@@ -62,7 +63,7 @@ bool CopyPreviousRecord(ItemRecordTools& tools, const OpenedFile& source,
   }
   // Deflated from the same opened file, read again from its start.
   if (::lseek(source.file.Get(), 0, SEEK_SET) != 0) {
-    throw EReadError(kStreamReadMessage);
+    throw StreamReadError(errno, source.path);
   }
   return false;
 }

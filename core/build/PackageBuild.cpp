@@ -137,10 +137,10 @@ void StoreCache(const std::string& packagePath, std::uint64_t packageSize, Build
     }
     cache.folder.Store(RecordCache(LexicallyAbsolutePath(packagePath), SourceIdentity::Of(info),
                                    std::move(cache.written), compressor));
-  } catch (const std::exception& failure) {
+  } catch (const std::exception&) {
     // The cache of the previous package no longer describes anything; best not to leave it.
     ::unlink(cacheFile.c_str());
-    host.CacheNotWritten(failure.what());
+    host.CacheNotWritten(FailureInWords(DescribeFailure(std::current_exception())));
   }
 }
 
@@ -249,8 +249,13 @@ void PackageBuild::Start() {
     // Opened before the writer takes the path, which may empty a file it must write in place.
     if (m_resources.recordCacheFolder) {
       m_cache.reset(new BuildCacheUse{CacheFolder(*m_resources.recordCacheFolder), nullptr, {}});
-      m_cache->previous =
-          PreviousPackage::Open(m_cache->folder, *m_packagePath, m_resources.compressor);
+      const CacheLoad load = m_cache->folder.Read(*m_packagePath, m_resources.compressor);
+      if (!load.problem.empty()) {
+        m_host.CacheNotRead(load.problem);
+      }
+      if (load.cache) {
+        m_cache->previous = PreviousPackage::Open(*load.cache, *m_packagePath);
+      }
     }
     // The workers start on the list while this thread looks at every source below; a build
     // refused there only drops what they made.
@@ -370,11 +375,11 @@ void PackageBuild::CollectItem() {
   NoteItem(m_itemPresent, m_itemCopied);
 }
 
-void PackageBuild::ReportLine(std::string line, std::string file) {
+void PackageBuild::ReportLine(std::string line, std::string file, std::string cause) {
   if (const std::optional<std::uint64_t> place = std::exchange(m_itemPlace, std::nullopt)) {
-    m_report.Fill(*place, std::move(line), std::move(file));
+    m_report.Fill(*place, std::move(line), std::move(file), std::move(cause));
   } else {
-    m_report.AppendLine(std::move(line), std::move(file));
+    m_report.AppendLine(std::move(line), std::move(file), std::move(cause));
   }
 }
 
@@ -467,7 +472,10 @@ void PackageBuild::EndFailed(std::exception_ptr error) {
   m_outcome.kind = BuildOutcome::Kind::kFailed;
   m_outcome.failureLine = FailureLine(failure.className, failure.message);
   m_outcome.failureMessage = failure.message;
-  if (IsWriteFailure(error)) {
+  m_outcome.failureCause = failure.systemText;
+  if (!failure.file.empty()) {
+    m_outcome.failedFile = failure.file;  // named where it failed
+  } else if (IsWriteFailure(error)) {
     // Once the package is in place only the autosave writes, whose file the host knows.
     m_outcome.failedFile = m_outcome.packageWritten
                                ? m_host.AutosaveFile(m_host.CurrentPackagePath())
@@ -477,9 +485,10 @@ void PackageBuild::EndFailed(std::exception_ptr error) {
   }
   // Named apart from the line, whose text is fixed: "Stream read error" alone does not say which
   // file.
-  ReportLine(m_outcome.failureLine, m_outcome.failedFile.empty()
-                                        ? std::string()
-                                        : LexicallyAbsolutePath(m_outcome.failedFile));
+  ReportLine(
+      m_outcome.failureLine,
+      m_outcome.failedFile.empty() ? std::string() : LexicallyAbsolutePath(m_outcome.failedFile),
+      m_outcome.failureCause);
   m_phase = Phase::kDone;
 }
 

@@ -83,7 +83,7 @@ class PackageBuild {
   void OfferItemsAfter(std::int32_t index);
   void NoteItem(bool present, bool copied);
   // Appends a line of the build, or puts it at the place the item in progress kept.
-  void ReportLine(std::string line, std::string file = {});
+  void ReportLine(std::string line, std::string file = {}, std::string cause = {});
   void ForgetItemPlace() noexcept;
   void PassItemBytes(std::uint64_t bytes);
 

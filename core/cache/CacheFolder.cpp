@@ -1,9 +1,14 @@
 #include "core/cache/CacheFolder.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <ctime>
+#include <exception>
 
 #include "core/base/AbsolutePath.h"
 #include "core/base/Errors.h"
+#include "core/base/FailureDescription.h"
 #include "core/base/Hex.h"
 #include "core/base/Sha256.h"
 #include "core/io/MakeFolders.h"
@@ -38,17 +43,38 @@ std::string CacheFolder::FileFor(const std::string& packagePath) const {
 
 std::optional<RecordCache> CacheFolder::Load(const std::string& packagePath,
                                              Compressor compressor) const noexcept {
+  return Read(packagePath, compressor).cache;
+}
+
+CacheLoad CacheFolder::Read(const std::string& packagePath, Compressor compressor) const noexcept {
+  // Whatever goes wrong, the build deflates every record: nothing here may fail it.
   try {
-    const FileDescriptor file = OpenRegularFileForReading(FileFor(packagePath));
-    std::optional<RecordCache> cache =
-        RecordCache::Parse(ReadToEnd(file.Get(), 0, kLargestCacheFile));
-    if (!cache || cache->PackagePath() != LexicallyAbsolutePath(packagePath) ||
-        cache->RecordCompressor() != compressor) {
-      return std::nullopt;
+    const std::string path = FileFor(packagePath);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+      return {};  // never written, or pruned: the usual first build
     }
-    return cache;
+    std::string text;
+    try {
+      const FileDescriptor file = OpenRegularFileForReading(path);
+      text = ReadToEnd(file.Get(), 0, kLargestCacheFile, path);
+    } catch (const std::exception&) {
+      return {std::nullopt, FailureInWords(DescribeFailure(std::current_exception()))};
+    }
+    std::optional<RecordCache> cache = RecordCache::Parse(text);
+    if (!cache) {
+      if (RecordCache::IsOfAnotherVersion(text)) {
+        return {};
+      }
+      return {std::nullopt, "The record cache \"" + path + "\" is damaged"};
+    }
+    if (cache->PackagePath() != LexicallyAbsolutePath(packagePath) ||
+        cache->RecordCompressor() != compressor) {
+      return {};
+    }
+    return {std::move(cache), {}};
   } catch (...) {
-    return std::nullopt;  // no cache: every record is deflated
+    return {};  // no memory even to say why
   }
 }
 

@@ -9,6 +9,16 @@
 
 namespace tessor {
 
+// What a look for a package's record cache found.
+struct CacheLoad {
+  std::optional<RecordCache> cache;  // when there is one that describes the package
+  // Why a cache that is there cannot be used, when that is worth telling: it cannot be read
+  // (no right to, a folder in its place, a read error) or it is damaged. "" when it was used,
+  // or is missing, or is of another version, compressor or package path: those are simply not
+  // this build's cache.
+  std::string problem;
+};
+
 // The folder that keeps one record cache file per package path, named by the SHA-256 of the
 // package's absolute path, so any path (long, odd bytes) maps to a plain file name.
 class CacheFolder {
@@ -29,6 +39,8 @@ class CacheFolder {
   // throws.
   std::optional<RecordCache> Load(const std::string& packagePath,
                                   Compressor compressor = Compressor::kZlib) const noexcept;
+  // The same, saying why a cache that is there could not be used. Never throws.
+  CacheLoad Read(const std::string& packagePath, Compressor compressor) const noexcept;
   // Puts the cache in place through a safe replace, making the folder (mode 0700) as needed,
   // then brings the folder within kDefaultCacheBounds at nowSeconds, keeping this cache. Throws
   // EFCreateError or EWriteError (the pruning never fails).

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/base/LittleEndian.h"
-#include "core/cache/CacheFolder.h"
 #include "core/format/PackageFormat.h"
 #include "core/io/ReadableFile.h"
 #include "core/io/WriteFully.h"
@@ -20,18 +19,13 @@
 
 namespace tessor {
 
-std::unique_ptr<PreviousPackage> PreviousPackage::Open(const CacheFolder& folder,
-                                                       const std::string& packagePath,
-                                                       Compressor compressor) noexcept {
+std::unique_ptr<PreviousPackage> PreviousPackage::Open(const RecordCache& cache,
+                                                       const std::string& packagePath) noexcept {
   try {
-    const std::optional<RecordCache> cache = folder.Load(packagePath, compressor);
-    if (!cache) {
-      return nullptr;
-    }
     // No lock: the build's own writer is about to lock this file, and a copy is checked
     // against the file's identity rather than trusted to a lock.
     FileDescriptor file = OpenRegularFileForReading(packagePath, ReadLock::kNone);
-    std::unique_ptr<PreviousPackage> previous(new PreviousPackage(std::move(file), *cache));
+    std::unique_ptr<PreviousPackage> previous(new PreviousPackage(std::move(file), cache));
     if (!previous->Unchanged()) {
       return nullptr;
     }

@@ -19,8 +19,6 @@
 
 namespace tessor {
 
-class CacheFolder;
-
 // A cached record whose source bytes a list item holds now.
 struct ReusableRecord {
   SourceIdentity source;  // of the source file as it was digested
@@ -37,11 +35,10 @@ struct ReusableRecord {
 // Safe to use from several threads at once.
 class PreviousPackage {
  public:
-  // The package at packagePath if folder holds a cache of it, made by compressor, that still
-  // describes it; nullptr otherwise. Never throws.
-  static std::unique_ptr<PreviousPackage> Open(const CacheFolder& folder,
-                                               const std::string& packagePath,
-                                               Compressor compressor = Compressor::kZlib) noexcept;
+  // The package at packagePath if cache, read for it, still describes it; nullptr otherwise.
+  // Never throws.
+  static std::unique_ptr<PreviousPackage> Open(const RecordCache& cache,
+                                               const std::string& packagePath) noexcept;
 
   // Digests the source at path as a build reads it and finds a record made from the same bytes.
   // nullopt when there is none, when the source cannot be read (its own step reports that) or

@@ -13,6 +13,8 @@ namespace {
 // Raise the number whenever what a record holds or how a compressor makes it changes. The
 // compressor and its libraries' versions follow it ("zlib 1.2.13" for the default).
 constexpr const char* kFormatMark = "tessor record cache 1 ";
+// What every version's first line begins with.
+constexpr std::string_view kAnyVersionMark = "tessor record cache ";
 
 std::string FormatLine(Compressor compressor) {
   return std::string(kFormatMark) + CompressorVersionText(compressor) + "\n";
@@ -102,6 +104,21 @@ std::string RecordCache::Text() const {
   }
   text += "end\n";
   return text;
+}
+
+bool RecordCache::IsOfAnotherVersion(std::string_view text) {
+  const std::size_t lineEnd = text.find('\n');
+  if (!text.starts_with(kAnyVersionMark) || lineEnd == std::string_view::npos) {
+    return false;
+  }
+  const std::string_view firstLine = text.substr(0, lineEnd + 1);
+  for (const Compressor compressor :
+       {Compressor::kZlib, Compressor::kFast, Compressor::kSmallest}) {
+    if (firstLine == FormatLine(compressor)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::optional<RecordCache> RecordCache::Parse(std::string_view text) {

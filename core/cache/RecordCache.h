@@ -49,6 +49,10 @@ class RecordCache {
   // package of its size cannot hold (past its end, overlapping, sizes out of range). Never throws
   // but for lack of memory.
   static std::optional<RecordCache> Parse(std::string_view text);
+  // True when text begins as a record cache of another format or other library versions does:
+  // such a cache is simply not this build's to use, where one that fails Parse otherwise is
+  // damaged.
+  static bool IsOfAnotherVersion(std::string_view text);
 
   bool operator==(const RecordCache&) const = default;
 

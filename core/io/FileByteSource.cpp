@@ -11,7 +11,7 @@
 namespace tessor {
 
 FileByteSource::FileByteSource(const std::string& path)
-    : m_file(OpenRegularFileForReading(path, ReadLock::kNone)) {
+    : m_file(OpenRegularFileForReading(path, ReadLock::kNone)), m_path(path) {
   struct stat info {};
   if (::fstat(m_file.Get(), &info) != 0) {
     throw CannotOpenFile(path, errno);
@@ -29,7 +29,8 @@ void FileByteSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t coun
       continue;
     }
     if (got <= 0) {
-      throw EReadError(kStreamReadMessage);
+      // 0: the file was cut since it was opened, which the system does not call an error.
+      throw StreamReadError(got < 0 ? errno : 0, m_path);
     }
     done += static_cast<std::size_t>(got);
   }

@@ -20,6 +20,7 @@ class FileByteSource : public ByteSource {
  private:
   FileDescriptor m_file;
   std::uint64_t m_size = 0;
+  std::string m_path;  // for messages
 };
 
 }  // namespace tessor

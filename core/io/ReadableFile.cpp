@@ -33,6 +33,7 @@ OpenedFile OpenRegularFileWithInfo(const std::string& path, ReadLock lock, Earli
   // Looked at before opening too: opening a device can have effects of its own (a tape
   // rewinds, a watchdog starts).
   OpenedFile opened;
+  opened.path = path;
   if (earlier == EarlierLook::kNone) {
     if (::stat(path.c_str(), &opened.info) != 0) {
       throw CannotOpenFile(path, errno);
@@ -58,7 +59,7 @@ FileDescriptor OpenRegularFileForReading(const std::string& path, ReadLock lock)
   return OpenRegularFileWithInfo(path, lock).file;
 }
 
-std::size_t ReadFully(int descriptor, void* buffer, std::size_t count) {
+std::size_t ReadFully(int descriptor, void* buffer, std::size_t count, const std::string& file) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -67,7 +68,7 @@ std::size_t ReadFully(int descriptor, void* buffer, std::size_t count) {
       continue;
     }
     if (got < 0) {
-      throw EReadError(kStreamReadMessage);
+      throw StreamReadError(errno, file);
     }
     if (got == 0) {
       break;
@@ -77,14 +78,15 @@ std::size_t ReadFully(int descriptor, void* buffer, std::size_t count) {
   return done;
 }
 
-std::string ReadToEnd(int descriptor, std::size_t sizeHint, std::size_t maxBytes) {
+std::string ReadToEnd(int descriptor, std::size_t sizeHint, std::size_t maxBytes,
+                      const std::string& file) {
   return WithOutOfMemoryAsFailure([&] {
     std::string bytes;
     // One spare byte, so the read that finds the end needs no second allocation.
     bytes.resize(std::min(sizeHint, maxBytes) + 1);
     std::size_t done = 0;
     for (;;) {
-      done += ReadFully(descriptor, bytes.data() + done, bytes.size() - done);
+      done += ReadFully(descriptor, bytes.data() + done, bytes.size() - done, file);
       if (done < bytes.size()) {
         break;
       }

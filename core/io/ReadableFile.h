@@ -27,6 +27,7 @@ FileDescriptor OpenRegularFileForReading(const std::string& path,
 struct OpenedFile {
   FileDescriptor file;
   struct stat info {};
+  std::string path;  // as it was opened by, to name the file in a failure to read it
 };
 
 // Whether the caller looked at the path a moment ago and found a regular file there: that look
@@ -39,12 +40,14 @@ OpenedFile OpenRegularFileWithInfo(const std::string& path, ReadLock lock = Read
                                    EarlierLook earlier = EarlierLook::kNone);
 
 // Reads until count bytes are in or the file ends, going on after interruptions; returns how
-// many were read. Throws EReadError "Stream read error" when the system reports a read error.
-std::size_t ReadFully(int descriptor, void* buffer, std::size_t count);
+// many were read. Throws EReadError "Stream read error" with the system's errno and file (the
+// path the descriptor was opened by) when the system reports a read error.
+std::size_t ReadFully(int descriptor, void* buffer, std::size_t count, const std::string& file);
 
 // Reads the rest of the file, however long: sizeHint bytes are room for a first read (the size
 // the file claims; /proc files claim 0). Throws EReadError as ReadFully does, EOutOfMemory when
 // more than maxBytes would be read.
-std::string ReadToEnd(int descriptor, std::size_t sizeHint, std::size_t maxBytes);
+std::string ReadToEnd(int descriptor, std::size_t sizeHint, std::size_t maxBytes,
+                      const std::string& file);
 
 }  // namespace tessor

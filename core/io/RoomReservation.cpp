@@ -21,7 +21,7 @@ bool CannotReserve(int error) {
 
 // Checks the free room against what the file does not own yet. Only a check: another writer
 // may take the room before it is used.
-void CheckFreeRoom(int descriptor, std::uint64_t size) {
+void CheckFreeRoom(int descriptor, std::uint64_t size, const std::string& file) {
   struct stat info {};
   struct statvfs room {};
   if (::fstat(descriptor, &info) != 0 || ::fstatvfs(descriptor, &room) != 0) {
@@ -31,13 +31,13 @@ void CheckFreeRoom(int descriptor, std::uint64_t size) {
   const std::uint64_t available =
       static_cast<std::uint64_t>(room.f_bavail) * static_cast<std::uint64_t>(room.f_frsize);
   if (size > owned && size - owned > available) {
-    throw EWriteError(kStreamWriteMessage);
+    throw StreamWriteError(ENOSPC, file);
   }
 }
 
 }  // namespace
 
-void ReserveRoomFor(int descriptor, std::uint64_t size) {
+void ReserveRoomFor(int descriptor, std::uint64_t size, const std::string& file) {
   if (size == 0) {
     return;
   }
@@ -51,16 +51,16 @@ void ReserveRoomFor(int descriptor, std::uint64_t size) {
   if (result == 0) {
     return;
   }
-  if (!CannotReserve(errno)) {
+  if (const int error = errno; !CannotReserve(error)) {
     // Blocks a partial reservation took past the end are given back; the bytes stay.
     struct stat info {};
     if (::fstat(descriptor, &info) == 0) {
       [[maybe_unused]] const int trimmed = ::ftruncate(descriptor, info.st_size);
     }
-    throw EWriteError(kStreamWriteMessage);
+    throw StreamWriteError(error, file);
   }
 #endif
-  CheckFreeRoom(descriptor, size);
+  CheckFreeRoom(descriptor, size, file);
 }
 
 }  // namespace tessor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tessor {
 
@@ -8,7 +9,8 @@ namespace tessor {
 // are written over what it holds, so that a full file system (or quota) stops the writer here,
 // with the file's bytes and size as they were, rather than half-way through. Where the file
 // system cannot set room aside, the room it reports free must hold what the file does not own
-// yet. Throws EWriteError "Stream write error" when the room is not there.
-void ReserveRoomFor(int descriptor, std::uint64_t size);
+// yet. Throws EWriteError "Stream write error" naming file (the path the descriptor was opened
+// by) when the room is not there.
+void ReserveRoomFor(int descriptor, std::uint64_t size, const std::string& file);
 
 }  // namespace tessor

@@ -68,11 +68,12 @@ bool IsNoRightToCreate(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
-void SyncFolder(const std::string& folder) {
+// target names the file whose rename the sync makes last: that is the file a person knows.
+void SyncFolder(const std::string& folder, const std::string& target) {
   const FileDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // Some file systems cannot sync a folder (EINVAL); what they hold is as durable as it gets.
   if (descriptor.IsOpen() && ::fsync(descriptor.Get()) != 0 && errno != EINVAL) {
-    throw EWriteError(kStreamWriteMessage);
+    throw StreamWriteError(errno, target);
   }
 }
 
@@ -225,18 +226,20 @@ bool SafeFileWriter::OpenSpareFile(const std::string& folder) noexcept {
 void SafeFileWriter::CopyOverTarget() {
   // The only moment the previous file is at stake: its room is claimed whole first, so that a
   // full disk fails the commit before a byte of it is overwritten.
-  ReserveRoomFor(m_lockDescriptor, m_written);
+  ReserveRoomFor(m_lockDescriptor, m_written, m_targetPath);
   std::vector<unsigned char> piece(std::size_t{1} << 20);
   for (std::uint64_t offset = 0; offset < m_written; offset += piece.size()) {
     const auto count =
         static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), m_written - offset));
+    // The spare copy is the package's bytes on their way: failing to read them back fails the
+    // package's write.
     if (!ReadFullyAt(m_dataDescriptor, offset, piece.data(), count)) {
-      throw EWriteError(kStreamWriteMessage);
+      throw StreamWriteError(errno, m_targetPath);
     }
-    WriteFullyAt(m_lockDescriptor, offset, piece.data(), count);
+    WriteFullyAt(m_lockDescriptor, offset, piece.data(), count, m_targetPath);
   }
   if (::ftruncate(m_lockDescriptor, static_cast<off_t>(m_written)) != 0) {
-    throw EWriteError(kStreamWriteMessage);
+    throw StreamWriteError(errno, m_targetPath);
   }
 }
 
@@ -276,7 +279,7 @@ void SafeFileWriter::ReleaseLock() noexcept {
 }
 
 void SafeFileWriter::Flush() {
-  WriteFully(m_dataDescriptor, m_buffer.data(), m_buffer.size());
+  WriteFully(m_dataDescriptor, m_buffer.data(), m_buffer.size(), m_targetPath);
   m_written += m_buffer.size();
   m_buffer.clear();
   StartWriteBack();
@@ -303,10 +306,7 @@ void SafeFileWriter::Patch(std::uint64_t offset, const void* bytes, std::size_t 
     return;
   }
   Flush();
-  if (::pwrite(m_dataDescriptor, bytes, count, static_cast<off_t>(offset)) !=
-      static_cast<ssize_t>(count)) {
-    throw EWriteError(kStreamWriteMessage);
-  }
+  WriteFullyAt(m_dataDescriptor, offset, bytes, count, m_targetPath);
 }
 
 void SafeFileWriter::DropFrom(std::uint64_t offset) {
@@ -318,7 +318,7 @@ void SafeFileWriter::DropFrom(std::uint64_t offset) {
   m_writeBackStart = std::min(m_writeBackStart, offset);
   if (::ftruncate(m_dataDescriptor, static_cast<off_t>(offset)) != 0 ||
       ::lseek(m_dataDescriptor, static_cast<off_t>(offset), SEEK_SET) < 0) {
-    throw EWriteError(kStreamWriteMessage);
+    throw StreamWriteError(errno, m_targetPath);
   }
   m_written = offset;
 }
@@ -334,7 +334,7 @@ void SafeFileWriter::Write(const void* bytes, std::size_t count) {
     const auto* begin = static_cast<const unsigned char*>(bytes);
     m_buffer.insert(m_buffer.end(), begin, begin + count);
   } else {
-    WriteFully(m_dataDescriptor, bytes, count);
+    WriteFully(m_dataDescriptor, bytes, count, m_targetPath);
     m_written += count;
     StartWriteBack();
   }
@@ -345,7 +345,7 @@ void SafeFileWriter::Commit() {
   if (m_copyOnCommit) {
     CopyOverTarget();
     if (::fsync(m_lockDescriptor) != 0) {
-      throw EWriteError(kStreamWriteMessage);
+      throw StreamWriteError(errno, m_targetPath);
     }
     m_committed = true;
     Abandon();
@@ -353,18 +353,18 @@ void SafeFileWriter::Commit() {
   }
   if (m_temporaryPath.empty()) {
     if (m_syncOnCommit && ::fsync(m_dataDescriptor) != 0) {
-      throw EWriteError(kStreamWriteMessage);
+      throw StreamWriteError(errno, m_targetPath);
     }
     m_committed = true;
     Abandon();
     return;
   }
   if (::fsync(m_dataDescriptor) != 0) {
-    throw EWriteError(kStreamWriteMessage);
+    throw StreamWriteError(errno, m_targetPath);
   }
   if (::close(m_dataDescriptor) != 0) {
     m_dataDescriptor = -1;
-    throw EWriteError(kStreamWriteMessage);
+    throw StreamWriteError(errno, m_targetPath);
   }
   m_dataDescriptor = -1;
   if (::rename(m_temporaryPath.c_str(), m_resolvedPath.c_str()) != 0) {
@@ -375,7 +375,7 @@ void SafeFileWriter::Commit() {
   ReleaseLock();
   // The rename lives in the folder: sync it too, so that a power cut after a reported success
   // cannot bring the previous file back.
-  SyncFolder(FolderOf(m_resolvedPath));
+  SyncFolder(FolderOf(m_resolvedPath), m_targetPath);
 }
 
 }  // namespace tessor

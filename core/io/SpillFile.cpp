@@ -13,22 +13,25 @@
 namespace tessor {
 namespace {
 
+std::string SpillFileName(const std::string& packagePath) {
+  return FolderOf(packagePath) + "/." + NameOf(packagePath) + ".spill";
+}
+
 int MakeSpillFile(const std::string& packagePath) {
-  const std::string folder = FolderOf(packagePath);
-  const std::string stem = NameOf(packagePath) + ".spill";
-  const int file = OpenNamelessFile(folder, stem);
+  const int file = OpenNamelessFile(FolderOf(packagePath), NameOf(packagePath) + ".spill");
   if (file < 0) {
-    throw CannotCreateFile(folder + "/." + stem, errno);
+    throw CannotCreateFile(SpillFileName(packagePath), errno);
   }
   return file;
 }
 
 }  // namespace
 
-SpillFile::SpillFile(const std::string& packagePath) : m_file(MakeSpillFile(packagePath)) {}
+SpillFile::SpillFile(const std::string& packagePath)
+    : m_file(MakeSpillFile(packagePath)), m_name(SpillFileName(packagePath)) {}
 
 void SpillFile::WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count) {
-  WriteFullyAt(m_file.Get(), offset, bytes, count);
+  WriteFullyAt(m_file.Get(), offset, bytes, count, m_name);
 }
 
 bool SpillFile::ReadAt(std::uint64_t offset, std::uint8_t* bytes,

@@ -30,6 +30,7 @@ class SpillFile {
 
  private:
   FileDescriptor m_file;
+  std::string m_name;  // where it would be, had it a name: for messages
 };
 
 }  // namespace tessor

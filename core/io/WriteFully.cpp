@@ -8,7 +8,16 @@
 
 namespace tessor {
 
-void WriteFully(int descriptor, const void* bytes, std::size_t count) {
+namespace {
+
+// A write that stores nothing and says nothing (a 0 from write) leaves errno as it was.
+int ErrorOfWrite(ssize_t written) noexcept {
+  return written < 0 ? errno : 0;
+}
+
+}  // namespace
+
+void WriteFully(int descriptor, const void* bytes, std::size_t count, const std::string& file) {
   const auto* cursor = static_cast<const unsigned char*>(bytes);
   while (count > 0) {
     const ssize_t written = ::write(descriptor, cursor, count);
@@ -16,14 +25,15 @@ void WriteFully(int descriptor, const void* bytes, std::size_t count) {
       continue;
     }
     if (written <= 0) {
-      throw EWriteError(kStreamWriteMessage);
+      throw StreamWriteError(ErrorOfWrite(written), file);
     }
     cursor += written;
     count -= static_cast<std::size_t>(written);
   }
 }
 
-void WriteFullyAt(int descriptor, std::uint64_t offset, const void* bytes, std::size_t count) {
+void WriteFullyAt(int descriptor, std::uint64_t offset, const void* bytes, std::size_t count,
+                  const std::string& file) {
   const auto* cursor = static_cast<const unsigned char*>(bytes);
   while (count > 0) {
     const ssize_t written = ::pwrite(descriptor, cursor, count, static_cast<off_t>(offset));
@@ -31,7 +41,7 @@ void WriteFullyAt(int descriptor, std::uint64_t offset, const void* bytes, std::
       continue;
     }
     if (written <= 0) {
-      throw EWriteError(kStreamWriteMessage);
+      throw StreamWriteError(ErrorOfWrite(written), file);
     }
     cursor += written;
     offset += static_cast<std::uint64_t>(written);
@@ -46,7 +56,11 @@ bool ReadFullyAt(int descriptor, std::uint64_t offset, void* bytes, std::size_t 
     if (got < 0 && errno == EINTR) {
       continue;
     }
-    if (got <= 0) {
+    if (got == 0) {
+      errno = 0;
+      return false;
+    }
+    if (got < 0) {
       return false;
     }
     cursor += got;

@@ -32,7 +32,7 @@ Compressor ReadCompressorSettingFile(const std::string& path) {
   }
   const FileDescriptor file = OpenRegularFileForReading(path, ReadLock::kNone);
   char buffer[kLongestSetting + 1];
-  const std::size_t got = ReadFully(file.Get(), buffer, sizeof buffer);
+  const std::size_t got = ReadFully(file.Get(), buffer, sizeof buffer, path);
   std::string_view text(buffer, got);
   if (text.ends_with("\r\n")) {
     text.remove_suffix(2);

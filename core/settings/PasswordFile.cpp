@@ -19,7 +19,7 @@ std::string ReadPasswordFile(const std::string& path) {
   const FileDescriptor file = OpenRegularFileForReading(path, ReadLock::kNone);
   // One byte more than allowed tells a file at the limit from a longer one.
   char buffer[kMaxPasswordSourceBytes + 1];
-  const std::size_t got = ReadFully(file.Get(), buffer, sizeof buffer);
+  const std::size_t got = ReadFully(file.Get(), buffer, sizeof buffer, path);
   if (got > kMaxPasswordSourceBytes) {
     throw EReadError("Password file \"" + LexicallyAbsolutePath(path) + "\" is longer than " +
                      std::to_string(kMaxPasswordSourceBytes) + " bytes");

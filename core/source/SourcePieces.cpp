@@ -35,7 +35,7 @@ SourceIdentity ReadSourcePieces(
     // Kernel files (/proc, /sys) claim no size and still have contents; they are small.
     std::string bytes;
     try {
-      bytes = ReadToEnd(file.Get(), 0, kLargestSource);
+      bytes = ReadToEnd(file.Get(), 0, kLargestSource, source.path);
     } catch (const EOutOfMemory&) {
       throw EStreamError(kStreamGrowthMessage);
     }
@@ -59,8 +59,8 @@ SourceIdentity ReadSourcePieces(
   while (done < length) {
     const std::size_t want = std::min(pieceBytes, length - done);
     std::uint8_t* const place = room != nullptr ? room + done : piece.get();
-    if (ReadFully(file.Get(), place, want) < want) {
-      throw EReadError(kStreamReadMessage);  // it shrank since it was measured
+    if (ReadFully(file.Get(), place, want, source.path) < want) {
+      throw StreamReadError(0, source.path);  // it shrank since it was measured
     }
     done += want;
     onPiece(place, want, done == length);

@@ -1,9 +1,19 @@
 #include "core/verify/FileComparer.h"
 
+#include "core/base/Errors.h"
 #include "core/base/Exception.h"
+#include "core/base/FailureDescription.h"
 #include "core/io/ReadableFile.h"
 
 namespace tessor {
+namespace {
+
+// "Stream read error: Input/output error": the fixed message says nothing of why.
+std::string WhyNotRead(const Exception& failure) {
+  return MessageWithSystemText(failure.Message(), SystemErrorText(failure.ErrorNumber()));
+}
+
+}  // namespace
 
 FileComparer::FileComparer(const std::string& path) : m_path(path) {
   try {
@@ -20,9 +30,9 @@ void FileComparer::Feed(const std::uint8_t* bytes, std::size_t count) {
   m_buffer.resize(count);
   std::size_t got = 0;
   try {
-    got = ReadFully(m_file.Get(), m_buffer.data(), count);
+    got = ReadFully(m_file.Get(), m_buffer.data(), count, m_path);
   } catch (const Exception& failure) {
-    m_difference = "cannot read " + m_path + ": " + failure.Message();
+    m_difference = "cannot read " + m_path + ": " + WhyNotRead(failure);
     return;
   }
   for (std::size_t i = 0; i < got; ++i) {
@@ -44,12 +54,12 @@ std::optional<std::string> FileComparer::Finish() {
   }
   char probe = 0;
   try {
-    if (ReadFully(m_file.Get(), &probe, 1) != 0) {
+    if (ReadFully(m_file.Get(), &probe, 1, m_path) != 0) {
       m_difference = "shorter than " + m_path + " (" + std::to_string(m_position) +
                      " bytes, the file has more)";
     }
   } catch (const Exception& failure) {
-    m_difference = "cannot read " + m_path + ": " + failure.Message();
+    m_difference = "cannot read " + m_path + ": " + WhyNotRead(failure);
   }
   return m_difference;
 }

@@ -87,7 +87,7 @@ class CachePrune : public ::testing::Test {
           std::optional<std::string> folder) {
     std::ostringstream outStream;
     std::ostringstream errStream;
-    const int status = CacheCommand(std::move(folder), false, [] {
+    const int status = CacheCommand(std::move(folder), Terminals{}, [] {
                          return kNow;
                        }).Execute(args, outStream, errStream);
     out = outStream.str();

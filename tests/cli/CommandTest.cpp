@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -18,6 +19,8 @@
 #include "core/base/Hex.h"
 #include "core/base/Md5.h"
 #include "core/base/Utf8.h"
+#include "core/build/BuildReport.h"
+#include "core/cache/CacheFolder.h"
 #include "project/DataFolder.h"
 #include "tests/cli/TerminalLine.h"
 #include "tests/cli/TestPolicy.h"
@@ -216,8 +219,8 @@ TEST_F(BuildCommandTest, AutosaveWritesIntoTheDataFolderItIsGiven) {
             std::filesystem::perms::owner_all);
 }
 
-// "Stream write error" alone does not say which file: once the package is written, only the
-// autosave writes, and standard error names its project file.
+// "Stream write error" alone does not say which file or why: once the package is written, only
+// the autosave writes, and standard error names its project file and the full disk.
 TEST_F(BuildCommandTest, AFailedAutosaveNamesItsProjectFile) {
   std::filesystem::create_directory(m_folder / "data");
   const std::string saved = m_folder / "data/p.tpk";
@@ -231,6 +234,31 @@ TEST_F(BuildCommandTest, AFailedAutosaveNamesItsProjectFile) {
   EXPECT_EQ(status, 2);
   EXPECT_NE(out.str().find("EWriteError"), std::string::npos) << out.str();
   EXPECT_NE(err.str().find(saved + ": "), std::string::npos) << err.str();
+  EXPECT_NE(out.str().find(FailureLine("EWriteError", "Stream write error") + "\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(err.str().find(saved + ": Stream write error: No space left on device\n"),
+            std::string::npos)
+      << err.str();
+}
+
+// A damaged record cache makes a rebuild a full one: standard error says so once, as it does for
+// a cache that cannot be written, and the exit status and report stay those of the build.
+TEST_F(BuildCommandTest, ACacheThatCannotBeReadIsAWarningOnce) {
+  ASSERT_EQ(Build({}).status, 0);
+  const std::string cacheFile =
+      tessor::CacheFolder(tessor::testing::TestCacheHome() + "/tessor").FileFor(Package());
+  ASSERT_TRUE(tessor::testing::PathExists(cacheFile));
+  WriteFileBytes(cacheFile, "not a record cache");
+  const CommandRun run = Build({});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "#> errors: 0 | warnings: 0\n");
+  EXPECT_EQ(run.err,
+            "tessor-pak build: warning: record cache not read, this build compresses "
+            "every file: The record cache \"" +
+                cacheFile + "\" is damaged\n");
+  // The build wrote a good cache in its place: the next one is quiet.
+  EXPECT_EQ(Build({}).err, "");
 }
 
 TEST(ArgumentParserTest, ParsesTheUsualForms) {
@@ -299,7 +327,17 @@ TEST(TerminalTextTest, EscapesControlBytesAsLsDoes) {
       {"\x01\x1f\x7f", "\\001\\037\\177"},
       {"back\\slash", "back\\\\slash"},
       {"\\033 is not ESC", "\\\\033 is not ESC"},
-      {"caf\xc3\xa9 \xff \x80", "caf\xc3\xa9 \xff \x80"},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},  // valid UTF-8 as it is
+      {"bad \xff \x80 cut \xc3", "bad \\377 \\200 cut \\303"},
+      {"lone CSI \x9b"
+       "31m",
+       "lone CSI \\233"
+       "31m"},
+      {"C1 CSI \xc2\x9b"
+       "31m",
+       "C1 CSI \\302\\233"
+       "31m"},
+      {"after C1 \xc2\xa0nbsp", "after C1 \xc2\xa0nbsp"},
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -326,12 +364,16 @@ class ControlCharacterPaths : public ::testing::Test {
   }
 
   CommandRun Run(const std::vector<std::string>& args, bool outIsTerminal) {
+    Terminals terminals;
+    terminals.out = outIsTerminal;
+    return RunOn(args, terminals);
+  }
+
+  CommandRun RunOn(const std::vector<std::string>& args, const Terminals& terminals) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
     CommandRun run;
-    Terminals terminals;
-    terminals.out = outIsTerminal;
     run.status = RunTessorPak(args, in, out, err, terminals, TestPolicy(m_folder / "data/"));
     run.out = out.str();
     run.err = err.str();
@@ -492,6 +534,45 @@ TEST_F(ControlCharacterPaths, ExtractIsQuietUnlessVerbose) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadFileBytes(folder + "/00001.bin"), "odd");
+  }
+}
+
+// What goes to standard error names files and repeats arguments too: on a terminal a name
+// holding an escape sequence, a line break or bytes that are not UTF-8 is escaped there as on
+// standard output, so every message stays one line and the terminal acts on nothing in it.
+TEST_F(ControlCharacterPaths, StandardErrorIsEscapedOnATerminalExactOtherwise) {
+  const std::string odd = "odd\x1b[31m\nname\xff";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"build output in a missing folder",
+       {"build", m_folder / "list.tpk", "-o", m_folder / odd + "/p.tedf", "--quiet"}},
+      {"build output that is the project", {"build", m_folder / odd, "-o", m_folder / odd}},
+      {"list", {"list", m_folder / odd}},
+      {"verify", {"verify", m_folder / odd}},
+      {"extract", {"extract", m_folder / odd, "-d", m_folder / "x"}},
+      {"usage", {"build", m_folder / "list.tpk", "-o", Package(), "--seed", odd}},
+      {"unknown command", {odd}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandRun piped = RunOn(c.args, Terminals{});
+    EXPECT_NE(piped.err.find(odd), std::string::npos) << piped.err;
+    Terminals terminal;
+    terminal.err = true;
+    const CommandRun shown = RunOn(c.args, terminal);
+    EXPECT_EQ(shown.status, piped.status);
+    EXPECT_NE(shown.err.find(EscapeForTerminal(odd)), std::string::npos) << shown.err;
+    // One line fewer: the name's line break no longer ends one.
+    EXPECT_EQ(std::count(shown.err.begin(), shown.err.end(), '\n'),
+              std::count(piped.err.begin(), piped.err.end(), '\n') - 1)
+        << shown.err;
+    EXPECT_TRUE(tessor::IsValidUtf8(shown.err)) << shown.err;
+    for (const char byte : shown.err) {
+      EXPECT_TRUE(byte == '\n' || (static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7f))
+          << "control byte " << static_cast<int>(byte) << " reached the terminal";
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,15 @@ TEST(OptionsTest, EachOptionCase) {
   ASSERT_EQ(built.records.size(), 2u);
   EXPECT_EQ(built.records[0].content, "bravo");
   EXPECT_EQ(built.records[1].content, "alpha");
+}
+
+// The default password is cut by characters, as the settings reader cuts it: a help that said
+// bytes would have a user count a multi-byte password wrong.
+TEST(OptionsTest, BuildHelpSaysHowTheDefaultPasswordIsCut) {
+  std::string help = RunTessorPak({"build", "--help"}).out;
+  std::replace(help.begin(), help.end(), '\n', ' ');
+  EXPECT_TRUE(Has(help, "cut after 32 characters")) << help;
+  EXPECT_FALSE(Has(help, "32 bytes")) << help;
 }
 
 }  // namespace

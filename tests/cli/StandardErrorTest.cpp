@@ -123,7 +123,9 @@ TEST_F(StandardErrorTest, EachBadEndingIsOneSentence) {
        {},
        2,
        "ERR: EWriteError" + kMiddle + "Stream write error\n",
-       "tessor-pak build: failed: /dev/full: Stream write error; nothing written\n"},
+       // The report line keeps its fixed text; the sentence adds what the system said.
+       "tessor-pak build: failed: /dev/full: Stream write error: No space left on device; "
+       "nothing written\n"},
       {"AutosaveFails",
        {"a", "gone"},
        At(autosaveName + ".tedf"),

@@ -29,6 +29,7 @@ BuildRun BuildFixture::BuildAlone(const std::string& packagePath, const BuildRes
   run.report = ownReport.Lines();
   run.calls = ownHost.calls;
   run.cacheWarnings = ownHost.cacheWarnings;
+  run.cacheReadWarnings = ownHost.cacheReadWarnings;
   return run;
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/RandomGenerator.h"
 #include "core/build/BuildReport.h"
 #include "core/build/PackageBuild.h"
-#include "core/base/RandomGenerator.h"
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
 #include "tests/support/TemporaryFolder.h"
@@ -22,6 +22,7 @@ struct BuildRun {
   std::vector<std::string> report;
   std::vector<std::string> calls;
   std::vector<std::string> cacheWarnings;
+  std::vector<std::string> cacheReadWarnings;
 };
 
 // A build as the window runs one, set up in a temporary folder: sources written there, a list

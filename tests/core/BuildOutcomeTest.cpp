@@ -77,7 +77,8 @@ TEST_F(BuildOutcomeTest, EachWayABuildEndsIsItsOutcome) {
 }
 
 // A front end tells a failure in its own words: the outcome carries the message, the file it
-// concerns when the message does not say, and whether the package was put in place first.
+// concerns when the message does not say, what the system said of it, and whether the package
+// was put in place first. The report line keeps its fixed text and holds file and cause beside.
 TEST_F(BuildOutcomeTest, AFailureSaysWhatItConcernsAndWhetherThePackageIsInPlace) {
   const std::string present = Source("present", "data");
   const std::string sysAttribute = "/sys/kernel/mm/transparent_hugepage/enabled";
@@ -89,6 +90,7 @@ TEST_F(BuildOutcomeTest, AFailureSaysWhatItConcernsAndWhetherThePackageIsInPlace
     std::string message;
     std::string failedFile;
     bool packageWritten;
+    std::string cause = "";
   };
   const Case cases[] = {
       {"ReadingASource",
@@ -98,6 +100,14 @@ TEST_F(BuildOutcomeTest, AFailureSaysWhatItConcernsAndWhetherThePackageIsInPlace
        "Stream read error",
        sysAttribute,
        false},
+      {"ReadingASourceFails",
+       {present, "/proc/self/mem"},
+       PackagePath(),
+       false,
+       "Stream read error",
+       "/proc/self/mem",
+       false,
+       "Input/output error"},
       {"OpeningASource",
        {present, "/dev/zero"},
        PackagePath(),
@@ -111,7 +121,8 @@ TEST_F(BuildOutcomeTest, AFailureSaysWhatItConcernsAndWhetherThePackageIsInPlace
        false,
        "Stream write error",
        "/dev/full",
-       false},
+       false,
+       "No space left on device"},
       {"CreatingThePackage",
        {present},
        folder / "no/such/out.tedf",
@@ -136,7 +147,12 @@ TEST_F(BuildOutcomeTest, AFailureSaysWhatItConcernsAndWhetherThePackageIsInPlace
     EXPECT_EQ(outcome.kind, Kind::kFailed);
     EXPECT_EQ(outcome.failureMessage, c.message);
     EXPECT_EQ(outcome.failedFile, c.failedFile);
+    EXPECT_EQ(outcome.failureCause, c.cause);
     EXPECT_EQ(outcome.packageWritten, c.packageWritten);
+    ASSERT_GE(report.LineCount(), 1u);
+    const std::size_t last = report.LineCount() - 1;
+    EXPECT_EQ(report.LineAt(last), outcome.failureLine);
+    EXPECT_EQ(report.CauseOf(last), c.cause);
   }
   list.paths = {present};
   host.packagePath = PackagePath();

@@ -15,8 +15,8 @@
 
 #include "core/format/Compressor.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/support/ZlibOracle.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/ZlibOracle.h"
 
 namespace tessor {
 namespace {

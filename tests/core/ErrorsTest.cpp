@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/base/AbsolutePath.h"
+#include "core/base/FailureDescription.h"
 
 namespace tessor {
 namespace {
@@ -89,6 +90,33 @@ TEST(Errors, SystemTextLosesTrailingBlanksControlsAndFullStops) {
 TEST(Errors, ListIndexMessage) {
   EXPECT_EQ(ListIndexOutOfBoundsMessage(3), "List index out of bounds (3)");
   EXPECT_EQ(ListIndexOutOfBoundsMessage(-1), "List index out of bounds (-1)");
+}
+
+// A failure told in words says each of file, message and the system's words once: a message
+// that already names the file or already holds the system's text (as "Cannot create file" does)
+// is not made to say it twice.
+TEST(Errors, AFailureInWordsSaysFileMessageAndCauseOnce) {
+  const struct {
+    const char* name;
+    FailureDescription failure;
+    std::string words;
+  } cases[] = {
+      {"WriteWithCause",
+       {"EWriteError", kStreamWriteMessage, "No space left on device", "/w/p.tedf"},
+       "/w/p.tedf: Stream write error: No space left on device"},
+      {"EndedEarly", {"EReadError", kStreamReadMessage, "", "/w/a"}, "/w/a: Stream read error"},
+      {"NoFile",
+       {"EWriteError", kStreamWriteMessage, "Input/output error", ""},
+       "Stream write error: Input/output error"},
+      {"MessageSaysBoth",
+       {"EFCreateError", "Cannot create file \"/w/a\". Is a directory", "Is a directory", "/w/a"},
+       "Cannot create file \"/w/a\". Is a directory"},
+      {"NeitherKnown", {"EOutOfMemory", kOutOfMemoryMessage, "", ""}, "Out of memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FailureInWords(c.failure), c.words);
+  }
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/build/BuildReport.h"
 #include "core/base/Md5.h"
-#include "core/io/MemoryByteSource.h"
+#include "core/base/RandomGenerator.h"
+#include "core/build/BuildReport.h"
 #include "core/build/PackageBuild.h"
 #include "core/format/PackageFormatError.h"
-#include "core/base/RandomGenerator.h"
+#include "core/io/MemoryByteSource.h"
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
 #include "tests/support/PackageTestReader.h"

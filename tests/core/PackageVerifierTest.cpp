@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/build/BuildReport.h"
 #include "core/base/Errors.h"
-#include "core/io/MemoryByteSource.h"
+#include "core/base/RandomGenerator.h"
+#include "core/build/BuildReport.h"
 #include "core/build/PackageBuild.h"
 #include "core/format/PackageFormatError.h"
-#include "core/base/RandomGenerator.h"
+#include "core/io/MemoryByteSource.h"
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
 #include "tests/support/PackageTestReader.h"
@@ -195,6 +195,16 @@ const VerifierCase kCases[] = {
      [](const BuiltPackage& built) {
        return std::vector<ExpectedProblem>{
            {built.recordOffsets[0], 0, "record 0: cannot read " + built.folder / "text.txt"}};
+     }},
+    {"ListedFileFailsToRead",
+     [](Inputs& inputs, const BuiltPackage& built) {
+       WithPasswordAndProject(inputs, built);
+       (*inputs.lines)[0] = "/proc/self/mem";  // reading it from address 0 gives EIO
+     },
+     [](const BuiltPackage& built) {
+       return std::vector<ExpectedProblem>{
+           {built.recordOffsets[0], 0,
+            "record 0: cannot read /proc/self/mem: Stream read error: Input/output error"}};
      }},
     {"WrongPassword",
      [](Inputs& inputs, const BuiltPackage& built) {

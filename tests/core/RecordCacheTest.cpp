@@ -3,16 +3,17 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/cache/CacheFolder.h"
 #include "core/base/AbsolutePath.h"
 #include "core/base/Errors.h"
 #include "core/base/Hex.h"
-#include "core/cache/RecordCache.h"
 #include "core/base/Sha256.h"
+#include "core/cache/CacheFolder.h"
+#include "core/cache/RecordCache.h"
 #include "core/format/Compressor.h"
 #include "core/format/WholeBufferDeflater.h"
 #include "tests/support/TemporaryFolder.h"
@@ -193,6 +194,59 @@ TEST(CacheFolder, StoresOneFilePerLexicallyAbsolutePath) {
   const CacheFolder blocked(folder / "a/b/tessor/" +
                             cache.FileFor("/data/game.tedf").substr(cache.Path().size() + 1));
   EXPECT_THROW(blocked.Store(sample), EFCreateError);
+}
+
+// A cache that is there but cannot be used is told only when it cannot be read or is damaged:
+// those make every rebuild a full one until someone looks. One that is missing, or is simply
+// another version's, compressor's or package's, is not this build's and says nothing.
+TEST(CacheFolder, ReadSaysWhyACacheThatIsThereCannotBeUsed) {
+  const std::string text = SampleCache().Text();
+  const std::string afterFirstLine = text.substr(text.find('\n') + 1);
+  const struct {
+    const char* name;
+    std::function<void(const std::string& file)> make;
+    Compressor compressor;
+    bool used;
+    std::string problem;  // "" : nothing told; "<file>" stands for the cache file's path
+  } cases[] = {
+      {"Missing", [](const std::string&) {}, Compressor::kZlib, false, ""},
+      {"Good", [&](const std::string& file) { testing::WriteFileBytes(file, text); },
+       Compressor::kZlib, true, ""},
+      {"AnotherCompressors", [&](const std::string& file) { testing::WriteFileBytes(file, text); },
+       Compressor::kFast, false, ""},
+      {"AnotherVersions",
+       [&](const std::string& file) {
+         testing::WriteFileBytes(file, "tessor record cache 0 zlib 1.0.0\n" + afterFirstLine);
+       },
+       Compressor::kZlib, false, ""},
+      {"CutShort",
+       [&](const std::string& file) { testing::WriteFileBytes(file, text.substr(0, 100)); },
+       Compressor::kZlib, false, "The record cache \"<file>\" is damaged"},
+      {"NotACache",
+       [](const std::string& file) {
+         testing::WriteFileBytes(file,
+                                 "\x7f"
+                                 "ELF garbage");
+       },
+       Compressor::kZlib, false, "The record cache \"<file>\" is damaged"},
+      {"AFolderInItsPlace",
+       [](const std::string& file) { ASSERT_EQ(::mkdir(file.c_str(), 0700), 0); },
+       Compressor::kZlib, false, "Cannot open file \"<file>\". Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TemporaryFolder folder;
+    const CacheFolder cache(folder.Path());
+    const std::string file = cache.FileFor("/data/game.tedf");
+    c.make(file);
+    const CacheLoad load = cache.Read("/data/game.tedf", c.compressor);
+    EXPECT_EQ(load.cache.has_value(), c.used);
+    std::string problem = c.problem;
+    if (const std::size_t at = problem.find("<file>"); at != std::string::npos) {
+      problem.replace(at, 6, file);
+    }
+    EXPECT_EQ(load.problem, problem);
+  }
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <tuple>
 #include <vector>
 
-#include "core/cache/CacheFolder.h"
-#include "core/build/PackageBuild.h"
-#include "core/cache/RecordCache.h"
 #include "core/base/Sha256.h"
-#include "core/source/SourceIdentity.h"
+#include "core/build/PackageBuild.h"
+#include "core/cache/CacheFolder.h"
+#include "core/cache/RecordCache.h"
 #include "core/format/Compressor.h"
+#include "core/source/SourceIdentity.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
@@ -294,6 +294,47 @@ TEST_F(RecordReuseEvents, ACacheThatCannotBeWrittenIsAWarning) {
   ASSERT_EQ(built.cacheWarnings.size(), 1u);
   EXPECT_NE(built.cacheWarnings[0].find(CacheFolderPath()), std::string::npos)
       << built.cacheWarnings[0];
+}
+
+// A cache that is there but cannot be read or is damaged makes the rebuild a full one, and says
+// so once, before the first item; the build itself goes on as without a cache, and writes a
+// cache that serves the next rebuild. A missing cache (the first build) says nothing.
+TEST_F(RecordReuseEvents, ACacheThatCannotBeReadIsAWarningOnce) {
+  const Built first = Build(Package(), true, 3);
+  EXPECT_TRUE(first.cacheReadWarnings.empty());
+  const struct {
+    const char* name;
+    std::function<void()> spoil;
+    std::string says;
+  } cases[] = {
+      {"CutShort",
+       [this] { WriteFileBytes(CacheFile(), ReadFileBytes(CacheFile()).substr(0, 90)); },
+       "is damaged"},
+      {"AFolderInItsPlace",
+       [this] {
+         ASSERT_EQ(::unlink(CacheFile().c_str()), 0);
+         ASSERT_EQ(::mkdir(CacheFile().c_str(), 0700), 0);
+       },
+       "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build(Package(), true, 3);  // leaves a cache that describes the package
+    ASSERT_TRUE(CacheFolder(CacheFolderPath()).Load(Package()));
+    c.spoil();
+    const Built rebuilt = Build(Package(), true, 3);
+    const Built full = FullBuild();
+    EXPECT_EQ(rebuilt.outcome.kind, BuildOutcome::Kind::kCompleted);
+    EXPECT_EQ(rebuilt.outcome.recordsCopied, 0);
+    EXPECT_TRUE(rebuilt.package == full.package);
+    EXPECT_EQ(rebuilt.report, full.report);
+    ASSERT_EQ(rebuilt.cacheReadWarnings.size(), 1u);
+    EXPECT_NE(rebuilt.cacheReadWarnings[0].find(CacheFile()), std::string::npos)
+        << rebuilt.cacheReadWarnings[0];
+    EXPECT_NE(rebuilt.cacheReadWarnings[0].find(c.says), std::string::npos)
+        << rebuilt.cacheReadWarnings[0];
+    ::rmdir(CacheFile().c_str());  // a folder in its place kept the new cache out
+  }
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ bool ScriptedBuildHost::InterruptRequested() {
   return interruptAt && interruptAt(interruptChecks);
 }
 
+// Not among the calls: a rebuild from a damaged cache must ask its host what a full build asks.
+void ScriptedBuildHost::CacheNotRead(const std::string& message) {
+  cacheReadWarnings.push_back(message);
+}
+
 void ScriptedBuildHost::CacheNotWritten(const std::string& message) {
   calls.push_back("CacheNotWritten");
   cacheWarnings.push_back(message);

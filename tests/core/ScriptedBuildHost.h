@@ -28,8 +28,9 @@ class ScriptedBuildHost : public BuildHost {
   // Asked with the 1-based number of the InterruptRequested call; unset never interrupts.
   std::function<bool(int)> interruptAt;
 
-  std::vector<std::string> commandErrors;  // what the script threw between steps
-  std::vector<std::string> cacheWarnings;  // what CacheNotWritten was handed
+  std::vector<std::string> commandErrors;      // what the script threw between steps
+  std::vector<std::string> cacheWarnings;      // what CacheNotWritten was handed
+  std::vector<std::string> cacheReadWarnings;  // what CacheNotRead was handed
   int interruptChecks = 0;
 
   // What ItemBytesRead was told, in order; kept apart from calls, whose count depends on speed
@@ -56,6 +57,7 @@ class ScriptedBuildHost : public BuildHost {
   void SetProgress(std::int32_t value) override;
   void ItemBytesRead(std::uint64_t bytes) override { itemBytes.push_back(bytes); }
   bool InterruptRequested() override;
+  void CacheNotRead(const std::string& message) override;
   void CacheNotWritten(const std::string& message) override;
   void Autosave(const std::string& path) override;
 

@@ -272,6 +272,49 @@ class ListModelTest : public QObject {
     QCOMPARE(log.m_lines.last(), QStringLiteral("insert 5-5"));
   }
 
+  // A failure line's tool tip adds its file and what the system said, each unless the line says
+  // it already; a line with neither has no tool tip.
+  void reportToolTipTellsFileAndCause_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("toolTip");  // null: none
+    QTest::newRow("file and cause") << "ERR: write"
+                                    << "/w/p.tedf"
+                                    << "No space left on device"
+                                    << "File: /w/p.tedf\nNo space left on device";
+    QTest::newRow("file only") << "ERR: read"
+                               << "/w/a"
+                               << ""
+                               << "File: /w/a";
+    QTest::newRow("cause only") << "ERR: write"
+                                << ""
+                                << "Input/output error"
+                                << "Input/output error";
+    QTest::newRow("both in the line") << "Cannot create file \"/w/a\". Is a directory"
+                                      << "/w/a"
+                                      << "Is a directory" << QString();
+    QTest::newRow("neither") << "/w/missing"
+                             << ""
+                             << "" << QString();
+  }
+  void reportToolTipTellsFileAndCause() {
+    QFETCH(QString, line);
+    QFETCH(QString, file);
+    QFETCH(QString, cause);
+    QFETCH(QString, toolTip);
+    BuildReport report;
+    BuildReportModel model(report);
+    report.AppendLine(line.toStdString(), file.toStdString(), cause.toStdString());
+    const QVariant shown = model.index(0).data(Qt::ToolTipRole);
+    if (toolTip.isNull()) {
+      QVERIFY(shown.isNull());
+    } else {
+      QCOMPARE(shown.toString(), toolTip);
+    }
+    QCOMPARE(model.index(0).data().toString(), line);  // the line itself stays as it is
+  }
+
   // Held lines need no end of pacing to show: the event loop a build keeps running shows them.
   void pacedReportShowsHeldLinesFromTheEventLoop() {
     BuildReport report;

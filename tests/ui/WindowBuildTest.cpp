@@ -418,8 +418,9 @@ class WindowBuildTest : public QObject {
     QToolTip::hideText();
   }
 
-  // Autosave that meets a full disk keeps its line as it is and names its project file in the
-  // line's tool tip: the package is in place, so the failure can only be the autosave's.
+  // Autosave that meets a full disk keeps its line as it is and names its project file and the
+  // full disk in the line's tool tip: the package is in place, so the failure can only be the
+  // autosave's.
   void anAutosaveWriteFailureNamesItsFileInItsToolTip() {
     WindowFixture window;
     const std::string saved = window.dataFolder + "full.tpk";
@@ -435,8 +436,28 @@ class WindowBuildTest : public QObject {
                                                         QStringLiteral("Stream write error"))}));
     const QAbstractItemModel* shown = window.Find<QListView>("error_list")->model();
     QCOMPARE(shown->index(1, 0).data(Qt::ToolTipRole).toString(),
-             QStringLiteral("File: ") + QString::fromStdString(saved));
+             QStringLiteral("File: ") + QString::fromStdString(saved) +
+                 QStringLiteral("\nNo space left on device"));
     QVERIFY(shown->index(0, 0).data(Qt::ToolTipRole).isNull());
+  }
+
+  // A package that meets a full disk: the line keeps its fixed text, the tool tip says where and
+  // why.
+  void aPackageWriteFailureSaysWhyInItsToolTip() {
+    WindowFixture window;
+    const std::string package = window.Path("full.tedf");
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), QString::fromStdString(package)));
+    window.Write("a", QByteArray(200000, 'a'));
+    window.form.Files().AddPaths({window.Path("a")});
+    window.dialogs.m_packages = {package};
+    window.Click("pak_create");
+    window.FinishBuilds();
+    QCOMPARE(window.ReportLines(), QStringList{Failure(QStringLiteral("EWriteError"),
+                                                       QStringLiteral("Stream write error"))});
+    QCOMPARE(window.Find<QListView>("error_list")->model()->index(0, 0).data(Qt::ToolTipRole),
+             QVariant(QStringLiteral("File: ") + QString::fromStdString(package) +
+                      QStringLiteral("\nNo space left on device")));
+    QVERIFY(window.errorBox.m_texts.isEmpty());
   }
 
   // Closing while one long item is in progress stops that item at its next piece: the previous
@@ -478,6 +499,30 @@ class WindowBuildTest : public QObject {
     window.FinishBuilds();
     QCOMPARE(window.ReportLines(), QStringList{QStringLiteral("#> errors: 0 | warnings: 0")});
     // Same seed, same list: the rebuild, made from the cache, is the same package.
+    QCOMPARE(window.Read(window.Path("out.tedf")), first);
+    QVERIFY(window.errorBox.m_texts.isEmpty());
+  }
+
+  // A damaged record cache only makes the rebuild a full one: the window, like the cache that
+  // cannot be written, says nothing of it, and the package is the same.
+  void aDamagedRecordCacheIsSilent() {
+    WindowFixture window;
+    window.Write("a", QByteArray(5000, 'a'));
+    window.form.Files().AddPaths({window.Path("a")});
+    window.dialogs.m_packages = {window.Path("out.tedf"), window.Path("out.tedf")};
+    window.Click("pak_create");
+    window.FinishBuilds();
+    const QByteArray first = window.Read(window.Path("out.tedf"));
+    const QDir caches(QString::fromStdString(*window.policy.recordCacheFolder));
+    const QStringList files = caches.entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile cache(caches.filePath(files.front()));
+    QVERIFY(cache.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(cache.write("not a record cache") > 0);
+    cache.close();
+    window.Click("pak_create");
+    window.FinishBuilds();
+    QCOMPARE(window.ReportLines(), QStringList{QStringLiteral("#> errors: 0 | warnings: 0")});
     QCOMPARE(window.Read(window.Path("out.tedf")), first);
     QVERIFY(window.errorBox.m_texts.isEmpty());
   }
