@@ -37,7 +37,10 @@ std::string OutcomeSentence(const BuildOutcome& outcome, std::int32_t itemCount)
                  : MissingFiles(outcome.missingItems, itemCount) + "; package written";
     case BuildOutcome::Kind::kFailed:
       if (!outcome.packageWritten) {
-        return "failed: " + FailureWithItsFile(outcome) + "; nothing written";
+        // Written in place, the previous package was already being replaced.
+        return "failed: " + FailureWithItsFile(outcome) +
+               (outcome.previousPackageChanged ? "; the previous package is left part-written"
+                                               : "; nothing written");
       }
       // Only what follows the package (the autosave) fails once it is in place.
       return (outcome.missingItems == 0 ? std::string()

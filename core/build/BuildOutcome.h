@@ -29,6 +29,9 @@ struct BuildOutcome {
   // anything; failureLine keeps its fixed text, so a front end tells this beside it.
   std::string failureCause;
   bool packageWritten = false;  // the package is in place (a failed autosave comes after)
+  // kFailed and kInterrupted: the previous package was being overwritten in place when the
+  // build ended, so it is left part-written rather than kept whole.
+  bool previousPackageChanged = false;
 };
 
 }  // namespace tessor

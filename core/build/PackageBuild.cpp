@@ -191,6 +191,9 @@ void PackageBuild::Release() noexcept {
   m_ahead.reset();
   m_deflater.reset();
   m_writer.reset();
+  if (m_file && m_file->TargetChanged()) {
+    m_outcome.previousPackageChanged = true;
+  }
   m_file.reset();  // drops the temporary file unless the package was put in place
   m_cache.reset();
 }

@@ -136,6 +136,7 @@ SafeFileWriter::SafeFileWriter(const std::string& targetPath,
       if (spareFolder && OpenSpareFile(*spareFolder)) {
         m_copyOnCommit = true;
       } else {
+        m_targetChanged = true;
         if (::ftruncate(m_lockDescriptor, 0) != 0) {
           FailCreating(errno);
         }
@@ -228,6 +229,7 @@ void SafeFileWriter::CopyOverTarget() {
   // full disk fails the commit before a byte of it is overwritten.
   ReserveRoomFor(m_lockDescriptor, m_written, m_targetPath);
   std::vector<unsigned char> piece(std::size_t{1} << 20);
+  m_targetChanged = true;
   for (std::uint64_t offset = 0; offset < m_written; offset += piece.size()) {
     const auto count =
         static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), m_written - offset));

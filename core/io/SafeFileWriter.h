@@ -58,6 +58,10 @@ class SafeFileWriter {
   void DropFrom(std::uint64_t offset);
   // Flushes, syncs and puts the file in place; throws EWriteError or EFCreateError.
   void Commit();
+  // True once the existing target itself has been changed before a successful Commit: written
+  // in place (emptied when the writer began), or the commit's copy over it begun. A failure
+  // then leaves the previous file part-written instead of whole.
+  bool TargetChanged() const noexcept { return m_targetChanged; }
   // True when info (of a file about to be read) is the target this writer holds or the file it
   // writes: reading it could only fail on the lock or read a half-written package.
   bool Holds(const struct stat& info) const noexcept;
@@ -84,6 +88,7 @@ class SafeFileWriter {
   bool m_syncOnCommit = false;  // written in place: sync before reporting success
   bool m_copyOnCommit = false;  // written to a spare file, copied over the target at the end
   bool m_canPatch = true;
+  bool m_targetChanged = false;
   std::uint64_t m_written = 0;         // bytes that reached the file
   std::uint64_t m_writeBackStart = 0;  // bytes before this are on their way to the disk
   std::vector<unsigned char> m_buffer;

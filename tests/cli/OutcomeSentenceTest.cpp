@@ -46,6 +46,13 @@ TEST(OutcomeSentenceTest, SaysWhatHappenedToThePackage) {
       {"FileNotRepeated",
        Outcome(Kind::kFailed, 0, "Cannot open file \"/dev/zero\". Not a regular file", "/dev/zero"),
        1, "failed: Cannot open file \"/dev/zero\". Not a regular file; nothing written"},
+      {"PreviousPackageWrittenInPlace",
+       [] {
+         BuildOutcome outcome = Outcome(Kind::kFailed, 0, "Stream read error", "/w/big.bin");
+         outcome.previousPackageChanged = true;
+         return outcome;
+       }(),
+       3, "failed: /w/big.bin: Stream read error; the previous package is left part-written"},
       {"AutosaveAfterThePackage",
        Outcome(Kind::kFailed, 0, "Cannot create file \"/d/p.tpk\". Is a directory", "", true), 2,
        "package written; then failed: Cannot create file \"/d/p.tpk\". Is a directory"},

@@ -110,6 +110,9 @@ TEST_F(PermissionTest, AnInPlacePackageIsReplacedOnlyWhenComplete) {
       resources.spareFolder = spare;
       const BuildOutcome outcome = RunScripted(list, report, host, generator, resources);
       const bool completed = outcome.kind == BuildOutcome::Kind::kCompleted;
+      if (outcome.previousPackageChanged) {
+        return std::string("the previous package is said to be changed");
+      }
       return completed == c.replaced ? "" : "outcome " + std::to_string(int(outcome.kind));
     });
     EXPECT_EQ(problem, "");
@@ -153,6 +156,30 @@ TEST_F(PermissionTest, MissingRightsFailTheirStep) {
     EXPECT_EQ(BuildUnprivileged(c.paths, c.package, {c.line}), "");
     EXPECT_FALSE(testing::PathExists(c.package));
   }
+}
+
+// Without a spare folder a package that must be written in place is emptied when the build
+// begins; a build that then fails says so, rather than that nothing was written.
+TEST_F(PermissionTest, AFailedInPlaceBuildWithoutASpareFolderSaysThePreviousPackageChanged) {
+  const std::string package = Shared() + "/p.tedf";
+  WriteFileBytes(package, "the previous package");
+  ASSERT_EQ(::chmod(package.c_str(), 0666), 0);
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);  // not a regular file: fails its step
+  const std::string problem = testing::RunUnprivileged([&]() -> std::string {
+    testing::VectorPathList list({folder / "source", folder / "fifo"});
+    BuildReport report;
+    testing::ScriptedBuildHost host;
+    host.packagePath = package;
+    RandomGenerator generator(RandomGenerator::FixedSeed(3));
+    const BuildOutcome outcome = RunScripted(list, report, host, generator);
+    if (outcome.kind != BuildOutcome::Kind::kFailed || !outcome.previousPackageChanged) {
+      return "outcome " + std::to_string(int(outcome.kind)) + ", changed " +
+             std::to_string(outcome.previousPackageChanged);
+    }
+    return "";
+  });
+  EXPECT_EQ(problem, "");
+  EXPECT_NE(ReadFileBytes(package), "the previous package");
 }
 
 // The same rewrite on a really full file system: the new package needs more room than the
