@@ -30,17 +30,8 @@ std::string ProjectText(const std::vector<std::string>& paths) {
   return text;
 }
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool HasHiddenFile(const std::string& folder) {
-  for (const std::string& name : Names(folder)) {
+  for (const std::string& name : testing::SortedNamesIn(folder)) {
     if (name.front() == '.') {
       return true;
     }
@@ -215,23 +206,23 @@ class StoppedBySignal : public HostileInput, public ::testing::WithParamInterfac
 TEST_P(StoppedBySignal, BuildLeavesOnlyThePreviousPackage) {
   WriteLargeProject();
   WriteFileBytes(Package(), "previous package");
-  const std::vector<std::string> before = Names(folder.Path());
+  const std::vector<std::string> before = testing::SortedNamesIn(folder.Path());
   const int pid = StartTessorPak({"build", Project(), "-o", Package()});
   WaitForHiddenFile(folder.Path());
   ::kill(pid, GetParam());
   EXPECT_EQ(WaitForExit(pid), 128 + GetParam());
   EXPECT_EQ(ReadFileBytes(Package()), "previous package");
-  EXPECT_EQ(Names(folder.Path()), before);
+  EXPECT_EQ(testing::SortedNamesIn(folder.Path()), before);
 }
 
 TEST_P(StoppedBySignal, BuildOfANewPackageLeavesNothing) {
   WriteLargeProject();
-  const std::vector<std::string> before = Names(folder.Path());
+  const std::vector<std::string> before = testing::SortedNamesIn(folder.Path());
   const int pid = StartTessorPak({"build", Project(), "-o", Package()});
   WaitForHiddenFile(folder.Path());
   ::kill(pid, GetParam());
   EXPECT_EQ(WaitForExit(pid), 128 + GetParam());
-  EXPECT_EQ(Names(folder.Path()), before);
+  EXPECT_EQ(testing::SortedNamesIn(folder.Path()), before);
 }
 
 TEST_P(StoppedBySignal, ExtractLeavesOnlyCompleteFiles) {
@@ -247,7 +238,7 @@ TEST_P(StoppedBySignal, ExtractLeavesOnlyCompleteFiles) {
   ::kill(pid, GetParam());
   EXPECT_EQ(WaitForExit(pid), 128 + GetParam());
   EXPECT_FALSE(HasHiddenFile(out));
-  for (const std::string& name : Names(out)) {
+  for (const std::string& name : testing::SortedNamesIn(out)) {
     EXPECT_EQ(std::filesystem::file_size(out + "/" + name), 64u << 20) << name;
   }
 }

@@ -32,15 +32,6 @@ using testing::WriteFileBytes;
 
 const std::string kPreviousBytes = "previous\r\nproject\r\n";
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(ProjectFileTest, SaveThenLoadGivesThePathsBack) {
   TemporaryFolder folder;
   const std::vector<std::string> paths = {
@@ -61,13 +52,13 @@ TEST(ProjectFileTest, WritesExactBytesAndReplacesPreviousFile) {
 
   WriteProjectFile(target, {});
   EXPECT_EQ(ReadFileBytes(target), "");
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"list.tpk"});
+  EXPECT_EQ(testing::SortedNamesIn(folder.Path()), std::vector<std::string>{"list.tpk"});
 }
 
 TEST(ProjectFileTest, TargetWithoutExtensionIsUsedAsGiven) {
   TemporaryFolder folder;
   WriteProjectFile(folder / "plain", {"x"});
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"plain"});
+  EXPECT_EQ(testing::SortedNamesIn(folder.Path()), std::vector<std::string>{"plain"});
 }
 
 TEST(ProjectFileTest, ReadsFileWrittenByHand) {
@@ -98,7 +89,7 @@ TEST_P(ProjectFileSaveFailureTest, ErrorNamesTheFileAndKeepsWhatWasThere) {
   TemporaryFolder folder;
   WriteFileBytes(folder / "keep.tpk", kPreviousBytes);
   const std::string target = GetParam().prepare(folder);
-  const std::vector<std::string> before = FolderEntries(folder.Path());
+  const std::vector<std::string> before = testing::SortedNamesIn(folder.Path());
 
   try {
     WriteProjectFile(target, {"/new/a", "/new/b"});
@@ -107,7 +98,7 @@ TEST_P(ProjectFileSaveFailureTest, ErrorNamesTheFileAndKeepsWhatWasThere) {
     EXPECT_EQ(error.ClassName(), GetParam().className);
     EXPECT_EQ(error.Message(), GetParam().message(target));
   }
-  EXPECT_EQ(FolderEntries(folder.Path()), before);
+  EXPECT_EQ(testing::SortedNamesIn(folder.Path()), before);
   EXPECT_EQ(ReadFileBytes(folder / "keep.tpk"), kPreviousBytes);
 }
 
@@ -173,7 +164,7 @@ TEST_P(ProjectFileLineBreakTest, SaveRefusedBeforeTheFileIsTouched) {
     EXPECT_EQ(error.Message(), CreateMessage(target, row.reason));
   }
   EXPECT_EQ(ReadFileBytes(target), kPreviousBytes);
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"list.tpk"});
+  EXPECT_EQ(testing::SortedNamesIn(folder.Path()), std::vector<std::string>{"list.tpk"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,7 +270,7 @@ TEST(ProjectFileTest, ShortWriteKeepsPreviousFileUnchanged) {
 
   EXPECT_EQ(outcome, "EWriteError: Stream write error");
   EXPECT_EQ(ReadFileBytes(target), kPreviousBytes);
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"list.tpk"});
+  EXPECT_EQ(testing::SortedNamesIn(folder.Path()), std::vector<std::string>{"list.tpk"});
 }
 
 struct LoadFailureCase {

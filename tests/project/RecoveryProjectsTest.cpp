@@ -35,15 +35,6 @@ std::tm LocalTime(int year, int month, int day, int hour, int minute, int second
   return time;
 }
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(RecoveryProjectName, NamedByLocalTimeWithANumberForASecondTaken) {
   const std::tm time = LocalTime(2026, 1, 2, 3, 4, 5);
   EXPECT_EQ(RecoveryProjectName(time), "recovery-20260102-030405.tpk");
@@ -71,7 +62,7 @@ TEST_F(RecoveryProjectsTest, LoadsBackToTheSameFiles) {
   EXPECT_EQ(loaded, (Paths{m_folder / "game/assets/a.png", "/abs/b.wav", "",
                            m_folder / "game/assets/../c"}));
   // Nothing but the project itself is left in the folder: no temporary file, no lock file.
-  EXPECT_EQ(NamesIn(m_folder / "data"), Paths{"recovery-20261217-180000.tpk"});
+  EXPECT_EQ(testing::SortedNamesIn(m_folder / "data"), Paths{"recovery-20261217-180000.tpk"});
 }
 
 // Relative entries of a list that came from no project file name files below the working
@@ -101,7 +92,7 @@ TEST_F(RecoveryProjectsTest, KeepsTheNewestFewAndNothingElseGoes) {
   EXPECT_EQ(ReadFileBytes(Data() + "recovery-20261217-180000-2.tpk"), "/2\r\n");
 
   KeepRecoveryProject(Data(), LocalTime(2027, 1, 1, 0, 0, 0), {"/4"}, "", 3);
-  EXPECT_EQ(NamesIn(m_folder / "data"),
+  EXPECT_EQ(testing::SortedNamesIn(m_folder / "data"),
             (Paths{"game.tpk", "recovery-20200101-000000-1.tpk", "recovery-2026.tpk",
                    "recovery-20261217-180000-2.tpk", "recovery-20261217-180001.tpk",
                    "recovery-20270101-000000.tpk", "recovery-notes.txt"}));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tessor::testing {
 
@@ -23,5 +24,7 @@ class TemporaryFolder {
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool PathExists(const std::string& path);
+// The names of the entries of folder, sorted byte by byte.
+std::vector<std::string> SortedNamesIn(const std::string& folder);
 
 }  // namespace tessor::testing
