@@ -97,7 +97,6 @@ void BuildRunner::AfterStep(bool done) {
     emit BuildEnded();
     if (m_builds.empty()) {
       m_stepDue = false;
-      emit AllBuildsEnded();
       return;
     }
     // The build it interrupted goes on; if that one waits for its item, the next step only

@@ -48,7 +48,6 @@ class BuildRunner : public QObject {
   void StepDue();
   // A build has ended; the one it interrupted, if any, goes on.
   void BuildEnded();
-  void AllBuildsEnded();
 
  private:
   struct ActiveBuild;

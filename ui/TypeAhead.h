@@ -27,8 +27,6 @@ class TypeAhead {
   // there are no rows).
   std::optional<int> Backspace(std::int64_t nowMs, const TypeAheadRows& rows);
 
-  const QString& Prefix() const noexcept { return m_prefix; }
-
  private:
   void ForgetAfterPause(std::int64_t nowMs);
   std::optional<int> Match(const TypeAheadRows& rows) const;

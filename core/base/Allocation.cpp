@@ -38,16 +38,6 @@ void* AllocateBytes(std::size_t size) noexcept {
   return block;
 }
 
-void* ResizeBytes(void* block, std::size_t size) noexcept {
-  if (block == nullptr) {
-    return AllocateBytes(size);
-  }
-  if (NextRequestFails()) {
-    return nullptr;
-  }
-  return std::realloc(block, size == 0 ? 1 : size);
-}
-
 void AdviseLargePages(void* block, std::size_t size) noexcept {
 #ifdef MADV_HUGEPAGE
   constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
@@ -72,10 +62,6 @@ void ReleaseBytes(void* block) noexcept {
     --g_live;
     std::free(block);
   }
-}
-
-std::uint64_t AllocationRequestCount() noexcept {
-  return g_requests.load();
 }
 
 std::int64_t LiveAllocationCount() noexcept {

@@ -13,9 +13,6 @@ namespace tessor {
 
 // nullptr when the request cannot be met; never throws.
 void* AllocateBytes(std::size_t size) noexcept;
-// Resizes keeping the content (the block may move); nullptr, with the old block still valid,
-// when the request cannot be met.
-void* ResizeBytes(void* block, std::size_t size) noexcept;
 void ReleaseBytes(void* block) noexcept;
 
 // Asks the system to back block with 2 MiB pages where it can. A buffer of megabytes that is
@@ -52,8 +49,7 @@ struct ReleaseBytesDeleter {
 };
 using ByteBlock = std::unique_ptr<std::uint8_t[], ReleaseBytesDeleter>;
 
-// Requests made so far (allocations and resizes) and blocks not yet released.
-std::uint64_t AllocationRequestCount() noexcept;
+// Blocks not yet released.
 std::int64_t LiveAllocationCount() noexcept;
 
 // Makes the k-th request from now fail (1 is the next one); 0 switches failing off.

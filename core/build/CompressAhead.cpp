@@ -81,17 +81,6 @@ CompressAhead::~CompressAhead() {
   }
 }
 
-void CompressAhead::Offer(std::int32_t index, const std::string& path) {
-  if (m_workers.empty()) {
-    return;
-  }
-  {
-    const std::lock_guard lock(m_mutex);
-    OfferOne(index, path);
-  }
-  m_workAvailable.notify_one();
-}
-
 void CompressAhead::Offer(std::int32_t first, const std::vector<std::string>& paths) {
   if (m_workers.empty() || paths.empty()) {
     return;

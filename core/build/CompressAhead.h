@@ -69,12 +69,11 @@ class CompressAhead {
   // first) and drops every record.
   ~CompressAhead();
 
-  // Offers the item at index; an offer of the same path again changes nothing, another path
-  // replaces the earlier offer. A path that names no regular file, or one too large for the
-  // budget, is not taken up. The file is looked at by a worker, not by the caller.
-  void Offer(std::int32_t index, const std::string& path);
-  // Offers paths[k] at first + k for each k, as Offer does, in one go: the workers see them all
-  // before they choose, so the largest is started first however late it stands.
+  // Offers paths[k] as the item at first + k for each k; an offer of the same path again changes
+  // nothing, another path replaces the earlier offer. A path that names no regular file, or one
+  // too large for the budget, is not taken up. The files are looked at by a worker, not by the
+  // caller. The workers see all the offers before they choose, so the largest is started first
+  // however late it stands.
   void Offer(std::int32_t first, const std::vector<std::string>& paths);
   // The record of index if it was computed from path. Waits while it is in progress, calling
   // whileWaiting about every 50 ms with how many of the source's bytes the worker has taken in

@@ -62,7 +62,6 @@ class PackageBuild {
   // source, so that Step can pass the progress on. Set before the first Step.
   void SetWakeUp(std::function<void()> wakeUp) { m_wakeUp = std::move(wakeUp); }
 
-  bool Done() const noexcept { return m_phase == Phase::kDone; }
   const BuildOutcome& Outcome() const noexcept { return m_outcome; }
 
   // Stops every build still alive and drops its temporary file; for exit paths that skip the
@@ -85,7 +84,6 @@ class PackageBuild {
   // Appends a line of the build, or puts it at the place the item in progress kept.
   void ReportLine(std::string line, std::string file = {}, std::string cause = {});
   void ForgetItemPlace() noexcept;
-  void PassItemBytes(std::uint64_t bytes);
 
   const PathList& m_list;
   BuildReport& m_report;

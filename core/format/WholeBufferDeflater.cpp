@@ -24,8 +24,7 @@ struct WholeBufferDeflater::State {
   libdeflate_compressor* compressor = nullptr;
 };
 
-WholeBufferDeflater::WholeBufferDeflater(int level)
-    : m_state(std::make_unique<State>()), m_level(level) {
+WholeBufferDeflater::WholeBufferDeflater(int level) : m_state(std::make_unique<State>()) {
   // The allocator is the library's, not a compressor's: set once, before the first compressor.
   static std::once_flag allocatorSet;
   std::call_once(allocatorSet, [] {

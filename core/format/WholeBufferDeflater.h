@@ -18,7 +18,6 @@ class WholeBufferDeflater {
   WholeBufferDeflater& operator=(const WholeBufferDeflater&) = delete;
   ~WholeBufferDeflater();
 
-  int Level() const noexcept { return m_level; }
   // Compresses size bytes of input into output, which has room for WholeBufferBound(size)
   // bytes, and gives the length of the stream. Throws EStreamError should it not fit.
   std::size_t Compress(const std::uint8_t* input, std::size_t size, std::uint8_t* output,
@@ -30,7 +29,6 @@ class WholeBufferDeflater {
   struct State;
 
   std::unique_ptr<State> m_state;
-  int m_level;
 };
 
 // The most bytes the zlib stream of size bytes can take at any level.

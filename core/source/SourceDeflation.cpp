@@ -24,12 +24,4 @@ SourceIdentity DeflateSourceFile(const OpenedFile& source, EntryDeflater& deflat
       betweenPieces, [&](std::size_t) { return deflater.WholeInputRoom(); });
 }
 
-SourceIdentity DeflateSourceFile(const std::string& path, EntryDeflater& deflater,
-                                 const std::function<void(std::int32_t)>& onSize,
-                                 const EntryDeflater::Sink& sink,
-                                 const std::function<void()>& betweenPieces, Sha256* inputDigest) {
-  return DeflateSourceFile(OpenRegularFileWithInfo(path), deflater, onSize, sink, betweenPieces,
-                           inputDigest);
-}
-
 }  // namespace tessor

@@ -13,13 +13,6 @@
 namespace tessor {
 
 SourceIdentity ReadSourcePieces(
-    const std::string& path, const std::function<void(std::int32_t)>& onSize,
-    const std::function<void(const std::uint8_t* bytes, std::size_t count, bool last)>& onPiece,
-    const std::function<void()>& betweenPieces) {
-  return ReadSourcePieces(OpenRegularFileWithInfo(path), onSize, onPiece, betweenPieces);
-}
-
-SourceIdentity ReadSourcePieces(
     const OpenedFile& source, const std::function<void(std::int32_t)>& onSize,
     const std::function<void(const std::uint8_t* bytes, std::size_t count, bool last)>& onPiece,
     const std::function<void()>& betweenPieces, const WholeSourceRoom& roomForWhole) {

@@ -68,7 +68,7 @@ std::string LibdeflateStream(const std::string& bytes, int level) {
 std::string RecordOf(const std::string& path, EntryDeflater& deflater) {
   std::string produced;
   DeflateSourceFile(
-      path, deflater, [](std::int32_t) {},
+      OpenRegularFileWithInfo(path), deflater, [](std::int32_t) {},
       [&](const std::uint8_t* bytes, std::size_t count) {
         produced.append(reinterpret_cast<const char*>(bytes), count);
       },

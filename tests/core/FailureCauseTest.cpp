@@ -133,8 +133,8 @@ TEST(FailureCause, EachReadAndWriteFailureKeepsTheSystemsWordsAndItsFile) {
       {"ReadingASourceInPieces",
        [](const std::string&) {
          ReadSourcePieces(
-             kProcMemory, [](std::int32_t) {}, [](const std::uint8_t*, std::size_t, bool) {},
-             [] {});
+             OpenRegularFileWithInfo(kProcMemory), [](std::int32_t) {},
+             [](const std::uint8_t*, std::size_t, bool) {}, [] {});
        },
        "EReadError", kStreamReadMessage, EIO,
        [](const std::string&) { return Fixed(kProcMemory); }},

@@ -54,7 +54,8 @@ TEST(EntryDeflater, PiecesAndReuseGiveTheBytesOfOneWholeDeflate) {
     std::string produced;
     std::int32_t told = -1;
     DeflateSourceFile(
-        folder / "source", deflater, [&](std::int32_t size) { told = size; },
+        OpenRegularFileWithInfo(folder / "source"), deflater,
+        [&](std::int32_t size) { told = size; },
         [&](const std::uint8_t* bytes, std::size_t count) {
           produced.append(reinterpret_cast<const char*>(bytes), count);
         },

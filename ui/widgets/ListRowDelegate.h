@@ -26,8 +26,6 @@ class ListRowDelegate : public QStyledItemDelegate {
                   QObject* parent = nullptr);
 
   int RowHeight() const { return m_rowHeight; }
-  const QColor& RestTextColor() const { return m_restTextColor; }
-  bool HasCheckColumn() const { return m_hasCheckColumn; }
 
   // Width of the check column in the given view's style: the check box's width plus 2.
   static int CheckColumnWidth(const QWidget* view);
