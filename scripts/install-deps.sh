@@ -16,7 +16,7 @@ editor_packages=(
 )
 test_packages=(
   libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool
   binutils shared-mime-info libglib2.0-bin xdg-utils desktop-file-utils appstream
   man-db groff-base bash-completion tmux

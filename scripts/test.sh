@@ -11,6 +11,8 @@ cd "$root"
 tree=$root/build-test
 
 bash scripts/install-deps.sh test
+# Layout first: it takes seconds and names every file that strays from .clang-format.
+bash scripts/check-format.sh
 # Every build here fails on any compiler warning, so none slips in unread.
 warnings_as_errors=-DTESSOR_WARNINGS_AS_ERRORS=ON
 TESSOR_BUILD_DIR=$tree bash scripts/build.sh -DTESSOR_BENCH=ON -DBUILD_TESTING=ON \

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "core/base/Exception.h"
-#include "core/io/MemoryByteSource.h"
 #include "core/format/PackageReader.h"
+#include "core/io/MemoryByteSource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const tessor::MemoryByteSource source(

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Errors.h"
+#include "core/base/RandomGenerator.h"
 #include "core/build/BuildHost.h"
 #include "core/build/BuildReport.h"
-#include "core/base/Errors.h"
 #include "core/build/PackageBuild.h"
-#include "core/base/RandomGenerator.h"
 #include "project/DataFolder.h"
 #include "project/ProgramPolicy.h"
 #include "tests/support/PackageTestReader.h"

@@ -33,5 +33,4 @@ struct TestPackage {
 // not follow the layout, including a record that does not inflate to its stated size.
 TestPackage ReadTestPackage(const std::string& bytes);
 
-
 }  // namespace tessor::testing

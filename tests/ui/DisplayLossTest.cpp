@@ -51,7 +51,7 @@ int RunChild(int argc, char** argv, const QString& folder) {
   tessor::ui::test::RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
   const std::string root = folder.toStdString();
   tessor::ui::MainWindow form{{&dialogs, &errorBox, tessor::ProgramPolicy(root + "/data/"),
-                           tessor::RandomGenerator::FixedSeed(7), ""}};
+                               tessor::RandomGenerator::FixedSeed(7), ""}};
   tessor::BuildResources resources;
   resources.inlineItemBytes = 0;
   const std::thread::id windowThread = std::this_thread::get_id();

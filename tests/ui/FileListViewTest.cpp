@@ -237,9 +237,10 @@ class FileListViewTest : public QObject {
     WriteFile(root + QStringLiteral("/loose"));
     tessor::ui::test::ScriptedFileDialogs dialogs;
     tessor::ui::test::RecordingErrorBox errorBox;
-    tessor::ui::MainWindow form({&dialogs, &errorBox,
-                             tessor::ProgramPolicy((root + QStringLiteral("/data/")).toStdString()),
-                             tessor::RandomGenerator::ClockSeed, std::string()});
+    tessor::ui::MainWindow form(
+        {&dialogs, &errorBox,
+         tessor::ProgramPolicy((root + QStringLiteral("/data/")).toStdString()),
+         tessor::RandomGenerator::ClockSeed, std::string()});
     form.Files().AddPaths({"before"});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -302,9 +303,10 @@ class FileListViewTest : public QObject {
         QFile::link(root + QStringLiteral("/folder/loop"), root + QStringLiteral("/folder/loop")));
     tessor::ui::test::ScriptedFileDialogs dialogs;
     tessor::ui::test::RecordingErrorBox errorBox;
-    tessor::ui::MainWindow form({&dialogs, &errorBox,
-                             tessor::ProgramPolicy((root + QStringLiteral("/data/")).toStdString()),
-                             tessor::RandomGenerator::ClockSeed, std::string()});
+    tessor::ui::MainWindow form(
+        {&dialogs, &errorBox,
+         tessor::ProgramPolicy((root + QStringLiteral("/data/")).toStdString()),
+         tessor::RandomGenerator::ClockSeed, std::string()});
     const std::string base = root.toStdString();
     form.AddDroppedPaths({base + "/folder"});
     QCOMPARE(form.Files().Paths(),

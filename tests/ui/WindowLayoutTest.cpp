@@ -27,7 +27,7 @@ struct Window {
   tessor::ui::test::ScriptedFileDialogs dialogs;
   tessor::ui::test::RecordingErrorBox errorBox;
   MainWindow form{{&dialogs, &errorBox, tessor::ProgramPolicy(std::string()),
-               tessor::RandomGenerator::ClockSeed, "secret"}};
+                   tessor::RandomGenerator::ClockSeed, "secret"}};
 
   Window() {
     form.show();
