@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/build/BuildHost.h"
-#include "core/build/PackageBuild.h"
 #include "core/format/EntryDeflater.h"
+#include "core/packaging/BuildHost.h"
+#include "core/packaging/PackageBuild.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "core/base/RandomGenerator.h"
-#include "core/build/BuildHost.h"
-#include "core/build/PackageBuild.h"
+#include "core/packaging/BuildHost.h"
+#include "core/packaging/PackageBuild.h"
 #include "project/ProjectSession.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/BuildReportModel.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/ProgressBar.h"
-#include "core/build/BuildHost.h"
+#include "core/packaging/BuildHost.h"
 #include "project/DataFolder.h"
 #include "project/FileList.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/build/BuildOutcome.h"
+#include "core/packaging/BuildOutcome.h"
 
 namespace tessor::cli {
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/build/PathList.h"
+#include "core/packaging/PathList.h"
 
 namespace tessor::cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/build/PathList.h"
+#include "core/packaging/PathList.h"
 #include "project/FileListObserver.h"
 
 namespace tessor {

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "core/base/Errors.h"
-#include "core/build/BuildResources.h"
 #include "core/cache/CacheFolder.h"
+#include "core/packaging/BuildResources.h"
 #include "core/settings/CompressorSetting.h"
 #include "core/settings/DefaultPassword.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "core/build/BuildReport.h"
+#include "core/packaging/BuildReport.h"
 #include "project/DataFolder.h"
 #include "project/FileList.h"
 #include "project/ListSavePoint.h"

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstddef>
 
-#include "core/build/BuildReport.h"
-#include "core/build/BuildReportObserver.h"
+#include "core/packaging/BuildReport.h"
+#include "core/packaging/BuildReportObserver.h"
 
 namespace tessor::ui {
 

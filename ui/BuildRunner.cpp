@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/build/PackageBuild.h"
+#include "core/packaging/PackageBuild.h"
 #include "ui/BuildReportModel.h"
 
 namespace tessor::ui {

@@ -15,7 +15,7 @@
 
 #include "core/base/Errors.h"
 #include "core/base/FailureDescription.h"
-#include "core/build/PackageBuild.h"
+#include "core/packaging/PackageBuild.h"
 #include "project/DroppedPaths.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BuildReportModel.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/base/RandomGenerator.h"
-#include "core/build/BuildReport.h"
-#include "core/build/BuildResources.h"
+#include "core/packaging/BuildReport.h"
+#include "core/packaging/BuildResources.h"
 #include "project/FileList.h"
 #include "project/ListSnapshot.h"
 #include "project/ProgramPolicy.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/build/BuildHost.h"
+#include "core/packaging/BuildHost.h"
 #include "project/DataFolder.h"
 #include "project/FileList.h"
 #include "project/ProjectSession.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/base/RandomGenerator.h"
-#include "core/build/BuildReport.h"
-#include "core/build/PackageBuild.h"
+#include "core/packaging/BuildReport.h"
+#include "core/packaging/PackageBuild.h"
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
 #include "tests/support/TemporaryFolder.h"

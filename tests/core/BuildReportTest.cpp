@@ -1,4 +1,4 @@
-#include "core/build/BuildReport.h"
+#include "core/packaging/BuildReport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // An item's step looks at its path once, as it begins, and that look decides whether the item is
 // there: a file found then but gone, or changed into something that cannot be read, when it is
 // opened fails the step's open; other bytes at the same name are what the package holds.
-#include "core/build/ItemRecord.h"
+#include "core/packaging/ItemRecord.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

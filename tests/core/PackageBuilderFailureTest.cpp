@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/base/Allocation.h"
-#include "core/build/PackageBuild.h"
+#include "core/packaging/PackageBuild.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,4 +1,4 @@
-#include "core/build/PackageBuild.h"
+#include "core/packaging/PackageBuild.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -11,10 +11,10 @@
 
 #include "core/base/Errors.h"
 #include "core/base/RandomGenerator.h"
-#include "core/build/BuildReport.h"
-#include "core/build/PackageBuild.h"
 #include "core/format/PackageFormatError.h"
 #include "core/io/MemoryByteSource.h"
+#include "core/packaging/BuildReport.h"
+#include "core/packaging/PackageBuild.h"
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
 #include "tests/support/PackageTestReader.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/base/Errors.h"
-#include "core/build/CompressAhead.h"
-#include "core/build/PackageBuild.h"
 #include "core/format/Compressor.h"
 #include "core/format/EntryDeflater.h"
+#include "core/packaging/CompressAhead.h"
+#include "core/packaging/PackageBuild.h"
 #include "core/source/SourceDeflation.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/build/PackageBuild.h"
+#include "core/packaging/PackageBuild.h"
 #include "tests/core/ScriptedBuildHost.h"
 #include "tests/core/VectorPathList.h"
 #include "tests/support/PackageTestReader.h"

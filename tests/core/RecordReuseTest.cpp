@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/base/Sha256.h"
-#include "core/build/PackageBuild.h"
 #include "core/cache/CacheFolder.h"
 #include "core/cache/RecordCache.h"
 #include "core/format/Compressor.h"
+#include "core/packaging/PackageBuild.h"
 #include "core/source/SourceIdentity.h"
 #include "tests/core/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/build/BuildHost.h"
-#include "core/build/PackageBuild.h"
+#include "core/packaging/BuildHost.h"
+#include "core/packaging/PackageBuild.h"
 
 namespace tessor::testing {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/base/Errors.h"
-#include "core/build/PathList.h"
+#include "core/packaging/PathList.h"
 
 namespace tessor::testing {
 

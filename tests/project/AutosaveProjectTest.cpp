@@ -11,9 +11,9 @@
 
 #include "core/base/Errors.h"
 #include "core/base/RandomGenerator.h"
-#include "core/build/BuildHost.h"
-#include "core/build/BuildReport.h"
-#include "core/build/PackageBuild.h"
+#include "core/packaging/BuildHost.h"
+#include "core/packaging/BuildReport.h"
+#include "core/packaging/PackageBuild.h"
 #include "project/DataFolder.h"
 #include "project/ProgramPolicy.h"
 #include "tests/support/PackageTestReader.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/base/Errors.h"
-#include "core/build/BuildReport.h"
+#include "core/packaging/BuildReport.h"
 #include "project/FileList.h"
 #include "ui/BuildReportModel.h"
 #include "ui/FileListModel.h"

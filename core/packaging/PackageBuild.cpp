@@ -1,4 +1,4 @@
-#include "core/build/PackageBuild.h"
+#include "core/packaging/PackageBuild.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,14 +18,14 @@
 #include "core/base/AbsolutePath.h"
 #include "core/base/Errors.h"
 #include "core/base/FailureDescription.h"
-#include "core/build/BuildCacheUse.h"
-#include "core/build/CompressAhead.h"
-#include "core/build/ItemRecord.h"
-#include "core/build/ItemThread.h"
 #include "core/format/EntryDeflater.h"
 #include "core/format/PackageWriter.h"
 #include "core/io/SafeFileWriter.h"
 #include "core/io/WriteTarget.h"
+#include "core/packaging/BuildCacheUse.h"
+#include "core/packaging/CompressAhead.h"
+#include "core/packaging/ItemRecord.h"
+#include "core/packaging/ItemThread.h"
 #include "core/source/SourcePath.h"
 
 namespace tessor {

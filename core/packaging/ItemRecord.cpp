@@ -1,4 +1,4 @@
-#include "core/build/ItemRecord.h"
+#include "core/packaging/ItemRecord.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +9,12 @@
 #include "core/base/AbsolutePath.h"
 #include "core/base/Errors.h"
 #include "core/base/Sha256.h"
-#include "core/build/BuildCacheUse.h"
-#include "core/build/CompressAhead.h"
 #include "core/format/EntryDeflater.h"
 #include "core/format/PackageWriter.h"
 #include "core/io/ReadableFile.h"
 #include "core/io/SafeFileWriter.h"
+#include "core/packaging/BuildCacheUse.h"
+#include "core/packaging/CompressAhead.h"
 #include "core/source/SourceDeflation.h"
 #include "core/source/SourceIdentity.h"
 #include "core/source/SourcePath.h"

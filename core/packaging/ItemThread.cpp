@@ -1,4 +1,4 @@
-#include "core/build/ItemThread.h"
+#include "core/packaging/ItemThread.h"
 
 #include <utility>
 

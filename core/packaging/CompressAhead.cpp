@@ -1,4 +1,4 @@
-#include "core/build/CompressAhead.h"
+#include "core/packaging/CompressAhead.h"
 
 #include <malloc.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/build/BuildReportObserver.h"
+#include "core/packaging/BuildReportObserver.h"
 
 namespace tessor {
 

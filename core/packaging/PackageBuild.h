@@ -8,11 +8,11 @@
 #include <string>
 
 #include "core/base/RandomGenerator.h"
-#include "core/build/BuildHost.h"
-#include "core/build/BuildOutcome.h"
-#include "core/build/BuildReport.h"
-#include "core/build/BuildResources.h"
-#include "core/build/PathList.h"
+#include "core/packaging/BuildHost.h"
+#include "core/packaging/BuildOutcome.h"
+#include "core/packaging/BuildReport.h"
+#include "core/packaging/BuildResources.h"
+#include "core/packaging/PathList.h"
 
 namespace tessor {
 
