@@ -36,9 +36,9 @@
 #include "core/packaging/PackageBuild.h"
 #include "project/ProjectSession.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/BuildReportModel.h"
-#include "ui/FileListView.h"
-#include "ui/WindowBuildHost.h"
+#include "ui/list/FileListView.h"
+#include "ui/packaging/BuildReportModel.h"
+#include "ui/packaging/WindowBuildHost.h"
 #include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/ProgressGauge.h"
 

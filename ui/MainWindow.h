@@ -17,7 +17,7 @@
 #include "project/ListSnapshot.h"
 #include "project/ProgramPolicy.h"
 #include "project/ProjectSession.h"
-#include "ui/FoldedSectionFocus.h"
+#include "ui/layout/FoldedSectionFocus.h"
 
 class QCheckBox;
 class QLabel;

@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QListView>
 
-#include "ui/ApplicationIcon.h"
-#include "ui/BuildReportModel.h"
-#include "ui/ControlFactory.h"
-#include "ui/Docker.h"
-#include "ui/FileListView.h"
 #include "ui/MainWindow.h"
+#include "ui/app/ApplicationIcon.h"
+#include "ui/layout/ControlFactory.h"
+#include "ui/layout/Docker.h"
+#include "ui/list/FileListView.h"
+#include "ui/packaging/BuildReportModel.h"
 #include "ui/widgets/CommandLabel.h"
 #include "ui/widgets/FocusFrameListView.h"
 #include "ui/widgets/FoldToggle.h"

@@ -1,6 +1,6 @@
 // The application icon: a picture drawn for each size, with a transparent background, and the
 // window showing it.
-#include "ui/ApplicationIcon.h"
+#include "ui/app/ApplicationIcon.h"
 
 #include <QImage>
 #include <QTest>

@@ -16,8 +16,8 @@
 #include <QTimer>
 
 #include "tests/ui/RecordingErrorBox.h"
-#include "ui/BuildRunner.h"
 #include "ui/MainWindow.h"
+#include "ui/packaging/BuildRunner.h"
 
 using tessor::ui::MainWindow;
 

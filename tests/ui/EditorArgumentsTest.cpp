@@ -1,5 +1,5 @@
 // The editor's command line, parsed and answered without Qt or a display.
-#include "ui/EditorArguments.h"
+#include "ui/app/EditorArguments.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "core/base/Errors.h"
-#include "ui/ApplicationTitle.h"
-#include "ui/ErrorBox.h"
+#include "ui/app/ApplicationTitle.h"
+#include "ui/dialogs/ErrorBox.h"
 
 using tessor::ui::ApplicationTitle;
 using tessor::ui::ErrorBox;

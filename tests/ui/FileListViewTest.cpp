@@ -11,10 +11,10 @@
 #include "project/FileList.h"
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
-#include "ui/FileListModel.h"
-#include "ui/FileListView.h"
 #include "ui/MainWindow.h"
-#include "ui/TypeAhead.h"
+#include "ui/list/FileListModel.h"
+#include "ui/list/FileListView.h"
+#include "ui/list/TypeAhead.h"
 #include "ui/widgets/ListRowDelegate.h"
 
 using tessor::FileList;

@@ -8,8 +8,8 @@
 #include "core/base/Errors.h"
 #include "core/packaging/BuildReport.h"
 #include "project/FileList.h"
-#include "ui/BuildReportModel.h"
-#include "ui/FileListModel.h"
+#include "ui/list/FileListModel.h"
+#include "ui/packaging/BuildReportModel.h"
 
 using tessor::BuildReport;
 using tessor::FileList;

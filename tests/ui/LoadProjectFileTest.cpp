@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "tests/ui/WindowFixture.h"
-#include "ui/FileListView.h"
+#include "ui/list/FileListView.h"
 
 using tessor::ui::test::WindowFixture;
 

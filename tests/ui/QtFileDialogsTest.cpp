@@ -17,7 +17,7 @@
 
 #include "tests/ui/RecordingErrorBox.h"
 #include "ui/MainWindow.h"
-#include "ui/QtFileDialogs.h"
+#include "ui/dialogs/QtFileDialogs.h"
 
 using tessor::ui::QtFileDialogs;
 

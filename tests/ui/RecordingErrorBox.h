@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "ui/ErrorBox.h"
+#include "ui/dialogs/ErrorBox.h"
 
 namespace tessor::ui::test {
 

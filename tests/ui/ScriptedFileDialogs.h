@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/FileDialogs.h"
+#include "ui/dialogs/FileDialogs.h"
 
 namespace tessor::ui::test {
 

@@ -13,7 +13,7 @@
 
 #include "core/base/Errors.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/StopSignalCloser.h"
+#include "ui/app/StopSignalCloser.h"
 
 using tessor::ui::StopSignalCloser;
 using tessor::ui::test::WindowFixture;

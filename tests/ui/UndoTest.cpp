@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "tests/ui/WindowFixture.h"
-#include "ui/FileListView.h"
+#include "ui/list/FileListView.h"
 #include "ui/widgets/ListRowDelegate.h"
 
 using tessor::ui::FileListView;

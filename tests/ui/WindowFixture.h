@@ -13,8 +13,8 @@
 
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
-#include "ui/BuildRunner.h"
 #include "ui/MainWindow.h"
+#include "ui/packaging/BuildRunner.h"
 #include "ui/widgets/CommandLabel.h"
 
 namespace tessor::ui::test {

@@ -1,7 +1,7 @@
 // Where the window starts on screens of every size.
 #include <QTest>
 
-#include "ui/WindowPlacement.h"
+#include "ui/app/WindowPlacement.h"
 
 class WindowPlacementTest : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "ui/QtFileDialogs.h"
+#include "ui/dialogs/QtFileDialogs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,8 +12,8 @@
 #include <QSignalBlocker>
 #include <vector>
 
-#include "ui/AddFilesDialog.h"
-#include "ui/PathText.h"
+#include "ui/base/PathText.h"
+#include "ui/dialogs/AddFilesDialog.h"
 
 namespace tessor::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/WindowBuildHost.h"
+#include "ui/packaging/WindowBuildHost.h"
 
 #include <QCheckBox>
 #include <utility>
@@ -6,8 +6,8 @@
 #include "project/AutosaveProject.h"
 #include "project/DataFolder.h"
 #include "project/ProjectEntries.h"
-#include "ui/ErrorBox.h"
-#include "ui/FileDialogs.h"
+#include "ui/dialogs/ErrorBox.h"
+#include "ui/dialogs/FileDialogs.h"
 #include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/ProgressGauge.h"
 

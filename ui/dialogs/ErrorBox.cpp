@@ -1,10 +1,10 @@
-#include "ui/ErrorBox.h"
+#include "ui/dialogs/ErrorBox.h"
 
 #include <QMessageBox>
 #include <utility>
 
 #include "core/base/FailureDescription.h"
-#include "ui/PathText.h"
+#include "ui/base/PathText.h"
 
 namespace tessor::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/EditorArguments.h"
+#include "ui/app/EditorArguments.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "ui/ApplicationIcon.h"
+#include "ui/app/ApplicationIcon.h"
 
 #include <QSize>
 #include <QString>

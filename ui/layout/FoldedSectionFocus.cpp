@@ -1,4 +1,4 @@
-#include "ui/FoldedSectionFocus.h"
+#include "ui/layout/FoldedSectionFocus.h"
 
 #include <QApplication>
 

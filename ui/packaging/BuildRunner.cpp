@@ -1,9 +1,9 @@
-#include "ui/BuildRunner.h"
+#include "ui/packaging/BuildRunner.h"
 
 #include <utility>
 
 #include "core/packaging/PackageBuild.h"
-#include "ui/BuildReportModel.h"
+#include "ui/packaging/BuildReportModel.h"
 
 namespace tessor::ui {
 

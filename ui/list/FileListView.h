@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/FileListModel.h"
-#include "ui/TypeAhead.h"
+#include "ui/list/FileListModel.h"
+#include "ui/list/TypeAhead.h"
 #include "ui/widgets/FocusFrameListView.h"
 
 namespace tessor::ui {

@@ -10,11 +10,11 @@
 #include <system_error>
 
 #include "project/ProgramPolicy.h"
-#include "ui/EditorApplication.h"
-#include "ui/EditorArguments.h"
 #include "ui/MainWindow.h"
-#include "ui/StopSignalCloser.h"
-#include "ui/WindowPlacement.h"
+#include "ui/app/EditorApplication.h"
+#include "ui/app/EditorArguments.h"
+#include "ui/app/StopSignalCloser.h"
+#include "ui/app/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
   std::error_code noWorkingFolder;

@@ -1,4 +1,4 @@
-#include "ui/StopSignalCloser.h"
+#include "ui/app/StopSignalCloser.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "ui/BuildReportModel.h"
+#include "ui/packaging/BuildReportModel.h"
 
 #include <QStringList>
 
-#include "ui/PathText.h"
+#include "ui/base/PathText.h"
 
 namespace tessor::ui {
 

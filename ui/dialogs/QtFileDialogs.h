@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "ui/FileDialogs.h"
+#include "ui/dialogs/FileDialogs.h"
 
 class QFileDialog;
 class QWidget;

@@ -1,10 +1,10 @@
-#include "ui/ListEditCommand.h"
+#include "ui/undo/ListEditCommand.h"
 
 #include <utility>
 
 #include "project/FileList.h"
 #include "project/ProjectSession.h"
-#include "ui/FileListView.h"
+#include "ui/list/FileListView.h"
 
 namespace tessor::ui {
 

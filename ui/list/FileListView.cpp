@@ -1,4 +1,4 @@
-#include "ui/FileListView.h"
+#include "ui/list/FileListView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,6 +1,6 @@
-#include "ui/FileListModel.h"
+#include "ui/list/FileListModel.h"
 
-#include "ui/PathText.h"
+#include "ui/base/PathText.h"
 
 namespace tessor::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/AddFilesDialog.h"
+#include "ui/dialogs/AddFilesDialog.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "project/UndecodableNames.h"
-#include "ui/PathText.h"
+#include "ui/base/PathText.h"
 
 namespace tessor::ui {
 namespace {

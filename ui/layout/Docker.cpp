@@ -1,4 +1,4 @@
-#include "ui/Docker.h"
+#include "ui/layout/Docker.h"
 
 #include <QEvent>
 #include <algorithm>

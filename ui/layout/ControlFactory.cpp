@@ -1,4 +1,4 @@
-#include "ui/ControlFactory.h"
+#include "ui/layout/ControlFactory.h"
 
 #include <QLabel>
 #include <QPalette>

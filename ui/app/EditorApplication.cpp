@@ -1,4 +1,4 @@
-#include "ui/EditorApplication.h"
+#include "ui/app/EditorApplication.h"
 
 #include <QGuiApplication>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ui/ApplicationTitle.h"
+#include "ui/app/ApplicationTitle.h"
 
 namespace tessor::ui {
 

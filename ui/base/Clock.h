@@ -1,0 +1,18 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace tessor::ui {
+
+// The window reads time on one clock, the steady one the builds below it read: type-ahead's
+// pauses and the report's pacing are spans between its time points. Whoever needs "now" takes
+// a Clock, so a test can drive time instead of waiting for it.
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+// The real steady clock.
+inline Clock SteadyClock() {
+  return [] { return std::chrono::steady_clock::now(); };
+}
+
+}  // namespace tessor::ui
