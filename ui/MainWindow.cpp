@@ -182,10 +182,10 @@ void MainWindow::WireCommands(const CommandLabels& commands) {
        "Build a package from the list"},
   };
   for (const Wiring& wiring : wirings) {
-    connect(wiring.control, &CommandLabel::Clicked, this, wiring.click);
-    connect(wiring.control, &CommandLabel::OnMouseEnter, this,
+    connect(wiring.control, &CommandLabel::clicked, this, wiring.click);
+    connect(wiring.control, &CommandLabel::pointerEntered, this,
             [this](QObject* label) { ShowCommandLabelHover(label, true); });
-    connect(wiring.control, &CommandLabel::OnMouseLeave, this,
+    connect(wiring.control, &CommandLabel::pointerLeft, this,
             [this](QObject* label) { ShowCommandLabelHover(label, false); });
     QString tip = QString::fromLatin1(wiring.tip);
     if (!wiring.shortcut.isEmpty()) {
@@ -201,7 +201,7 @@ void MainWindow::WireCommands(const CommandLabels& commands) {
     wiring.control->SetKey(wiring.shortcut);
   }
   WireFoldToggles();
-  connect(m_fileListView, &FileListView::PathsDropped, this, &MainWindow::AddDroppedPaths);
+  connect(m_fileListView, &FileListView::pathsDropped, this, &MainWindow::AddDroppedPaths);
   m_fileListView->SetMarkToggler([this](int row) {
     RunCommand([this, row] {
       RecordListEdit(QStringLiteral("mark"), [this, row] { m_list.ToggleChecked(row); });

@@ -24,7 +24,7 @@ void MainWindow::WireFoldToggles() {
   for (const Wiring& wiring : wirings) {
     FoldToggle* toggle = m_sections[static_cast<std::size_t>(wiring.section)].toggle;
     const Section section = wiring.section;
-    connect(toggle, &FoldToggle::Clicked, this, [this, section] { ToggleSection(section); });
+    connect(toggle, &FoldToggle::clicked, this, [this, section] { ToggleSection(section); });
     // A window shortcut, like the commands' keys; the toggle's click runs it, so a key and a
     // click fold alike.
     auto* shortcut = new QShortcut(wiring.key, this);

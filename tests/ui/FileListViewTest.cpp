@@ -281,7 +281,7 @@ class FileListViewTest : public QObject {
                  "file://" + QByteArray::fromStdString(odd).toPercentEncoding("/") + "\r\n");
     std::vector<std::string> dropped;
     ListFixture fixture({});
-    connect(&fixture.view, &FileListView::PathsDropped,
+    connect(&fixture.view, &FileListView::pathsDropped,
             [&dropped](const std::vector<std::string>& paths) { dropped = paths; });
     QDragEnterEvent enter({5, 5}, Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(fixture.view.viewport(), &enter);

@@ -728,11 +728,11 @@ class Driver {
   Driver(WindowFixture& window, const Place& place, const std::vector<Action>& plan,
          StormClock& clock)
       : m_window(window), m_place(place), m_plan(plan), m_clock(clock) {
-    QObject::connect(&m_window.form.Builds(), &tessor::ui::BuildRunner::StepDue, &m_window.form,
+    QObject::connect(&m_window.form.Builds(), &tessor::ui::BuildRunner::stepDue, &m_window.form,
                      [this] { AtPause(); });
     // From the event loop, as a command would run, once the runner is done with the build.
     QObject::connect(
-        &m_window.form.Builds(), &tessor::ui::BuildRunner::BuildEnded, &m_window.form,
+        &m_window.form.Builds(), &tessor::ui::BuildRunner::buildEnded, &m_window.form,
         [this] { AfterBuildEnded(); }, Qt::QueuedConnection);
     m_clock.SetAtItemHeld(
         &m_window.form, [this] { return m_window.form.Builds().Count(); },

@@ -162,7 +162,7 @@ void FileListView::dropEvent(QDropEvent* event) {
     return;
   }
   event->acceptProposedAction();
-  emit PathsDropped(paths);
+  emit pathsDropped(paths);
 }
 
 }  // namespace tessor::ui

@@ -45,7 +45,7 @@ class FileListView : public FocusFrameListView {
  signals:
   // Local paths of a drop as the file system names them (exact bytes), in the drop's order,
   // folders as they were dropped.
-  void PathsDropped(const std::vector<std::string>& paths);
+  void pathsDropped(const std::vector<std::string>& paths);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

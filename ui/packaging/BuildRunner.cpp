@@ -69,7 +69,7 @@ void BuildRunner::StepInnermost() {
   }
   PackageBuild* const innermost = m_builds.back()->build.get();
   if (std::exchange(m_stepDue, false)) {
-    emit StepDue();
+    emit stepDue();
     if (m_builds.empty() || m_builds.back()->build.get() != innermost) {
       Schedule();  // a build started meanwhile goes first
       return;
@@ -94,7 +94,7 @@ void BuildRunner::AfterStep(bool done) {
   m_stepDue = true;
   if (done) {
     m_builds.pop_back();
-    emit BuildEnded();
+    emit buildEnded();
     if (m_builds.empty()) {
       m_stepDue = false;
       return;

@@ -45,9 +45,9 @@ class BuildRunner : public QObject {
   // The innermost build is about to take its next step. Whatever a slot does here comes
   // between two steps, as a command from the event loop would; when it starts another build,
   // that one takes the step instead.
-  void StepDue();
+  void stepDue();
   // A build has ended; the one it interrupted, if any, goes on.
-  void BuildEnded();
+  void buildEnded();
 
  private:
   struct ActiveBuild;

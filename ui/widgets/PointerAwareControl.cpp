@@ -10,15 +10,15 @@ PointerAwareControl::PointerAwareControl(QWidget* parent) : QWidget(parent) {
 }
 
 void PointerAwareControl::Click() {
-  emit Clicked();
+  emit clicked();
 }
 
 void PointerAwareControl::DoMouseEnter() {
-  emit OnMouseEnter(this);
+  emit pointerEntered(this);
 }
 
 void PointerAwareControl::DoMouseLeave() {
-  emit OnMouseLeave(this);
+  emit pointerLeft(this);
 }
 
 void PointerAwareControl::enterEvent(QEnterEvent* event) {
@@ -46,7 +46,7 @@ void PointerAwareControl::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     // A press dragged off the control before release is a change of mind, not a click.
     if (rect().contains(event->position().toPoint())) {
-      emit Clicked();
+      emit clicked();
     }
     return;
   }

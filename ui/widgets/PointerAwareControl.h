@@ -25,12 +25,12 @@ class PointerAwareControl : public QWidget {
 
  signals:
   // The left button was pressed and released over the control.
-  void Clicked();
-  void OnMouseEnter(QObject* sender);
-  void OnMouseLeave(QObject* sender);
+  void clicked();
+  void pointerEntered(QObject* sender);
+  void pointerLeft(QObject* sender);
 
  protected:
-  // Raise OnMouseEnter / OnMouseLeave with this control as sender; a subclass may override them
+  // Raise pointerEntered / pointerLeft with this control as sender; a subclass may override them
   // to react to the pointer itself.
   virtual void DoMouseEnter();
   virtual void DoMouseLeave();

@@ -36,13 +36,13 @@ class Journal : public QObject {
 
   template <class Control>
   void Watch(Control* control) {
-    connect(control, &Control::OnMouseEnter, this, [this](QObject* sender) {
+    connect(control, &Control::pointerEntered, this, [this](QObject* sender) {
       m_lines << QStringLiteral("enter ") + sender->objectName();
     });
-    connect(control, &Control::OnMouseLeave, this, [this](QObject* sender) {
+    connect(control, &Control::pointerLeft, this, [this](QObject* sender) {
       m_lines << QStringLiteral("leave ") + sender->objectName();
     });
-    connect(control, &Control::Clicked, this,
+    connect(control, &Control::clicked, this,
             [this, control] { m_lines << QStringLiteral("click ") + control->objectName(); });
   }
 
