@@ -24,6 +24,7 @@
 #include <map>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -36,6 +37,7 @@
 #include "core/packaging/PackageBuild.h"
 #include "project/ProjectSession.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/base/Clock.h"
 #include "ui/list/FileListView.h"
 #include "ui/packaging/BuildReportModel.h"
 #include "ui/packaging/WindowBuildHost.h"
@@ -339,13 +341,13 @@ class WindowScaleBenchmark : public QObject {
     Fill(window);
     window.form.Files().AddPaths({"/zz/last.png"});
     FileListView* view = View(window);
-    std::int64_t now = 0;
+    tessor::ui::SteadyTime now{};
     view->SetClock([&now] { return now; });
     view->setFocus();
     LetEventsRun();
     QBENCHMARK_ONCE {
       QTest::keyClick(view, Qt::Key_Slash);
-      now += 10;
+      now += std::chrono::milliseconds(10);
       QTest::keyClick(view, Qt::Key_Z);
       LetEventsRun();
     }

@@ -6,12 +6,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <chrono>
 #include <cstdio>
 
 #include "project/FileList.h"
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
 #include "ui/MainWindow.h"
+#include "ui/base/Clock.h"
 #include "ui/list/FileListModel.h"
 #include "ui/list/FileListView.h"
 #include "ui/list/TypeAhead.h"
@@ -25,12 +27,18 @@ using tessor::ui::TypeAhead;
 
 namespace {
 
-// One key of a type-ahead script: the text typed (or "\b" for Backspace) and when.
+// One key of a type-ahead script: the text typed (or "\b" for Backspace) and when, in
+// milliseconds on the test's clock.
 struct Key {
   QString text;
   qint64 atMs;
 };
 using KeyScript = QList<Key>;
+
+// A moment on the clock the tests move by hand: ms milliseconds after its start.
+tessor::ui::SteadyTime At(qint64 ms) {
+  return tessor::ui::SteadyTime(std::chrono::milliseconds(ms));
+}
 
 const QStringList kRows = {QStringLiteral("C:\\data\\Alpha.bin"),
                            QStringLiteral("c:\\data\\beta.bin"), QStringLiteral("/home/alpha"),
@@ -42,7 +50,7 @@ struct ListFixture {
   FileList list;
   FileListModel model{list};
   FileListView view;
-  qint64 now = 0;
+  tessor::ui::SteadyTime now = At(0);
 
   explicit ListFixture(const QStringList& paths) {
     std::vector<std::string> entries;
@@ -126,8 +134,8 @@ class FileListViewTest : public QObject {
                                          [](int row) { return kRows.at(row); }};
     std::optional<int> row;
     for (const Key& key : keys) {
-      row = key.text == QLatin1String("\b") ? typeAhead.Backspace(key.atMs, rows)
-                                            : typeAhead.Type(key.text, key.atMs, rows);
+      row = key.text == QLatin1String("\b") ? typeAhead.Backspace(At(key.atMs), rows)
+                                            : typeAhead.Type(key.text, At(key.atMs), rows);
     }
     QCOMPARE(row.value_or(-1), expected);
   }
@@ -136,13 +144,13 @@ class FileListViewTest : public QObject {
     ListFixture fixture(kRows);
     QTest::keyClicks(&fixture.view, QStringLiteral("/home/alp"));
     QCOMPARE(fixture.view.SelectedRow(), 2);
-    fixture.now = 100;
+    fixture.now = At(100);
     QTest::keyClick(&fixture.view, Qt::Key_S);
     QCOMPARE(fixture.view.SelectedRow(), 3);
-    fixture.now = 200;
+    fixture.now = At(200);
     QTest::keyClick(&fixture.view, Qt::Key_Backspace);
     QCOMPARE(fixture.view.SelectedRow(), 2);
-    fixture.now = 1000;
+    fixture.now = At(1000);
     QTest::keyClick(&fixture.view, Qt::Key_C);
     QCOMPARE(fixture.view.SelectedRow(), 0);
     QCOMPARE(fixture.Marks(), QList<bool>(kRows.size(), false));
@@ -215,15 +223,15 @@ class FileListViewTest : public QObject {
     QTest::keyClick(&fixture.view, Qt::Key_Space);  // nothing selected: nothing flips
     QCOMPARE(fixture.Marks(), (QList<bool>{false, false, false}));
 
-    fixture.now = 1000;
+    fixture.now = At(1000);
     QTest::keyClick(&fixture.view, Qt::Key_C);
     QCOMPARE(fixture.view.SelectedRow(), 2);
-    fixture.now = 2000;
+    fixture.now = At(2000);
     QTest::keyClick(&fixture.view, Qt::Key_Space);
     QCOMPARE(fixture.Marks(), (QList<bool>{false, false, true}));
     // The space then took part in type-ahead: " b" begins with it.
     QCOMPARE(fixture.view.SelectedRow(), 1);
-    fixture.now = 3000;
+    fixture.now = At(3000);
     QTest::keyClick(&fixture.view, Qt::Key_Space);
     QCOMPARE(fixture.Marks(), (QList<bool>{false, true, true}));
   }

@@ -8,7 +8,8 @@ namespace tessor::ui {
 // The window reads time on one clock, the steady one the builds below it read: type-ahead's
 // pauses and the report's pacing are spans between its time points. Whoever needs "now" takes
 // a Clock, so a test can drive time instead of waiting for it.
-using Clock = std::function<std::chrono::steady_clock::time_point()>;
+using SteadyTime = std::chrono::steady_clock::time_point;
+using Clock = std::function<SteadyTime()>;
 
 // The real steady clock.
 inline Clock SteadyClock() {

@@ -25,8 +25,6 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
 }  // namespace
 
 FileListView::FileListView(QWidget* parent) : FocusFrameListView(parent) {
-  m_steady.start();
-  m_clock = [this] { return m_steady.elapsed(); };
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setAcceptDrops(true);

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QStringList>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ui/base/Clock.h"
 #include "ui/list/FileListModel.h"
 #include "ui/list/TypeAhead.h"
 #include "ui/widgets/FocusFrameListView.h"
@@ -20,8 +19,6 @@ class FileListView : public FocusFrameListView {
   Q_OBJECT
 
  public:
-  using Clock = std::function<std::int64_t()>;
-
   explicit FileListView(QWidget* parent = nullptr);
 
   // The view works on this model only; it does not take ownership.
@@ -29,7 +26,7 @@ class FileListView : public FocusFrameListView {
   // What flipping a row's mark does; by default it flips it in the model. The window records
   // each flip for undo through it.
   void SetMarkToggler(std::function<void(int row)> toggler) { m_toggleMark = std::move(toggler); }
-  // Milliseconds for type-ahead's pauses; a steady clock unless a test sets its own.
+  // The clock type-ahead's pauses are measured on; the steady clock unless a test sets its own.
   void SetClock(Clock clock) { m_clock = std::move(clock); }
 
   // The selected row, or -1.
@@ -64,8 +61,7 @@ class FileListView : public FocusFrameListView {
 
   FileListModel* m_model = nullptr;
   TypeAhead m_typeAhead;
-  QElapsedTimer m_steady;
-  Clock m_clock;
+  Clock m_clock = SteadyClock();
   std::function<void(int row)> m_toggleMark;
 };
 

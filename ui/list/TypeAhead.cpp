@@ -2,24 +2,23 @@
 
 namespace tessor::ui {
 
-std::optional<int> TypeAhead::Type(const QString& text, std::int64_t nowMs,
-                                   const TypeAheadRows& rows) {
-  ForgetAfterPause(nowMs);
+std::optional<int> TypeAhead::Type(const QString& text, SteadyTime now, const TypeAheadRows& rows) {
+  ForgetAfterPause(now);
   m_prefix += text;
   return Match(rows);
 }
 
-std::optional<int> TypeAhead::Backspace(std::int64_t nowMs, const TypeAheadRows& rows) {
-  ForgetAfterPause(nowMs);
+std::optional<int> TypeAhead::Backspace(SteadyTime now, const TypeAheadRows& rows) {
+  ForgetAfterPause(now);
   m_prefix.chop(1);
   return Match(rows);
 }
 
-void TypeAhead::ForgetAfterPause(std::int64_t nowMs) {
-  if (m_lastKeyMs && nowMs - *m_lastKeyMs >= kPauseMs) {
+void TypeAhead::ForgetAfterPause(SteadyTime now) {
+  if (m_lastKey && now - *m_lastKey >= kPause) {
     m_prefix.clear();
   }
-  m_lastKeyMs = nowMs;
+  m_lastKey = now;
 }
 
 std::optional<int> TypeAhead::Match(const TypeAheadRows& rows) const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
+#include <chrono>
 #include <functional>
 #include <optional>
+
+#include "ui/base/Clock.h"
 
 namespace tessor::ui {
 
@@ -14,25 +16,25 @@ struct TypeAheadRows {
   std::function<QString(int row)> textAt;
 };
 
-// Keyboard search over a list's texts: characters typed less than kPauseMs apart build one
+// Keyboard search over a list's texts: characters typed less than kPause apart build one
 // prefix, a longer pause starts a new one; the answer is the first row whose text begins with
 // the prefix, ignoring case. Times are given by the caller, so a test controls the clock.
 class TypeAhead {
  public:
-  static constexpr std::int64_t kPauseMs = 500;
+  static constexpr std::chrono::milliseconds kPause{500};
 
   // Adds text to the prefix; the row to select, or nullopt when no row matches.
-  std::optional<int> Type(const QString& text, std::int64_t nowMs, const TypeAheadRows& rows);
+  std::optional<int> Type(const QString& text, SteadyTime now, const TypeAheadRows& rows);
   // Drops the prefix's last character; an empty prefix answers the first row (nullopt when
   // there are no rows).
-  std::optional<int> Backspace(std::int64_t nowMs, const TypeAheadRows& rows);
+  std::optional<int> Backspace(SteadyTime now, const TypeAheadRows& rows);
 
  private:
-  void ForgetAfterPause(std::int64_t nowMs);
+  void ForgetAfterPause(SteadyTime now);
   std::optional<int> Match(const TypeAheadRows& rows) const;
 
   QString m_prefix;
-  std::optional<std::int64_t> m_lastKeyMs;
+  std::optional<SteadyTime> m_lastKey;
 };
 
 }  // namespace tessor::ui

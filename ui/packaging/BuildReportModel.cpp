@@ -74,7 +74,7 @@ void BuildReportModel::ShowHeldLines() {
     m_shownLines = lines;
     endInsertRows();
   }
-  m_sinceShown.start();
+  m_lastShown = std::chrono::steady_clock::now();
 }
 
 void BuildReportModel::OnLinesAboutToBeAppended(std::size_t first, std::size_t last) {
@@ -96,8 +96,10 @@ void BuildReportModel::ShowHeldLinesInTime() {
   if (m_showHeld.isActive()) {
     return;  // already due
   }
-  const std::chrono::milliseconds waited(m_sinceShown.isValid() ? m_sinceShown.elapsed()
-                                                                : m_showInterval.count());
+  const std::chrono::milliseconds waited =
+      m_lastShown ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - *m_lastShown)
+                  : m_showInterval;
   if (waited >= m_showInterval) {
     ShowHeldLines();
   } else {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 
 #include "core/packaging/BuildReport.h"
 #include "core/packaging/BuildReportObserver.h"
+#include "ui/base/Clock.h"
 
 namespace tessor::ui {
 
@@ -56,7 +57,8 @@ class BuildReportModel : public QAbstractListModel, private BuildReportObserver 
   std::size_t m_shownLines = 0;
   int m_pacers = 0;
   std::chrono::milliseconds m_showInterval{50};
-  QElapsedTimer m_sinceShown;
+  // When lines were last shown, on the steady clock; none yet, the first shows at once.
+  std::optional<SteadyTime> m_lastShown;
   QTimer m_showHeld;
 };
 
