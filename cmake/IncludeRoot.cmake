@@ -7,6 +7,9 @@
 # like ui/widgets) as "FOLDER/..." to TARGET and, as a usage requirement, to what links it.
 function(tessor_include_root target folder)
   set(root ${PROJECT_BINARY_DIR}/include-roots/${target})
+  # Made afresh: a root left by an older layout may hold a link to a folder where this one now
+  # wants a nested link, and the nested link would then be made inside the source tree.
+  file(REMOVE_RECURSE ${root})
   get_filename_component(parent ${root}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
