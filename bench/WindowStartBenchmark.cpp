@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/base/RandomGenerator.h"
-#include "project/ProgramPolicy.h"
+#include "project/policy/ProgramPolicy.h"
 #include "ui/MainWindow.h"
 
 using tessor::ui::MainWindow;

@@ -28,6 +28,7 @@
 #include "project/FileList.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
+#include "project/policy/PolicyBuildResources.h"
 
 namespace tessor::cli {
 
@@ -174,8 +175,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
                                              {"help", 'h', false}}));
   BuildSettings settings;
   std::optional<std::uint32_t> seed;
-  BuildResources resources;
-  resources.workers = m_policy.workers;
+  BuildChoices choices;
   const auto checkRules = [&] {
     if (!parser.Has("output") || parser.Value("output")->empty()) {
       throw UsageError("missing -o PACKAGE");
@@ -194,10 +194,10 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
       seed = ParseSeed(*parser.Value("seed"));
     }
     if (parser.Has("jobs")) {
-      resources.workers = ParseJobs(*parser.Value("jobs"));
+      choices.workers = ParseJobs(*parser.Value("jobs"));
     }
     if (parser.Has("compressor")) {
-      resources.compressor = ParseCompressor(*parser.Value("compressor"));
+      choices.compressor = ParseCompressor(*parser.Value("compressor"));
     }
   };
   if (const auto stop = ParseCommandLine(parser, args, {"build", kHelp, "project file"}, out, err,
@@ -211,10 +211,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   settings.usePassword = parser.Has("use-password");
   settings.useCryptography = parser.Has("use-crypt");
   settings.autosave = parser.Has("autosave");
-  if (!parser.Has("no-cache")) {
-    resources.recordCacheFolder = m_policy.recordCacheFolder;
-  }
-  resources.spareFolder = m_policy.spareFolder;
+  choices.recordCache = !parser.Has("no-cache");
   // Before anything is read, so nobody types a password for a build that cannot run; the
   // listed sources are the builder's to check, once the list is read.
   if (const std::optional<std::string> input = InputThatIsTheOutput(parser)) {
@@ -225,6 +222,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   }
 
   FileList list;
+  BuildResources resources;
   try {
     GivenPassword given = ReadGivenPassword(parser, m_in, m_terminals.in, err, m_stopSignal);
     if (given.interrupted) {
@@ -232,9 +230,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
       return kExitStoppedBySignal + m_stopSignal();
     }
     settings.password = given.text ? std::move(*given.text) : m_policy.DefaultPassword();
-    if (!parser.Has("compressor")) {
-      resources.compressor = m_policy.CompressorSetting();
-    }
+    resources = BuildResourcesFor(m_policy, choices);
     list.ReplacePaths(projectOnInput ? ReadProjectStream(m_in) : ReadProjectFile(project));
   } catch (const Exception& failure) {
     return InputFailure(err, m_terminals.err, "build", {}, failure);

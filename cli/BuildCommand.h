@@ -7,7 +7,7 @@
 
 #include "cli/Command.h"
 #include "cli/Terminals.h"
-#include "project/ProgramPolicy.h"
+#include "project/policy/ProgramPolicy.h"
 
 namespace tessor::cli {
 

@@ -6,8 +6,8 @@
 
 #include "cli/ProgressBar.h"
 #include "core/packaging/BuildHost.h"
-#include "project/DataFolder.h"
 #include "project/FileList.h"
+#include "project/policy/DataFolder.h"
 
 namespace tessor::cli {
 

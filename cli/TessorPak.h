@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/Terminals.h"
-#include "project/ProgramPolicy.h"
+#include "project/policy/ProgramPolicy.h"
 
 namespace tessor::cli {
 

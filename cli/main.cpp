@@ -11,7 +11,7 @@
 #include "cli/TessorPak.h"
 #include "core/base/FailureDescription.h"
 #include "core/io/StopSignalWatcher.h"
-#include "project/ProgramPolicy.h"
+#include "project/policy/ProgramPolicy.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "project/DataFolder.h"
 #include "project/FileList.h"
+#include "project/policy/DataFolder.h"
 
 namespace tessor {
 

@@ -3,16 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/io/PathParts.h"
 #include "core/source/SourcePath.h"
 
 namespace tessor {
 
 std::string ProjectFolderOf(const std::string& projectPath) {
-  const auto slash = projectPath.find_last_of('/');
-  if (slash == std::string::npos) {
-    return {};
-  }
-  return slash == 0 ? std::string("/") : projectPath.substr(0, slash);
+  // A project named without a folder lies in the working folder, where entries stay as written.
+  return NameOf(projectPath) == projectPath ? std::string() : FolderOf(projectPath);
 }
 
 std::vector<std::string> EntryFiles(const std::vector<std::string>& entries,

@@ -8,8 +8,9 @@ namespace tessor {
 // A project file travels with its assets, so its relative entries name files below the
 // project's own folder, whatever the working folder of the program that reads it.
 
-// The folder the relative entries of the project file at projectPath are found in, as the path
-// spells it: "" for a bare file name (the working folder), "/" for a file at the root.
+// The folder the relative entries of the project file at projectPath are found in: FolderOf the
+// path, except "" for a bare file name, so that its entries stay as written (SourcePathOf reads
+// "" as the working folder).
 std::string ProjectFolderOf(const std::string& projectPath);
 
 // Each entry as the path of its file from the working folder (SourcePathOf each one).

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "core/packaging/BuildReport.h"
-#include "project/DataFolder.h"
 #include "project/FileList.h"
 #include "project/ListSavePoint.h"
 #include "project/ProjectDialogs.h"
+#include "project/policy/DataFolder.h"
 
 namespace tessor {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "project/DataFolder.h"
+#include "project/policy/DataFolder.h"
 
 namespace tessor {
 

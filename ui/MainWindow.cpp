@@ -17,6 +17,7 @@
 #include "core/base/FailureDescription.h"
 #include "core/packaging/PackageBuild.h"
 #include "project/DroppedPaths.h"
+#include "project/policy/PolicyBuildResources.h"
 #include "ui/accessibility/AccessibleInterfaces.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/dialogs/ErrorBox.h"
@@ -268,17 +269,9 @@ void MainWindow::UncheckAllFiles() {
 void MainWindow::CreatePackage() {
   // A build's own failures become report lines; what reaches here came before it started.
   RunCommand([this] {
-    BuildResources resources;
-    if (m_buildResources) {
-      resources = *m_buildResources;
-    } else {
-      resources.workers = m_policy.workers;
-      // Rebuilds copy the records of unchanged files from the package they replace; the cache
-      // is silent here, as nothing in it can change a package.
-      resources.recordCacheFolder = m_policy.recordCacheFolder;
-      resources.spareFolder = m_policy.spareFolder;
-      resources.compressor = m_policy.CompressorSetting();
-    }
+    // The record cache is silent here, as nothing in it can change a package.
+    const BuildResources resources =
+        m_buildResources ? *m_buildResources : BuildResourcesFor(m_policy);
     m_runner->Start(
         std::make_unique<PackageBuild>(m_list, m_report, *m_host, m_generator, resources),
         std::make_unique<ReportPacing>(*m_reportModel));

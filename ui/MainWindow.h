@@ -15,8 +15,8 @@
 #include "core/packaging/BuildResources.h"
 #include "project/FileList.h"
 #include "project/ListSnapshot.h"
-#include "project/ProgramPolicy.h"
 #include "project/ProjectSession.h"
+#include "project/policy/ProgramPolicy.h"
 #include "ui/layout/FoldedSectionFocus.h"
 
 class QCheckBox;

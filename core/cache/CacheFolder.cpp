@@ -20,7 +20,6 @@
 namespace tessor {
 namespace {
 
-constexpr const char* kFolderName = "/tessor";
 constexpr const char* kFileSuffix = ".records";
 // A cache of a million records is some 100 MB of text; anything longer is not ours.
 constexpr std::size_t kLargestCacheFile = std::size_t{256} << 20;
@@ -28,8 +27,7 @@ constexpr std::size_t kLargestCacheFile = std::size_t{256} << 20;
 }  // namespace
 
 std::optional<std::string> CacheFolder::DefaultPath(const char* xdgCacheHome, const char* home) {
-  const std::optional<std::string> base = XdgBaseFolder(xdgCacheHome, home, ".cache");
-  return base ? std::optional<std::string>(*base + kFolderName) : std::nullopt;
+  return PathInXdgFolder(xdgCacheHome, home, ".cache", "tessor");
 }
 
 std::string CacheFolder::FileFor(const std::string& packagePath) const {

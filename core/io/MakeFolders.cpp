@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "core/base/Errors.h"
+#include "core/io/PathParts.h"
 
 namespace tessor {
 
@@ -13,9 +14,9 @@ void MakeFolders(const std::string& path) {
   if (path.empty() || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
     return;
   }
-  const std::size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    MakeFolders(path.substr(0, slash));
+  // The root and the working folder are their own folders: there the climb ends.
+  if (const std::string folder = FolderOf(path); folder != path) {
+    MakeFolders(folder);
   }
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
     throw CannotCreateFile(path, errno);

@@ -41,9 +41,4 @@ struct BuildResources {
   std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
-// The spare folder a program uses: $TMPDIR when set to an absolute path, else /tmp.
-inline std::string SpareFolderFrom(const char* tmpdir) {
-  return tmpdir != nullptr && tmpdir[0] == '/' ? std::string(tmpdir) : std::string("/tmp");
-}
-
 }  // namespace tessor

@@ -6,11 +6,12 @@
 
 namespace tessor {
 
-// The folder an XDG base-directory variable stands for: its value when that is an absolute
-// path, else home followed by belowHome (".cache", ".config", ".local/share") when home is
-// absolute; nullopt when neither is. A relative value is ignored, as the XDG base-directory
-// convention asks.
-std::optional<std::string> XdgBaseFolder(const char* xdgValue, const char* home,
-                                         std::string_view belowHome);
+// The path of name inside the folder an XDG base-directory variable stands for: that folder is
+// the variable's value when it is an absolute path, else home followed by belowHome (".cache",
+// ".config", ".local/share") when home is absolute. A relative or empty value is ignored, as the
+// XDG base-directory convention asks. nullopt when neither gives an absolute folder. name is
+// appended after a separator as it is, so a final separator in it stays.
+std::optional<std::string> PathInXdgFolder(const char* xdgValue, const char* home,
+                                           std::string_view belowHome, std::string_view name);
 
 }  // namespace tessor

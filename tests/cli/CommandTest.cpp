@@ -21,7 +21,7 @@
 #include "core/base/Utf8.h"
 #include "core/cache/CacheFolder.h"
 #include "core/packaging/BuildReport.h"
-#include "project/DataFolder.h"
+#include "project/policy/DataFolder.h"
 #include "tests/cli/TerminalLine.h"
 #include "tests/cli/TestPolicy.h"
 #include "tests/support/PackageTestReader.h"

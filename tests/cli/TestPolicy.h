@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "project/ProgramPolicy.h"
+#include "project/policy/ProgramPolicy.h"
 
 namespace tessor::testing {
 

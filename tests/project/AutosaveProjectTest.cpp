@@ -14,8 +14,8 @@
 #include "core/packaging/BuildHost.h"
 #include "core/packaging/BuildReport.h"
 #include "core/packaging/PackageBuild.h"
-#include "project/DataFolder.h"
-#include "project/ProgramPolicy.h"
+#include "project/policy/DataFolder.h"
+#include "project/policy/ProgramPolicy.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -15,8 +15,16 @@ TEST(ProjectEntriesTest, TheProjectsFolderAsItsPathSpellsIt) {
     std::string project;
     std::string folder;
   } cases[] = {
-      {"game.tpk", ""},          {"t/game.tpk", "t"}, {"../t/game.tpk", "../t"}, {"/game.tpk", "/"},
-      {"/w/t/game.tpk", "/w/t"}, {"./game.tpk", "."}, {"t//game.tpk", "t/"},
+      {"game.tpk", ""},
+      {"t/game.tpk", "t"},
+      {"../t/game.tpk", "../t"},
+      {"/game.tpk", "/"},
+      {"/w/t/game.tpk", "/w/t"},
+      {"./game.tpk", "."},
+      {"t//game.tpk", "t/"},
+      {"t/sub/", "t/sub"},
+      {"/", "/"},
+      {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.project);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <system_error>
 
-#include "project/ProgramPolicy.h"
+#include "project/policy/ProgramPolicy.h"
 #include "ui/MainWindow.h"
 #include "ui/app/EditorApplication.h"
 #include "ui/app/EditorArguments.h"

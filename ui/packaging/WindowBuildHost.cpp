@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "project/AutosaveProject.h"
-#include "project/DataFolder.h"
 #include "project/ProjectEntries.h"
+#include "project/policy/DataFolder.h"
 #include "ui/dialogs/ErrorBox.h"
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/widgets/PasswordBox.h"

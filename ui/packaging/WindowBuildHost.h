@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/packaging/BuildHost.h"
-#include "project/DataFolder.h"
 #include "project/FileList.h"
 #include "project/ProjectSession.h"
+#include "project/policy/DataFolder.h"
 #include "ui/widgets/PasswordBox.h"
 
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "project/DataFolder.h"
+#include "project/policy/DataFolder.h"
 
 #include <sys/stat.h>
 
@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/io/MakeFolders.h"
+#include "core/io/PathParts.h"
 #include "core/settings/XdgFolder.h"
 
 namespace tessor {
@@ -13,15 +14,11 @@ namespace {
 
 constexpr std::string_view kDataFolderName = "data";
 constexpr std::string_view kProjectExtension = ".tpk";
-constexpr std::string_view kUserFolderBelowDataHome = "/tessor-pak-editor/data/";
+constexpr std::string_view kUserFolderBelowDataHome = "tessor-pak-editor/data/";
 
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::size_t LastSeparator(const std::string& path) {
-  return path.find_last_of('/');
 }
 
 }  // namespace
@@ -39,24 +36,22 @@ void DataFolder::MakeReady() const {
 }
 
 std::string DataFolderPathFor(const std::string& programPath) {
-  std::string folder;
-  const std::size_t last = LastSeparator(programPath);
-  if (last != std::string::npos) {
-    // A separator that ends the root belongs to the folder; any other one only divides the
-    // folder from the program's name.
-    const bool dividesNames = last >= 1 && programPath[last - 1] != '/';
-    folder = programPath.substr(0, dividesNames ? last : last + 1);
+  // The program's folder as written, with every separator before the name ("" for a bare name).
+  std::string folder = programPath.substr(0, programPath.size() - NameOf(programPath).size());
+  // A lone separator after a folder's name only divides it from the program's name and serves
+  // "data" as well; the root's own, one after another, or none at all gets one of its own.
+  const bool dividesNames = folder.size() >= 2 && folder[folder.size() - 2] != '/';
+  if (!dividesNames) {
+    folder += '/';
   }
-  folder += '/';
   folder += kDataFolderName;
   folder += '/';
   return folder;
 }
 
 std::string AutosavePathFor(const std::string& packagePath, const std::string& dataFolderPath) {
-  const std::size_t last = LastSeparator(packagePath);
-  const std::size_t nameStart = last == std::string::npos ? 0 : last + 1;
-  std::string_view name = std::string_view(packagePath).substr(nameStart);
+  const std::string fileName = NameOf(packagePath);
+  std::string_view name = fileName;
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos) {
     name = name.substr(0, dot);
@@ -68,9 +63,7 @@ std::string AutosavePathFor(const std::string& packagePath, const std::string& d
 }
 
 std::optional<std::string> UserDataFolderPath(const char* xdgDataHome, const char* home) {
-  const std::optional<std::string> base = XdgBaseFolder(xdgDataHome, home, ".local/share");
-  return base ? std::optional<std::string>(*base + std::string(kUserFolderBelowDataHome))
-              : std::nullopt;
+  return PathInXdgFolder(xdgDataHome, home, ".local/share", kUserFolderBelowDataHome);
 }
 
 DataFolder ResolveDataFolder(const std::optional<std::string>& programPath, const char* xdgDataHome,

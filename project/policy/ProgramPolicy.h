@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/format/Compressor.h"
-#include "project/DataFolder.h"
+#include "project/policy/DataFolder.h"
 
 namespace tessor {
 

@@ -1,4 +1,4 @@
-#include "project/ProgramPolicy.h"
+#include "project/policy/ProgramPolicy.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -87,6 +87,20 @@ TEST(ProgramPolicyTest, TheDefaultPasswordIsReadFromTheSettingFileItNames) {
   EXPECT_EQ(unset.DefaultPassword(), "");
   unset.defaultPasswordFile = folder / "tessor";
   EXPECT_THROW(unset.DefaultPassword(), EFOpenError);
+}
+
+TEST(ProgramPolicyTest, TheSpareFolderIsAnAbsoluteTmpdirElseTmp) {
+  const struct {
+    const char* tmpdir;
+    std::string spareFolder;
+  } cases[] = {
+      {"/var/tmp/u", "/var/tmp/u"}, {nullptr, "/tmp"}, {"", "/tmp"}, {"relative/tmp", "/tmp"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tmpdir ? c.tmpdir : "(unset)");
+    ProgramEnvironment environment;
+    environment.tmpdir = c.tmpdir;
+    EXPECT_EQ(ResolveProgramPolicy(environment).spareFolder, c.spareFolder);
+  }
 }
 
 TEST(ProgramPolicyTest, ThisProcessFindsTheDataFolderBesideItsProgram) {

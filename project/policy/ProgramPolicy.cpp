@@ -1,4 +1,4 @@
-#include "project/ProgramPolicy.h"
+#include "project/policy/ProgramPolicy.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,6 @@
 
 #include "core/base/Errors.h"
 #include "core/cache/CacheFolder.h"
-#include "core/packaging/BuildResources.h"
 #include "core/settings/CompressorSetting.h"
 #include "core/settings/DefaultPassword.h"
 
@@ -34,6 +33,11 @@ std::string ProgramFilePath() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+// $TMPDIR when set to an absolute path, else /tmp.
+std::string SpareFolderFrom(const char* tmpdir) {
+  return tmpdir != nullptr && tmpdir[0] == '/' ? std::string(tmpdir) : std::string("/tmp");
 }
 
 }  // namespace

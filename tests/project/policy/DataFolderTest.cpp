@@ -1,4 +1,4 @@
-#include "project/DataFolder.h"
+#include "project/policy/DataFolder.h"
 
 #include <gtest/gtest.h>
 
