@@ -36,6 +36,7 @@
 #include "core/packaging/BuildHost.h"
 #include "core/packaging/PackageBuild.h"
 #include "project/ProjectSession.h"
+#include "project/policy/PolicyBuildResources.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/base/Clock.h"
 #include "ui/list/FileListView.h"
@@ -534,8 +535,7 @@ class WindowScaleBenchmark : public QObject {
       quietList.AddPaths(paths);
       // The window's builds use its workers and record cache, so this one does too: a rebuild
       // of unchanged files copies their records either way.
-      resources.workers = window.policy.workers;
-      resources.recordCacheFolder = window.policy.recordCacheFolder;
+      resources = tessor::BuildResourcesFor(window.policy);
       LetEventsRun();
     }
 

@@ -27,6 +27,7 @@
 
 #include "core/base/Errors.h"
 #include "project/RecoveryProjects.h"
+#include "project/policy/PolicyBuildResources.h"
 #include "tests/ui/WindowFixture.h"
 
 using tessor::ui::test::WindowFixture;
@@ -707,9 +708,7 @@ class StormClock {
 };
 
 tessor::BuildResources StormResources(const tessor::ProgramPolicy& policy, StormClock& clock) {
-  tessor::BuildResources resources;
-  resources.workers = policy.workers;
-  resources.recordCacheFolder = policy.recordCacheFolder;
+  tessor::BuildResources resources = tessor::BuildResourcesFor(policy);
   resources.inlineItemBytes = kInlineItemBytes;
   resources.clock = [&clock] { return clock.Now(); };
   return resources;
