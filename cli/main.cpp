@@ -9,8 +9,10 @@
 #include "cli/Diagnostics.h"
 #include "cli/TerminalColumns.h"
 #include "cli/TessorPak.h"
+#include "core/ahead/LargeBlocks.h"
 #include "core/base/FailureDescription.h"
 #include "core/io/StopSignalWatcher.h"
+#include "core/packaging/BuildsAtExit.h"
 #include "project/policy/ProgramPolicy.h"
 
 namespace {
@@ -23,6 +25,10 @@ void SayUnforeseenFailure() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Records made ahead give their large blocks back to the system as soon as they are freed.
+  tessor::GiveLargeBlocksBackWhenFreed();
+  // An exit() that skips the builds' destructors still stops their threads and drops their files.
+  tessor::AbandonBuildsAtExit();
   // For the whole run, the final flush included: Ctrl-C and the like only mark the command
   // stopped, so it can clean up and say so, and a reader that goes away makes writes fail.
   std::optional<tessor::StopSignalWatcher> stopSignals;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "core/ahead/CompressAhead.h"
 #include "core/base/AbsolutePath.h"
 #include "core/base/Errors.h"
 #include "core/base/Sha256.h"
@@ -14,7 +15,6 @@
 #include "core/io/ReadableFile.h"
 #include "core/io/SafeFileWriter.h"
 #include "core/packaging/BuildCacheUse.h"
-#include "core/packaging/CompressAhead.h"
 #include "core/source/SourceDeflation.h"
 #include "core/source/SourceIdentity.h"
 #include "core/source/SourcePath.h"

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <mutex>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ahead/CompressAhead.h"
 #include "core/base/AbsolutePath.h"
 #include "core/base/Errors.h"
 #include "core/base/FailureDescription.h"
@@ -23,7 +23,6 @@
 #include "core/io/SafeFileWriter.h"
 #include "core/io/WriteTarget.h"
 #include "core/packaging/BuildCacheUse.h"
-#include "core/packaging/CompressAhead.h"
 #include "core/packaging/ItemRecord.h"
 #include "core/packaging/ItemThread.h"
 #include "core/source/SourcePath.h"
@@ -37,19 +36,15 @@ struct BuildStopped {};
 constexpr auto kWakeInterval = std::chrono::milliseconds(50);
 
 // Every build alive, so that an exit which skips their destructors can still stop their threads
-// and drop their temporary files. Never destroyed: exit handlers may run after static objects
-// are gone.
+// and drop their temporary files (AbandonBuildsAtExit). Never destroyed: exit handlers may run
+// after static objects are gone.
 struct LiveBuilds {
   std::mutex mutex;
   std::set<PackageBuild*> builds;
 };
 
 LiveBuilds& Live() {
-  static LiveBuilds* const live = [] {
-    auto* made = new LiveBuilds;
-    std::atexit([] { PackageBuild::AbandonAll(); });
-    return made;
-  }();
+  static LiveBuilds* const live = new LiveBuilds;
   return *live;
 }
 

@@ -1,5 +1,5 @@
 // The work ahead on its own: which item a worker starts, and records that wait on disk.
-#include "core/packaging/CompressAhead.h"
+#include "core/ahead/CompressAhead.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ahead/CompressAhead.h"
 #include "core/base/Errors.h"
 #include "core/format/Compressor.h"
 #include "core/format/EntryDeflater.h"
-#include "core/packaging/CompressAhead.h"
 #include "core/packaging/PackageBuild.h"
 #include "core/source/SourceDeflation.h"
 #include "tests/core/BuildFixture.h"

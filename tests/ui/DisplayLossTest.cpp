@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/packaging/BuildsAtExit.h"
 #include "tests/ui/RecordingErrorBox.h"
 #include "tests/ui/ScriptedFileDialogs.h"
 #include "ui/MainWindow.h"
@@ -46,6 +47,8 @@ std::chrono::steady_clock::time_point HoldingClock(std::thread::id windowThread)
 
 // A window building one file into a new package in folder, whose only item stays in progress.
 int RunChild(int argc, char** argv, const QString& folder) {
+  // First thing, as the editor's main() does: the exit Qt calls then abandons the build.
+  tessor::AbandonBuildsAtExit();
   QApplication app(argc, argv);
   tessor::ui::test::ScriptedFileDialogs dialogs;
   tessor::ui::test::RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};

@@ -25,7 +25,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/ahead/LargeBlocks.h"
 #include "core/base/Errors.h"
+#include "core/packaging/BuildsAtExit.h"
 #include "project/RecoveryProjects.h"
 #include "project/policy/PolicyBuildResources.h"
 #include "tests/ui/WindowFixture.h"
@@ -1171,6 +1173,12 @@ class StormTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The process as the editor's main() sets it up, where the storm's builds run.
+  void initTestCase() {
+    tessor::GiveLargeBlocksBackWhenFreed();
+    tessor::AbandonBuildsAtExit();
+  }
+
   void cleanupTestCase() {
     qInfo("%d commands, %d of them inside builds (%d nested builds, %d closes), %d items built",
           g_tally.commands, g_tally.insideBuilds, g_tally.nestedBuilds, g_tally.closedDuringBuild,

@@ -9,6 +9,8 @@
 #include <optional>
 #include <system_error>
 
+#include "core/ahead/LargeBlocks.h"
+#include "core/packaging/BuildsAtExit.h"
 #include "project/policy/ProgramPolicy.h"
 #include "ui/MainWindow.h"
 #include "ui/app/EditorApplication.h"
@@ -17,6 +19,10 @@
 #include "ui/app/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
+  // Records made ahead give their large blocks back to the system as soon as they are freed.
+  tessor::GiveLargeBlocksBackWhenFreed();
+  // An exit() that skips the builds' destructors still stops their threads and drops their files.
+  tessor::AbandonBuildsAtExit();
   std::error_code noWorkingFolder;
   const tessor::ui::EditorArguments arguments = tessor::ui::ParseEditorArguments(
       {argv + 1, argv + argc}, std::filesystem::current_path(noWorkingFolder).string());

@@ -1,0 +1,305 @@
+#include "core/ahead/CompressAhead.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "core/cache/PreviousPackage.h"
+#include "core/format/EntryDeflater.h"
+#include "core/io/ReadableFile.h"
+#include "core/io/SpillFile.h"
+#include "core/source/SourceDeflation.h"
+
+namespace tessor {
+namespace {
+
+// Thrown out of a worker's piece loop when its item is no longer wanted.
+struct NoLongerWanted {};
+
+constexpr auto kWaitingNews = std::chrono::milliseconds(50);
+
+}  // namespace
+
+CompressAhead::CompressAhead(unsigned workers, std::size_t budgetBytes, bool digestSources,
+                             const PreviousPackage* previous, Compressor compressor,
+                             std::string spillBeside)
+    : m_digestSources(digestSources || previous != nullptr),
+      m_previous(previous),
+      m_compressor(compressor),
+      m_spillBeside(std::move(spillBeside)),
+      m_plan(budgetBytes, compressor, !m_spillBeside.empty()) {
+  try {
+    for (unsigned i = 0; i < workers; ++i) {
+      m_workers.emplace_back([this] { Work(); });
+    }
+  } catch (...) {
+    // Fewer workers than asked (the system refused a thread): the build still works, items
+    // that no worker took are done at their step.
+  }
+}
+
+CompressAhead::~CompressAhead() {
+  {
+    const std::lock_guard lock(m_mutex);
+    m_stopping = true;
+    m_plan.AbandonAll();
+  }
+  m_workAvailable.notify_all();
+  for (std::thread& worker : m_workers) {
+    worker.join();
+  }
+}
+
+void CompressAhead::Offer(std::int32_t first, const std::vector<std::string>& paths) {
+  if (m_workers.empty() || paths.empty()) {
+    return;
+  }
+  {
+    const std::lock_guard lock(m_mutex);
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      m_plan.Offer(first + static_cast<std::int32_t>(k), paths[k]);
+    }
+    GiveBackSpillRoom();  // of records whose offers were replaced
+  }
+  m_workAvailable.notify_all();
+}
+
+std::optional<AheadRecord> CompressAhead::Take(
+    std::int32_t index, const std::string& path,
+    const std::function<void(std::uint64_t)>& whileWaiting) {
+  std::unique_lock lock(m_mutex);
+  if (m_plan.StepBegins()) {
+    AfterBuildChange();
+  }
+  const AheadJobPointer job = m_plan.Find(index, path);
+  if (!job) {
+    AfterBuildChange();
+    return std::nullopt;
+  }
+  if (m_plan.HeldWholeAtStep(*job)) {
+    m_plan.Hurry(job);
+    m_workAvailable.notify_all();
+    while (m_plan.MayStart(*job)) {
+      if (!m_jobFinished.wait_for(lock, kWaitingNews, [&] { return !job->Queued(); })) {
+        lock.unlock();
+        whileWaiting(0);
+        lock.lock();
+      }
+    }
+    m_plan.StopHurrying(*job);
+  }
+  while (job->InProgress()) {
+    if (!m_jobFinished.wait_for(lock, kWaitingNews, [&] { return !job->InProgress(); })) {
+      lock.unlock();
+      whileWaiting(job->bytesDeflated.load());
+      lock.lock();
+    }
+  }
+  AheadHandover handover = m_plan.HandOver(job);
+  AfterBuildChange();
+  lock.unlock();
+  if (handover.record && handover.spilled) {
+    const SpillRegion& region = *handover.spilled;
+    try {
+      handover.record->entryData.resize(region.bytes);
+    } catch (const std::bad_alloc&) {
+      return std::nullopt;
+    }
+    if (!m_spill->ReadAt(region.offset, handover.record->entryData.data(), region.bytes)) {
+      return std::nullopt;  // the step makes it again
+    }
+    m_spill->Release(region.offset, region.bytes);
+  }
+  return std::move(handover.record);
+}
+
+void CompressAhead::AfterBuildChange() {
+  GiveBackSpillRoom();
+  // Only a change that leaves a task wakes them: a wake for nothing would cost two switches an
+  // item, and a rebuild's items take only some tens of microseconds each.
+  if (m_plan.HasTask()) {
+    m_workAvailable.notify_all();
+  }
+}
+
+void CompressAhead::GiveBackSpillRoom() noexcept {
+  for (const SpillRegion& region : m_plan.TakeGivenBackSpill()) {
+    if (m_spill) {
+      m_spill->Release(region.offset, region.bytes);
+    }
+  }
+}
+
+void CompressAhead::Work() {
+  std::unique_ptr<EntryDeflater> deflater;
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    m_workAvailable.wait(lock, [&] { return m_stopping || m_plan.HasTask(); });
+    if (m_stopping) {
+      return;
+    }
+    RunTask(m_plan.NextTask(), deflater, lock);
+  }
+}
+
+void CompressAhead::RunTask(const AheadTask& task, std::unique_ptr<EntryDeflater>& deflater,
+                            std::unique_lock<std::mutex>& lock) {
+  switch (task.kind) {
+    case AheadTask::Kind::kSize:
+      Size(task.jobs, lock);
+      break;
+    case AheadTask::Kind::kSpill:
+      Spill(task.jobs, lock);
+      break;
+    case AheadTask::Kind::kMake:
+      MakeRecord(task.jobs.front(), deflater, lock);
+      break;
+    case AheadTask::Kind::kNone:
+      break;
+  }
+}
+
+void CompressAhead::Size(const std::vector<AheadJobPointer>& batch,
+                         std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  std::vector<std::optional<std::uint64_t>> sizes(batch.size());
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    struct stat info {};
+    if (!batch[i]->abandoned && ::stat(batch[i]->path.c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode) && info.st_size >= 0) {
+      sizes[i] = static_cast<std::uint64_t>(info.st_size);
+    }
+  }
+  lock.lock();
+  m_plan.Sized(batch, sizes);
+  m_workAvailable.notify_all();
+}
+
+void CompressAhead::Spill(const std::vector<AheadJobPointer>& records,
+                          std::unique_lock<std::mutex>& lock) {
+  if (!m_spill) {
+    try {
+      m_spill = std::make_unique<SpillFile>(m_spillBeside);
+    } catch (...) {
+      // No file can be made there: nothing is written, and records wait in memory instead.
+    }
+  }
+  // Another worker may make the file while this one writes.
+  SpillFile* const file = m_spill.get();
+  lock.unlock();
+  std::vector<bool> written(records.size(), false);
+  for (std::size_t i = 0; file != nullptr && i < records.size(); ++i) {
+    const Job& job = *records[i];
+    if (job.abandoned) {
+      continue;
+    }
+    try {
+      file->WriteAt(job.spilled->offset, job.record.entryData.data(), job.spilled->bytes);
+      written[i] = true;
+    } catch (...) {
+      break;  // a full disk: the rest stay in memory
+    }
+  }
+  lock.lock();
+  for (const std::int32_t index : m_plan.Spilled(records, written)) {
+    Tell(Event::kSpilled, index);
+  }
+  GiveBackSpillRoom();
+  m_jobFinished.notify_all();
+  m_workAvailable.notify_all();
+}
+
+void CompressAhead::Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, AheadRecord& record) {
+  const auto checkWanted = [&] {
+    if (job.abandoned || m_stopping) {
+      throw NoLongerWanted{};
+    }
+  };
+  if (m_previous != nullptr) {
+    if (const std::optional<ReusableRecord> match =
+            m_previous->Match(job.path, checkWanted, job.sizeBytes)) {
+      record.entryData.reserve(static_cast<std::size_t>(match->record.compressedSize));
+      if (m_previous->CopyEntryData(
+              match->record, [&](const std::uint8_t* bytes, std::size_t count) {
+                record.entryData.insert(record.entryData.end(), bytes, bytes + count);
+              })) {
+        record.identity = match->source;
+        record.uncompressedSize = match->record.uncompressedSize;
+        record.sourceDigest = match->record.sourceDigest;
+        record.copied = true;
+        return;
+      }
+      record.entryData.clear();
+    }
+  }
+  if (!deflater) {
+    deflater = std::make_unique<EntryDeflater>(m_compressor);
+  }
+  std::optional<Sha256> digest;
+  if (m_digestSources) {
+    digest.emplace();
+  }
+  // A source compressed whole reaches the sink in one piece, which sets the exact size; one in
+  // pieces would otherwise grow the vector by copies.
+  if (!MethodFor(m_compressor, job.sizeBytes).wholeBuffer) {
+    record.entryData.reserve(LargestRecordFor(job.sizeBytes, m_compressor));
+  }
+  // The worker that sized the job found a regular file there.
+  record.identity = DeflateSourceFile(
+      OpenRegularFileWithInfo(job.path, ReadLock::kShared, EarlierLook::kRegularFile), *deflater,
+      [&](std::int32_t size) { record.uncompressedSize = size; },
+      [&](const std::uint8_t* bytes, std::size_t count) {
+        record.entryData.insert(record.entryData.end(), bytes, bytes + count);
+      },
+      [&] {
+        checkWanted();
+        job.bytesDeflated = deflater->Consumed();
+      },
+      digest ? &*digest : nullptr);
+  if (digest) {
+    record.sourceDigest = digest->Finish();
+  }
+  // What the bound set aside beyond the record would stay held while it waits.
+  if (record.entryData.capacity() - record.entryData.size() > record.entryData.size() / 8) {
+    record.entryData.shrink_to_fit();
+  }
+}
+
+void CompressAhead::MakeRecord(const AheadJobPointer& job, std::unique_ptr<EntryDeflater>& deflater,
+                               std::unique_lock<std::mutex>& lock) {
+  if (job->urgent) {
+    m_jobFinished.notify_all();  // its step waits to see it start
+  }
+  Tell(Event::kStarted, job->index);
+  lock.unlock();
+  AheadRecord record;
+  bool made = false;
+  try {
+    Make(*job, deflater, record);
+    made = true;
+  } catch (...) {
+    // Whatever went wrong here is not reported: the build redoes the item at its step, where
+    // the failure belongs.
+  }
+  lock.lock();
+  if (made) {
+    m_plan.Made(job, std::move(record));
+  } else {
+    m_plan.Failed(job);
+  }
+  Tell(Event::kFinished, job->index);
+  m_jobFinished.notify_all();
+  m_workAvailable.notify_all();
+}
+
+void CompressAhead::Tell(Event event, std::int32_t index) const {
+  if (m_observer) {
+    m_observer(event, index);
+  }
+}
+
+}  // namespace tessor
