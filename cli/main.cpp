@@ -10,6 +10,7 @@
 #include "cli/TerminalColumns.h"
 #include "cli/TessorPak.h"
 #include "core/base/FailureDescription.h"
+#include "core/format/CompressionMemory.h"
 #include "core/io/StopSignalWatcher.h"
 #include "project/ProgramPolicy.h"
 
@@ -23,6 +24,8 @@ void SayUnforeseenFailure() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Process-wide: libdeflate's memory is counted and fails like every other buffer's.
+  tessor::RouteCompressionMemory();
   // For the whole run, the final flush included: Ctrl-C and the like only mark the command
   // stopped, so it can clean up and say so, and a reader that goes away makes writes fail.
   std::optional<tessor::StopSignalWatcher> stopSignals;

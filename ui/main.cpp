@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/format/CompressionMemory.h"
 #include "project/ProgramPolicy.h"
 #include "ui/EditorApplication.h"
 #include "ui/EditorArguments.h"
@@ -17,6 +18,8 @@
 #include "ui/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
+  // Process-wide: libdeflate's memory is counted and fails like every other buffer's.
+  tessor::RouteCompressionMemory();
   std::error_code noWorkingFolder;
   const tessor::ui::EditorArguments arguments = tessor::ui::ParseEditorArguments(
       {argv + 1, argv + argc}, std::filesystem::current_path(noWorkingFolder).string());

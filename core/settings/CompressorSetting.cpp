@@ -42,7 +42,7 @@ Compressor ReadCompressorSettingFile(const std::string& path) {
   const std::optional<Compressor> compressor = CompressorNamed(text);
   if (!compressor || got > kLongestSetting) {
     throw EReadError("The compressor setting \"" + LexicallyAbsolutePath(path) +
-                     "\" holds neither zlib, fast nor smallest");
+                     "\" holds neither " + CompressorNamesJoined("nor"));
   }
   return *compressor;
 }
