@@ -10,7 +10,8 @@ namespace tessor {
 namespace {
 
 // For sources too large to hold whole, zlib's level 6 is about as far from its level 9 as
-// libdeflate's 6 is from its 12.
+// libdeflate's 6 is from its 12. The bash completion takes the names from these lines (see
+// cli/CMakeLists.txt): one row a line, its name first.
 constexpr CompressorRow kRows[] = {
     {"zlib", {&kZlibStreamCodec, 9}, {&kZlibStreamCodec, 9}},
     {"fast", {&kLibdeflateCodec, 6}, {&kZlibStreamCodec, 6}},

@@ -25,6 +25,7 @@
 #include "core/records/PackageWriterSink.h"
 #include "core/source/SourcePieces.h"
 #include "tests/core/BuildFixture.h"
+#include "tests/core/DigestOf.h"
 #include "tests/core/records/RecordInMemory.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -34,17 +35,12 @@ namespace tessor {
 namespace {
 
 using testing::CountingPacing;
+using testing::DigestOf;
 using testing::RandomBytes;
 using testing::ReadFileBytes;
 using testing::TextLike;
 using testing::TextRecordSink;
 using testing::WriteFileBytes;
-
-Sha256Digest DigestOf(const std::string& bytes) {
-  Sha256 digest;
-  digest.Update(bytes.data(), bytes.size());
-  return digest.Finish();
-}
 
 // Pacing that lets the test act after a given piece of the source is in.
 class HookedPacing final : public RecordPacing {
