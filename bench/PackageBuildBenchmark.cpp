@@ -26,16 +26,23 @@ std::string AssetLikeBytes(std::size_t size) {
   return bytes;
 }
 
+// Counts what a compressor produces and drops it.
+struct CountedOutput final : tessor::CompressedOutput {
+  std::size_t produced = 0;
+  void Append(const std::uint8_t*, std::size_t count) override { produced += count; }
+};
+
 void BM_DeflateBuffer(benchmark::State& state) {
   const std::string input = AssetLikeBytes(static_cast<std::size_t>(state.range(0)));
   tessor::EntryDeflater deflater;
-  std::size_t produced = 0;
+  CountedOutput output;
   for (auto _ : state) {
-    deflater.Begin(input.size());
-    deflater.Feed(reinterpret_cast<const std::uint8_t*>(input.data()), input.size(), true,
-                  [&produced](const std::uint8_t*, std::size_t count) { produced += count; });
+    tessor::RecordCompressor& compressor = deflater.For(input.size());
+    compressor.Begin(input.size());
+    compressor.Take(reinterpret_cast<const std::uint8_t*>(input.data()), input.size(), output);
+    compressor.Finish(output);
   }
-  benchmark::DoNotOptimize(produced);
+  benchmark::DoNotOptimize(output.produced);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_DeflateBuffer)->Arg(4 << 10)->Arg(256 << 10)->Arg(8 << 20);

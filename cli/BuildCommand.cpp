@@ -109,7 +109,7 @@ unsigned ParseJobs(const std::string& text) {
 Compressor ParseCompressor(const std::string& text) {
   const std::optional<Compressor> compressor = CompressorNamed(text);
   if (!compressor) {
-    throw UsageError("--compressor needs zlib, fast or smallest, not '" + text + "'");
+    throw UsageError("--compressor needs " + CompressorNamesJoined("or") + ", not '" + text + "'");
   }
   return *compressor;
 }

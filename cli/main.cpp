@@ -11,6 +11,7 @@
 #include "cli/TessorPak.h"
 #include "core/ahead/LargeBlocks.h"
 #include "core/base/FailureDescription.h"
+#include "core/format/CompressionMemory.h"
 #include "core/io/StopSignalWatcher.h"
 #include "core/packaging/BuildsAtExit.h"
 #include "project/policy/ProgramPolicy.h"
@@ -25,6 +26,8 @@ void SayUnforeseenFailure() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Process-wide: libdeflate's memory is counted and fails like every other buffer's.
+  tessor::RouteCompressionMemory();
   // Records made ahead give their large blocks back to the system as soon as they are freed.
   tessor::GiveLargeBlocksBackWhenFreed();
   // An exit() that skips the builds' destructors still stops their threads and drops their files.

@@ -12,7 +12,9 @@
 #include "core/format/EntryDeflater.h"
 #include "core/io/ReadableFile.h"
 #include "core/io/SpillFile.h"
-#include "core/source/SourceDeflation.h"
+#include "core/records/MemoryRecordSink.h"
+#include "core/records/RecordMaker.h"
+#include "core/records/RecordPacing.h"
 
 namespace tessor {
 namespace {
@@ -214,59 +216,37 @@ void CompressAhead::Spill(const std::vector<AheadJobPointer>& records,
 }
 
 void CompressAhead::Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, AheadRecord& record) {
-  const auto checkWanted = [&] {
-    if (job.abandoned || m_stopping) {
-      throw NoLongerWanted{};
-    }
-  };
-  if (m_previous != nullptr) {
-    if (const std::optional<ReusableRecord> match =
-            m_previous->Match(job.path, checkWanted, job.sizeBytes)) {
-      record.entryData.reserve(static_cast<std::size_t>(match->record.compressedSize));
-      if (m_previous->CopyEntryData(
-              match->record, [&](const std::uint8_t* bytes, std::size_t count) {
-                record.entryData.insert(record.entryData.end(), bytes, bytes + count);
-              })) {
-        record.identity = match->source;
-        record.uncompressedSize = match->record.uncompressedSize;
-        record.sourceDigest = match->record.sourceDigest;
-        record.copied = true;
-        return;
+  // The worker stops at its next piece once the item is no longer wanted.
+  class WorkerPacing final : public RecordPacing {
+   public:
+    WorkerPacing(Job& job, const std::atomic<bool>& stopping) : m_job(job), m_stopping(stopping) {}
+    void BetweenPieces() override {
+      if (m_job.abandoned || m_stopping) {
+        throw NoLongerWanted{};
       }
-      record.entryData.clear();
     }
-  }
-  if (!deflater) {
-    deflater = std::make_unique<EntryDeflater>(m_compressor);
-  }
-  std::optional<Sha256> digest;
-  if (m_digestSources) {
-    digest.emplace();
-  }
-  // A source compressed whole reaches the sink in one piece, which sets the exact size; one in
-  // pieces would otherwise grow the vector by copies.
-  if (!MethodFor(m_compressor, job.sizeBytes).wholeBuffer) {
-    record.entryData.reserve(LargestRecordFor(job.sizeBytes, m_compressor));
-  }
+    void SourceBytesTaken(std::uint64_t bytes) override {
+      BetweenPieces();
+      m_job.bytesDeflated = bytes;
+    }
+
+   private:
+    Job& m_job;
+    const std::atomic<bool>& m_stopping;
+  };
+  WorkerPacing pacing(job, m_stopping);
+  MemoryRecordSink sink(record.entryData);
   // The worker that sized the job found a regular file there.
-  record.identity = DeflateSourceFile(
-      OpenRegularFileWithInfo(job.path, ReadLock::kShared, EarlierLook::kRegularFile), *deflater,
-      [&](std::int32_t size) { record.uncompressedSize = size; },
-      [&](const std::uint8_t* bytes, std::size_t count) {
-        record.entryData.insert(record.entryData.end(), bytes, bytes + count);
-      },
-      [&] {
-        checkWanted();
-        job.bytesDeflated = deflater->Consumed();
-      },
-      digest ? &*digest : nullptr);
-  if (digest) {
-    record.sourceDigest = digest->Finish();
+  const OpenedFile source =
+      OpenRegularFileWithInfo(job.path, ReadLock::kShared, EarlierLook::kRegularFile);
+  const MadeRecord made =
+      RecordMaker(m_compressor, m_previous, m_digestSources, deflater).Make(source, sink, pacing);
+  record.identity = made.identity;
+  record.uncompressedSize = made.uncompressedSize;
+  if (made.sourceDigest) {
+    record.sourceDigest = *made.sourceDigest;
   }
-  // What the bound set aside beyond the record would stay held while it waits.
-  if (record.entryData.capacity() - record.entryData.size() > record.entryData.size() / 8) {
-    record.entryData.shrink_to_fit();
-  }
+  record.copied = made.copied;
 }
 
 void CompressAhead::MakeRecord(const AheadJobPointer& job, std::unique_ptr<EntryDeflater>& deflater,

@@ -20,6 +20,15 @@ std::string FormatLine(Compressor compressor) {
   return std::string(kFormatMark) + CompressorVersionText(compressor) + "\n";
 }
 
+// The compressor a first line of this version names; nullopt for any other line.
+std::optional<Compressor> CompressorOfFormatLine(std::string_view line) {
+  const std::string_view mark = kFormatMark;
+  if (!line.starts_with(mark) || !line.ends_with('\n')) {
+    return std::nullopt;
+  }
+  return CompressorOfVersionText(line.substr(mark.size(), line.size() - mark.size() - 1));
+}
+
 std::string DigestHex(const Sha256Digest& digest) {
   return HexOf({reinterpret_cast<const char*>(digest.data()), digest.size()});
 }
@@ -111,14 +120,7 @@ bool RecordCache::IsOfAnotherVersion(std::string_view text) {
   if (!text.starts_with(kAnyVersionMark) || lineEnd == std::string_view::npos) {
     return false;
   }
-  const std::string_view firstLine = text.substr(0, lineEnd + 1);
-  for (const Compressor compressor :
-       {Compressor::kZlib, Compressor::kFast, Compressor::kSmallest}) {
-    if (firstLine == FormatLine(compressor)) {
-      return false;
-    }
-  }
-  return true;
+  return !CompressorOfFormatLine(text.substr(0, lineEnd + 1));
 }
 
 std::optional<RecordCache> RecordCache::Parse(std::string_view text) {
@@ -126,12 +128,9 @@ std::optional<RecordCache> RecordCache::Parse(std::string_view text) {
   std::string path;
   SourceIdentity package;
   std::size_t count = 0;
-  std::optional<Compressor> compressor;
-  for (const Compressor candidate : {Compressor::kZlib, Compressor::kFast, Compressor::kSmallest}) {
-    if (!compressor && fields.Literal(FormatLine(candidate))) {
-      compressor = candidate;
-    }
-  }
+  const std::string_view firstLine = text.substr(0, text.find('\n') + 1);
+  const std::optional<Compressor> compressor = CompressorOfFormatLine(firstLine);
+  fields.Literal(firstLine);
   if (!compressor || !fields.Literal("package ") || !fields.Hex(path) || path.front() != '/' ||
       !fields.Literal("\nidentity ") || !fields.Decimal(package.device) || !fields.Literal(" ") ||
       !fields.Decimal(package.inode) || !fields.Literal(" ") || !fields.Decimal(package.size) ||

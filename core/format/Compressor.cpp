@@ -1,75 +1,105 @@
 #include "core/format/Compressor.h"
 
-#include <zlib.h>
+#include <charconv>
 
-#include <algorithm>
-
-#include "core/format/WholeBufferDeflater.h"
+#include "core/format/CompressorTable.h"
 
 namespace tessor {
 namespace {
 
-constexpr int kZlibLevel = 9;
-constexpr int kFastLevel = 6;
-constexpr int kSmallestLevel = 12;
-// For sources too large to hold whole: zlib's level 6 is about as far from its level 9 as
-// libdeflate's 6 is from its 12.
-constexpr int kFastStreamingLevel = 6;
-constexpr int kSmallestStreamingLevel = 9;
+constexpr std::string_view kLimitMark = " whole to ";
+
+bool HoldsSourcesWhole(const CompressorRow& row) noexcept {
+  return row.whole.codec->holdsSourceWhole;
+}
+
+// The row's name and its libraries' versions: "fast libdeflate 1.14 zlib 1.2.13"; a row named
+// after its one library says the name once: "zlib 1.2.13".
+std::string RowText(const CompressorRow& row) {
+  std::string text = row.name;
+  const RecordCodec* previous = nullptr;
+  for (const RecordCodec* codec : {row.whole.codec, row.streamed.codec}) {
+    if (codec == previous) {
+      continue;
+    }
+    previous = codec;
+    if (std::string_view(codec->library) != row.name) {
+      text += std::string(" ") + codec->library;
+    }
+    text += " " + codec->libraryVersion();
+  }
+  return text;
+}
 
 }  // namespace
 
+bool Compressor::operator==(const Compressor& other) const noexcept {
+  return m_row == other.m_row && (m_largestWholeSource == other.m_largestWholeSource ||
+                                  !HoldsSourcesWhole(CompressorTable::RowOf(*this)));
+}
+
 const char* CompressorName(Compressor compressor) noexcept {
-  switch (compressor) {
-    case Compressor::kFast:
-      return "fast";
-    case Compressor::kSmallest:
-      return "smallest";
-    case Compressor::kZlib:
-      break;
-  }
-  return "zlib";
+  return CompressorTable::RowOf(compressor).name;
 }
 
 std::optional<Compressor> CompressorNamed(std::string_view name) noexcept {
-  for (const Compressor compressor :
-       {Compressor::kZlib, Compressor::kFast, Compressor::kSmallest}) {
-    if (name == CompressorName(compressor)) {
+  const auto rows = CompressorTable::Rows();
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (name == rows[row].name) {
+      return CompressorTable::OfRow(row);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string CompressorNamesJoined(std::string_view lastJoin) {
+  const auto rows = CompressorTable::Rows();
+  std::string text;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (row > 0) {
+      text += row + 1 < rows.size() ? ", " : " " + std::string(lastJoin) + " ";
+    }
+    text += rows[row].name;
+  }
+  return text;
+}
+
+CompressionMethod MethodFor(Compressor compressor, std::uint64_t sourceSize) noexcept {
+  const CodecChoice& choice = CompressorTable::ChoiceFor(compressor, sourceSize);
+  return CompressionMethod{choice.codec->holdsSourceWhole, choice.level};
+}
+
+std::string CompressorVersionText(Compressor compressor) {
+  const CompressorRow& row = CompressorTable::RowOf(compressor);
+  std::string text = RowText(row);
+  if (HoldsSourcesWhole(row)) {
+    text += std::string(kLimitMark) + std::to_string(compressor.LargestWholeSource());
+  }
+  return text;
+}
+
+std::optional<Compressor> CompressorOfVersionText(std::string_view text) {
+  const auto rows = CompressorTable::Rows();
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    Compressor compressor = CompressorTable::OfRow(row);
+    const std::size_t mark = text.rfind(kLimitMark);
+    if (HoldsSourcesWhole(rows[row]) && mark != std::string_view::npos) {
+      const std::string_view digits = text.substr(mark + kLimitMark.size());
+      std::uint64_t limit = 0;
+      std::from_chars(digits.data(), digits.data() + digits.size(), limit);
+      compressor = compressor.WithLargestWholeSource(limit);
+    }
+    // Written again, it must be the very text: no other spelling of a number is taken.
+    if (CompressorVersionText(compressor) == text) {
       return compressor;
     }
   }
   return std::nullopt;
 }
 
-CompressionMethod MethodFor(Compressor compressor, std::uint64_t sourceSize) noexcept {
-  const bool whole = sourceSize <= kLargestWholeBufferSource;
-  switch (compressor) {
-    case Compressor::kFast:
-      return whole ? CompressionMethod{true, kFastLevel}
-                   : CompressionMethod{false, kFastStreamingLevel};
-    case Compressor::kSmallest:
-      return whole ? CompressionMethod{true, kSmallestLevel}
-                   : CompressionMethod{false, kSmallestStreamingLevel};
-    case Compressor::kZlib:
-      break;
-  }
-  return CompressionMethod{false, kZlibLevel};
-}
-
-std::string CompressorVersionText(Compressor compressor) {
-  const std::string zlib = std::string("zlib ") + zlibVersion();
-  if (compressor == Compressor::kZlib) {
-    return zlib;
-  }
-  // The largest sources of the other two go through zlib: both libraries count.
-  return std::string(CompressorName(compressor)) + " libdeflate " + WholeBufferLibraryVersion() +
-         " " + zlib;
-}
-
 std::size_t LargestRecordFor(std::uint64_t sourceSize, Compressor compressor) noexcept {
-  const auto size = static_cast<std::size_t>(sourceSize);
-  const auto zlibBound = static_cast<std::size_t>(compressBound(static_cast<uLong>(size)));
-  return MethodFor(compressor, sourceSize).wholeBuffer ? WholeBufferBound(size) : zlibBound;
+  return CompressorTable::ChoiceFor(compressor, sourceSize)
+      .codec->bound(static_cast<std::size_t>(sourceSize));
 }
 
 }  // namespace tessor

@@ -2,34 +2,15 @@
 
 #include <libdeflate.h>
 
-#include <mutex>
-
-#include "core/base/Allocation.h"
 #include "core/base/Errors.h"
 
 namespace tessor {
-namespace {
-
-void* AllocateForLibdeflate(std::size_t size) {
-  return AllocateBytes(size);
-}
-
-void ReleaseForLibdeflate(void* block) {
-  ReleaseBytes(block);
-}
-
-}  // namespace
 
 struct WholeBufferDeflater::State {
   libdeflate_compressor* compressor = nullptr;
 };
 
 WholeBufferDeflater::WholeBufferDeflater(int level) : m_state(std::make_unique<State>()) {
-  // The allocator is the library's, not a compressor's: set once, before the first compressor.
-  static std::once_flag allocatorSet;
-  std::call_once(allocatorSet, [] {
-    libdeflate_set_memory_allocator(AllocateForLibdeflate, ReleaseForLibdeflate);
-  });
   m_state->compressor = libdeflate_alloc_compressor(level);
   if (m_state->compressor == nullptr) {
     throw EOutOfMemory(kOutOfMemoryMessage);

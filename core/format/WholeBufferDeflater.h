@@ -9,7 +9,7 @@ namespace tessor {
 
 // One libdeflate compressor at a fixed level, kept for many entries: it writes one zlib stream
 // (RFC 1950) of a whole buffer in one call. Its working memory comes through AllocateBytes, as
-// zlib's does.
+// zlib's does, once the program has called RouteCompressionMemory.
 class WholeBufferDeflater {
  public:
   // Throws EOutOfMemory when the compressor cannot be had.

@@ -26,6 +26,9 @@ struct BuildResources {
   // How sources become records; the package is the same byte for byte for every worker count
   // with each of them.
   Compressor compressor = Compressor::kZlib;
+  // The largest source a compressor that takes sources whole holds in memory; a larger one is
+  // streamed (MethodFor). Its records differ, so the record cache keeps them apart.
+  std::uint64_t largestWholeSource = kLargestWholeBufferSource;
   // The folder of record caches; unset, no cache is read or written. With it, the records of
   // sources whose bytes are unchanged are copied from the package being replaced (still the
   // very file the cache describes) instead of deflated: the same bytes, sooner.

@@ -1,9 +1,7 @@
 #include "core/packaging/ItemRecord.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 
 #include "core/ahead/CompressAhead.h"
@@ -15,7 +13,9 @@
 #include "core/io/ReadableFile.h"
 #include "core/io/SafeFileWriter.h"
 #include "core/packaging/BuildCacheUse.h"
-#include "core/source/SourceDeflation.h"
+#include "core/records/PackageWriterSink.h"
+#include "core/records/RecordMaker.h"
+#include "core/records/RecordPacing.h"
 #include "core/source/SourceIdentity.h"
 #include "core/source/SourcePath.h"
 
@@ -39,59 +39,16 @@ ItemRecordKind WriteRecordMadeAhead(ItemRecordTools& tools, const AheadRecord& r
   return record.copied ? ItemRecordKind::kCopied : ItemRecordKind::kDeflated;
 }
 
-// Copies the previous package's record of the same source bytes; false when there is none or
-// it could not be copied whole, leaving the package as it was and the source at its start.
-bool CopyPreviousRecord(ItemRecordTools& tools, const OpenedFile& source,
-                        const ItemPacing& pacing) {
-  if (tools.cache == nullptr || !tools.cache->previous) {
-    return false;
-  }
-  const PreviousPackage& previous = *tools.cache->previous;
-  // The digest is of the bytes as they are now: the copied record holds exactly those.
-  const std::optional<ReusableRecord> match = previous.Match(source, pacing.betweenPieces);
-  if (match) {
-    const CachedRecord& record = match->record;
-    tools.writer.BeginRecord(record.uncompressedSize);
-    if (previous.CopyEntryData(record, [&](const std::uint8_t* bytes, std::size_t count) {
-          tools.writer.AppendRecordData(bytes, count);
-        })) {
-      tools.writer.EndRecord();
-      Remember(tools, record.uncompressedSize, record.sourceDigest);
-      return true;
-    }
-    tools.writer.AbandonRecord();
-  }
-  // Deflated from the same opened file, read again from its start.
-  if (::lseek(source.file.Get(), 0, SEEK_SET) != 0) {
-    throw StreamReadError(errno, source.path);
-  }
-  return false;
-}
+// The step's pacing, as the record maker calls for it.
+class StepPacing final : public RecordPacing {
+ public:
+  explicit StepPacing(const ItemPacing& pacing) : m_pacing(pacing) {}
+  void BetweenPieces() override { m_pacing.betweenPieces(); }
+  void SourceBytesTaken(std::uint64_t bytes) override { m_pacing.bytesRead(bytes); }
 
-// The record goes out as it is produced, so memory does not grow with the file.
-void DeflateIntoPackage(ItemRecordTools& tools, const OpenedFile& source,
-                        const ItemPacing& pacing) {
-  EntryDeflater& deflater = *tools.deflater;
-  std::optional<Sha256> digest;
-  if (tools.cache != nullptr) {
-    digest.emplace();
-  }
-  std::int32_t uncompressedSize = 0;
-  DeflateSourceFile(
-      source, deflater,
-      [&](std::int32_t size) {
-        uncompressedSize = size;
-        tools.writer.BeginRecord(size);
-      },
-      [&](const std::uint8_t* bytes, std::size_t count) {
-        tools.writer.AppendRecordData(bytes, count);
-      },
-      [&] { pacing.bytesRead(deflater.Consumed()); }, digest ? &*digest : nullptr);
-  tools.writer.EndRecord();
-  if (digest) {
-    Remember(tools, uncompressedSize, digest->Finish());
-  }
-}
+ private:
+  const ItemPacing& m_pacing;
+};
 
 }  // namespace
 
@@ -133,11 +90,17 @@ ItemRecordKind WriteItemRecord(ItemRecordTools& tools, std::int32_t index, const
   const OpenedFile source = OpenRegularFileWithInfo(
       path, ReadLock::kShared,
       S_ISREG(info.st_mode) ? EarlierLook::kRegularFile : EarlierLook::kNone);
-  if (CopyPreviousRecord(tools, source, pacing)) {
-    return ItemRecordKind::kCopied;
+  // The record goes out as it is made, so memory does not grow with the file.
+  PackageWriterSink sink(tools.writer);
+  StepPacing stepPacing(pacing);
+  const PreviousPackage* previous = tools.cache != nullptr ? tools.cache->previous.get() : nullptr;
+  const MadeRecord made =
+      RecordMaker(tools.compressor, previous, tools.cache != nullptr, tools.deflater)
+          .Make(source, sink, stepPacing);
+  if (made.sourceDigest) {
+    Remember(tools, made.uncompressedSize, *made.sourceDigest);
   }
-  DeflateIntoPackage(tools, source, pacing);
-  return ItemRecordKind::kDeflated;
+  return made.copied ? ItemRecordKind::kCopied : ItemRecordKind::kDeflated;
 }
 
 }  // namespace tessor

@@ -155,6 +155,10 @@ PackageBuild::PackageBuild(const PathList& list, BuildReport& report, BuildHost&
       m_host(host),
       m_generator(generator),
       m_resources(std::move(resources)) {
+  // From here on the compressor carries the limit, wherever it decides how a source is
+  // compressed and whichever cache it is compared with.
+  m_resources.compressor =
+      m_resources.compressor.WithLargestWholeSource(m_resources.largestWholeSource);
   LiveBuilds& live = Live();
   const std::lock_guard lock(live.mutex);
   live.builds.insert(this);

@@ -28,7 +28,7 @@ Compressor ReadCompressorSettingFile(const std::string& path) {
   const std::optional<Compressor> compressor = CompressorNamed(WithoutLineEnd(bytes));
   if (!compressor || bytes.size() > kLongestSetting) {
     throw EReadError("The compressor setting \"" + LexicallyAbsolutePath(path) +
-                     "\" holds neither zlib, fast nor smallest");
+                     "\" holds neither " + CompressorNamesJoined("nor"));
   }
   return *compressor;
 }

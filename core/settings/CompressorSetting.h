@@ -8,7 +8,7 @@
 namespace tessor {
 
 // The compressor setting: the file "compressor" beside the default password setting, holding
-// one of the compressor names (zlib, fast, smallest), optionally followed by LF or CR LF. Both
+// one of the compressor names (CompressorNamed), optionally followed by LF or CR LF. Both
 // front ends read it when they build; nothing writes it. nullopt when neither XDG_CONFIG_HOME
 // nor HOME gives an absolute folder.
 std::optional<std::string> CompressorSettingPath(const char* xdgConfigHome, const char* home);

@@ -15,8 +15,8 @@
 #include "core/format/EntryDeflater.h"
 #include "core/format/WholeBufferDeflater.h"
 #include "core/settings/CompressorSetting.h"
-#include "core/source/SourceDeflation.h"
 #include "core/source/SourcePieces.h"
+#include "tests/core/records/RecordInMemory.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
 
@@ -65,15 +65,10 @@ std::string LibdeflateStream(const std::string& bytes, int level) {
 }
 
 // The record the deflater makes of the file at path.
-std::string RecordOf(const std::string& path, EntryDeflater& deflater) {
-  std::string produced;
-  DeflateSourceFile(
-      OpenRegularFileWithInfo(path), deflater, [](std::int32_t) {},
-      [&](const std::uint8_t* bytes, std::size_t count) {
-        produced.append(reinterpret_cast<const char*>(bytes), count);
-      },
-      [] {});
-  EXPECT_EQ(deflater.Produced(), produced.size());
+std::string RecordOf(const std::string& path, Compressor compressor,
+                     std::unique_ptr<EntryDeflater>& deflater) {
+  const std::string produced = testing::DeflatedRecordOf(path, compressor, deflater);
+  EXPECT_EQ(deflater->Produced(), produced.size());
   return produced;
 }
 
@@ -120,11 +115,11 @@ TEST(CompressorTest, EveryRecordIsTheWholeSourcesStreamAndInflatesWithZlib) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CompressorName(c.compressor));
-    EntryDeflater deflater(c.compressor);
+    auto deflater = std::make_unique<EntryDeflater>(c.compressor);
     for (const std::string& content : contents) {
       SCOPED_TRACE(content.size());
       WriteFileBytes(folder / "source", content);
-      const std::string record = RecordOf(folder / "source", deflater);
+      const std::string record = RecordOf(folder / "source", c.compressor, deflater);
       EXPECT_TRUE(record == c.reference(content));
       EXPECT_TRUE(Inflated(record, content.size()) == content);
       // A zlib header (deflate, 32 KiB window, check bits) whatever made it.
@@ -138,11 +133,13 @@ TEST(CompressorTest, EveryRecordIsTheWholeSourcesStreamAndInflatesWithZlib) {
   }
 }
 
-// libdeflate holds a source whole; past kLargestWholeBufferSource a source is streamed through
-// zlib instead, at a level fixed by the compressor, so that the size alone decides. The bytes
-// are checked for fast on both sides of the limit (sparse files of zeros: no disk, and quick to
-// compress), the choice for every compressor.
+// libdeflate holds a source whole; past the compressor's limit (kLargestWholeBufferSource by
+// default) a source is streamed through zlib instead, at a level fixed by the compressor, so
+// that the size alone decides. The bytes are checked for fast on both sides of a small limit
+// (sparse files of zeros: no disk, and quick to compress), the choice for every compressor at
+// the default limit and at the small one.
 TEST(CompressorTest, SourcesPastTheWholeBufferLimitAreStreamedThroughZlib) {
+  constexpr std::uint64_t kSmallLimit = 1 << 20;
   const struct {
     Compressor compressor;
     CompressionMethod upToTheLimit;
@@ -158,11 +155,15 @@ TEST(CompressorTest, SourcesPastTheWholeBufferLimitAreStreamedThroughZlib) {
     EXPECT_EQ(MethodFor(m.compressor, kLargestWholeBufferSource), m.upToTheLimit);
     EXPECT_EQ(MethodFor(m.compressor, kLargestWholeBufferSource + 1), m.pastIt);
     EXPECT_EQ(MethodFor(m.compressor, std::uint64_t{2} << 30), m.pastIt);
+    const Compressor limited = m.compressor.WithLargestWholeSource(kSmallLimit);
+    EXPECT_EQ(MethodFor(limited, kSmallLimit), m.upToTheLimit);
+    EXPECT_EQ(MethodFor(limited, kSmallLimit + 1), m.pastIt);
   }
 
   testing::TemporaryFolder folder;
-  EntryDeflater deflater(Compressor::kFast);
-  for (const std::uint64_t size : {kLargestWholeBufferSource, kLargestWholeBufferSource + 1}) {
+  const Compressor fast = Compressor::kFast.WithLargestWholeSource(kSmallLimit);
+  auto deflater = std::make_unique<EntryDeflater>(fast);
+  for (const std::uint64_t size : {kSmallLimit, kSmallLimit + 1}) {
     SCOPED_TRACE(size);
     const std::string path = folder / "zeros";
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -171,8 +172,8 @@ TEST(CompressorTest, SourcesPastTheWholeBufferLimitAreStreamedThroughZlib) {
     ::close(file);
     const std::string zeros(size, '\0');
     const std::string expected =
-        size <= kLargestWholeBufferSource ? LibdeflateStream(zeros, 6) : ZlibStream(zeros, 6);
-    EXPECT_TRUE(RecordOf(path, deflater) == expected);
+        size <= kSmallLimit ? LibdeflateStream(zeros, 6) : ZlibStream(zeros, 6);
+    EXPECT_TRUE(RecordOf(path, fast, deflater) == expected);
   }
 }
 

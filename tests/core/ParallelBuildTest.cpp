@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@
 #include "core/format/Compressor.h"
 #include "core/format/EntryDeflater.h"
 #include "core/packaging/PackageBuild.h"
-#include "core/source/SourceDeflation.h"
+#include "core/source/SourcePieces.h"
 #include "tests/core/BuildFixture.h"
+#include "tests/core/records/RecordInMemory.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -38,7 +40,7 @@ std::string Deflated(const std::string& bytes) {
 // fresh state deflating the whole file at once.
 TEST(EntryDeflater, PiecesAndReuseGiveTheBytesOfOneWholeDeflate) {
   testing::TemporaryFolder folder;
-  EntryDeflater deflater;
+  std::unique_ptr<EntryDeflater> deflater = std::make_unique<EntryDeflater>();
   const std::vector<std::string> contents = {
       "",
       "a",
@@ -51,17 +53,14 @@ TEST(EntryDeflater, PiecesAndReuseGiveTheBytesOfOneWholeDeflate) {
   for (const std::string& content : contents) {
     SCOPED_TRACE(content.size());
     WriteFileBytes(folder / "source", content);
-    std::string produced;
-    std::int32_t told = -1;
-    DeflateSourceFile(
-        OpenRegularFileWithInfo(folder / "source"), deflater,
-        [&](std::int32_t size) { told = size; },
-        [&](const std::uint8_t* bytes, std::size_t count) {
-          produced.append(reinterpret_cast<const char*>(bytes), count);
-        },
-        [] {});
+    testing::TextRecordSink sink;
+    testing::CountingPacing pacing;
+    RecordMaker(Compressor::kZlib, nullptr, false, deflater)
+        .Make(OpenRegularFileWithInfo(folder / "source"), sink, pacing);
+    const std::int32_t told = sink.uncompressedSize;
+    const std::string& produced = sink.data;
     EXPECT_EQ(told, static_cast<std::int32_t>(content.size()));
-    EXPECT_EQ(deflater.Produced(), produced.size());
+    EXPECT_EQ(deflater->Produced(), produced.size());
     EXPECT_TRUE(produced == Deflated(content));
   }
 }

@@ -18,6 +18,7 @@
 #include "core/packaging/PackageBuild.h"
 #include "core/source/SourceIdentity.h"
 #include "tests/core/BuildFixture.h"
+#include "tests/core/DigestOf.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -25,16 +26,11 @@
 namespace tessor {
 namespace {
 
+using testing::DigestOf;
 using testing::RandomBytes;
 using testing::ReadFileBytes;
 using testing::TextLike;
 using testing::WriteFileBytes;
-
-Sha256Digest DigestOf(const std::string& bytes) {
-  Sha256 digest;
-  digest.Update(bytes.data(), bytes.size());
-  return digest.Finish();
-}
 
 using Built = testing::BuildRun;
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,25 +72,32 @@ TEST(SourceOpeningTest, ASourceReadIntoARoomLandsThereInPieces) {
     std::vector<std::size_t> pieces;
     int betweenPieces = 0;
     bool allInPlace = true;
-    const SourceIdentity identity = ReadSourcePieces(
-        OpenRegularFileWithInfo(folder / "source"),
-        [&](std::int32_t size) { EXPECT_EQ(static_cast<std::size_t>(size), content.size()); },
-        [&](const std::uint8_t* bytes, std::size_t count, bool last) {
-          EXPECT_EQ(last, seen.size() + count == content.size());
-          if (withRoom && bytes != room.data() + seen.size()) {
-            allInPlace = false;
-          }
-          seen.append(reinterpret_cast<const char*>(bytes), count);
-          pieces.push_back(count);
-        },
-        [&] { ++betweenPieces; },
-        [&](std::size_t length) -> std::uint8_t* {
-          if (!withRoom) {
-            return nullptr;
-          }
-          room.resize(length);
-          return room.data();
-        });
+    const auto onPiece = [&](const std::uint8_t* bytes, std::size_t count, bool last) {
+      EXPECT_EQ(last, seen.size() + count == content.size());
+      if (withRoom && bytes != room.data() + seen.size()) {
+        allInPlace = false;
+      }
+      seen.append(reinterpret_cast<const char*>(bytes), count);
+      pieces.push_back(count);
+    };
+    const OpenedFile source = OpenRegularFileWithInfo(folder / "source");
+    SourceIdentity identity;
+    if (withRoom) {
+      SourcePieceReader reader(source);
+      EXPECT_EQ(static_cast<std::size_t>(reader.Size()), content.size());
+      room.resize(static_cast<std::size_t>(reader.Size()));
+      while (!reader.AtEnd()) {
+        const std::span<const std::uint8_t> piece = reader.NextInto(room.data());
+        onPiece(piece.data(), piece.size(), reader.AtEnd());
+        ++betweenPieces;
+      }
+      identity = reader.Identity();
+    } else {
+      identity = ReadSourcePieces(
+          source,
+          [&](std::int32_t size) { EXPECT_EQ(static_cast<std::size_t>(size), content.size()); },
+          onPiece, [&] { ++betweenPieces; });
+    }
     EXPECT_TRUE(seen == content);
     EXPECT_TRUE(allInPlace);
     if (withRoom) {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/ahead/LargeBlocks.h"
+#include "core/format/CompressionMemory.h"
 #include "core/packaging/BuildsAtExit.h"
 #include "project/policy/ProgramPolicy.h"
 #include "ui/MainWindow.h"
@@ -19,6 +20,8 @@
 #include "ui/app/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
+  // Process-wide: libdeflate's memory is counted and fails like every other buffer's.
+  tessor::RouteCompressionMemory();
   // Records made ahead give their large blocks back to the system as soon as they are freed.
   tessor::GiveLargeBlocksBackWhenFreed();
   // An exit() that skips the builds' destructors still stops their threads and drops their files.
