@@ -63,27 +63,6 @@ bool PreviousPackage::HasRecordOfSize(std::uint64_t size) const noexcept {
          std::binary_search(m_sizes.begin(), m_sizes.end(), static_cast<std::int32_t>(size));
 }
 
-std::optional<ReusableRecord> PreviousPackage::Match(const std::string& path,
-                                                     const std::function<void()>& betweenPieces,
-                                                     std::optional<std::uint64_t> knownSize) const {
-  // The package itself is looked at only after a copy: whatever changed before then shows there.
-  if (m_changed) {
-    return std::nullopt;
-  }
-  // A file that claims no size may still have contents (/proc): only reading it tells.
-  if (knownSize && *knownSize != 0 && !HasRecordOfSize(*knownSize)) {
-    return std::nullopt;
-  }
-  std::optional<OpenedFile> source;
-  try {
-    source = OpenRegularFileWithInfo(path, ReadLock::kShared,
-                                     knownSize ? EarlierLook::kRegularFile : EarlierLook::kNone);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  return Match(*source, betweenPieces);
-}
-
 std::optional<ReusableRecord> PreviousPackage::Match(
     const OpenedFile& source, const std::function<void()>& betweenPieces) const {
   if (m_changed) {
@@ -110,45 +89,52 @@ bool PreviousPackage::ReadAt(std::uint64_t offset, void* buffer, std::size_t cou
   return ReadFullyAt(m_file.Get(), offset, buffer, count);
 }
 
-bool PreviousPackage::CopyEntryData(
-    const CachedRecord& record,
-    const std::function<void(const std::uint8_t*, std::size_t)>& sink) const {
-  if (m_changed) {
-    return false;
+PreviousEntryData PreviousPackage::EntryData(const CachedRecord& record) const {
+  return PreviousEntryData(*this, record);
+}
+
+std::optional<std::span<const std::uint8_t>> PreviousEntryData::Next() {
+  if (m_package.m_changed) {
+    return std::nullopt;
   }
-  const auto dataLength = static_cast<std::size_t>(record.compressedSize);
-  // The sizes stored before the data come in the same read as its first piece: a small record
-  // is one read.
-  constexpr std::size_t kSizesLength = package::kRecordSizesLength;
-  std::vector<std::uint8_t> piece;
-  try {
-    piece.resize(kSizesLength + std::min(dataLength, kSourcePieceBytes));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (!ReadAt(record.offset, piece.data(), piece.size()) ||
-      Int32At(piece.data()) != record.uncompressedSize ||
-      Int32At(piece.data() + 4) != record.compressedSize) {
-    return false;
-  }
-  std::size_t count = piece.size() - kSizesLength;
-  if (count > 0) {
-    sink(piece.data() + kSizesLength, count);
-  }
-  std::uint64_t offset = record.offset + kSizesLength + count;
-  std::size_t left = dataLength - count;
-  while (left > 0) {
-    count = std::min(left, kSourcePieceBytes);
-    if (!ReadAt(offset, piece.data(), count)) {
-      return false;
+  if (!m_started) {
+    m_started = true;
+    const auto dataLength = static_cast<std::size_t>(m_record.compressedSize);
+    // The sizes stored before the data come in the same read as its first piece: a small record
+    // is one read.
+    constexpr std::size_t kSizesLength = package::kRecordSizesLength;
+    try {
+      m_piece.resize(kSizesLength + std::min(dataLength, kSourcePieceBytes));
+    } catch (const std::bad_alloc&) {
+      return std::nullopt;
     }
-    sink(piece.data(), count);
-    offset += count;
-    left -= count;
+    if (!m_package.ReadAt(m_record.offset, m_piece.data(), m_piece.size()) ||
+        Int32At(m_piece.data()) != m_record.uncompressedSize ||
+        Int32At(m_piece.data() + 4) != m_record.compressedSize) {
+      return std::nullopt;
+    }
+    const std::size_t count = m_piece.size() - kSizesLength;
+    m_offset = m_record.offset + kSizesLength + count;
+    m_left = dataLength - count;
+    if (count > 0) {
+      return std::span<const std::uint8_t>(m_piece.data() + kSizesLength, count);
+    }
   }
-  // Any change to the package before the last byte was read shows in its modification time or
-  // size; bytes read before a later change are still the ones the cache describes.
-  return Unchanged();
+  if (m_left == 0) {
+    // Any change to the package before the last byte was read shows in its modification time or
+    // size; bytes read before a later change are still the ones the cache describes.
+    if (!m_package.Unchanged()) {
+      return std::nullopt;
+    }
+    return std::span<const std::uint8_t>();
+  }
+  const std::size_t count = std::min(m_left, kSourcePieceBytes);
+  if (!m_package.ReadAt(m_offset, m_piece.data(), count)) {
+    return std::nullopt;
+  }
+  m_offset += count;
+  m_left -= count;
+  return std::span<const std::uint8_t>(m_piece.data(), count);
 }
 
 }  // namespace tessor

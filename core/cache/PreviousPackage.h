@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,29 @@ struct ReusableRecord {
   CachedRecord record;
 };
 
+class PreviousPackage;
+
+// One record's entry data in the previous package, read as its copier asks: in pieces of a
+// buffer of its own, the sizes stored before the data checked with the first.
+class PreviousEntryData {
+ public:
+  PreviousEntryData(const PreviousPackage& package, const CachedRecord& record)
+      : m_package(package), m_record(record) {}
+
+  // The next piece; an empty one once every byte is read and the package is still the file its
+  // cache describes, so that all of them are the record's. nullopt when the data cannot be read,
+  // its stored sizes are not the cache's, or the package changed: then nothing read may be used.
+  std::optional<std::span<const std::uint8_t>> Next();
+
+ private:
+  const PreviousPackage& m_package;
+  const CachedRecord m_record;
+  std::vector<std::uint8_t> m_piece;
+  std::uint64_t m_offset = 0;  // of the next read, once the first is done
+  std::size_t m_left = 0;
+  bool m_started = false;
+};
+
 // The package that a build is about to replace, kept open so its records can be copied into
 // the new one. It is used only while it is exactly the file its cache describes (device, inode,
 // size, modification time): checked when it is opened and again after the last byte of every
@@ -40,27 +64,19 @@ class PreviousPackage {
   static std::unique_ptr<PreviousPackage> Open(const RecordCache& cache,
                                                const std::string& packagePath) noexcept;
 
-  // Digests the source at path as a build reads it and finds a record made from the same bytes.
-  // nullopt when there is none, when the source cannot be read (its own step reports that) or
-  // when the package is known to have changed. knownSize, the size of the regular file the
-  // caller found at path a moment ago, spares opening a source no record can match and stands
-  // for the look before opening; the size of the file as opened decides.
-  // Only what betweenPieces throws passes through.
-  std::optional<ReusableRecord> Match(const std::string& path,
-                                      const std::function<void()>& betweenPieces,
-                                      std::optional<std::uint64_t> knownSize = std::nullopt) const;
-  // The same for a source already open, read from its current position to its end (when its
-  // size leaves a match possible).
+  // Digests the source, read from its current position to its end as a build reads it (when its
+  // size leaves a match possible), and finds a record made from the same bytes. nullopt when
+  // there is none, when the source cannot be read (its own step reports that) or when the
+  // package is known to have changed. Only what betweenPieces throws passes through.
   std::optional<ReusableRecord> Match(const OpenedFile& source,
                                       const std::function<void()>& betweenPieces) const;
 
-  // Hands the record's entry data to sink in pieces, after checking the sizes stored before it.
-  // false when it cannot be read or the package changed before the last byte was read, and then
-  // sink may have had a part of it; what sink throws passes through.
-  bool CopyEntryData(const CachedRecord& record,
-                     const std::function<void(const std::uint8_t*, std::size_t)>& sink) const;
+  // The record's entry data, to be read piece by piece by whoever copies it.
+  PreviousEntryData EntryData(const CachedRecord& record) const;
 
  private:
+  friend class PreviousEntryData;
+
   PreviousPackage(FileDescriptor file, const RecordCache& cache);
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const noexcept;
   bool HasRecordOfSize(std::uint64_t size) const noexcept;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <span>
 
 #include "core/base/Errors.h"
 #include "core/cache/PreviousPackage.h"
@@ -32,11 +34,17 @@ std::optional<MadeRecord> RecordMaker::Copy(const OpenedFile& source, RecordSink
   if (match) {
     const CachedRecord& record = match->record;
     sink.Begin(record.uncompressedSize, static_cast<std::size_t>(record.compressedSize));
-    if (m_previous->CopyEntryData(record, [&](const std::uint8_t* bytes, std::size_t count) {
-          sink.Append(bytes, count);
-        })) {
-      sink.End();
-      return MadeRecord{match->source, record.uncompressedSize, record.sourceDigest, true};
+    PreviousEntryData data = m_previous->EntryData(record);
+    for (;;) {
+      const std::optional<std::span<const std::uint8_t>> piece = data.Next();
+      if (!piece) {
+        break;
+      }
+      if (piece->empty()) {
+        sink.End();
+        return MadeRecord{match->source, record.uncompressedSize, record.sourceDigest, true};
+      }
+      sink.Append(piece->data(), piece->size());
     }
     sink.Abandon();
   }
