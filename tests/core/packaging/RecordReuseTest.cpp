@@ -17,7 +17,7 @@
 #include "core/format/Compressor.h"
 #include "core/packaging/PackageBuild.h"
 #include "core/source/SourceIdentity.h"
-#include "tests/core/BuildFixture.h"
+#include "tests/core/packaging/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
