@@ -14,23 +14,29 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-}  // namespace
-
-void MakeFolders(const std::string& path) {
+// Anything already at a folder's place above is left for the folder below it to fail on, so
+// the error names the folder that could not be made, with the system's reason ("Not a
+// directory").
+void MakeMissingFolders(const std::string& path) {
   if (path.empty() || IsFolder(path)) {
     return;
   }
   const std::size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0) {
-    MakeFolders(path.substr(0, slash));
+    MakeMissingFolders(path.substr(0, slash));
   }
-  if (::mkdir(path.c_str(), 0700) != 0) {
-    // Made meanwhile by someone else is as good as made here; a file or a dangling link in
-    // its place is not, and every folder below it would fail with a less telling error.
-    const int error = errno;
-    if (error != EEXIST || !IsFolder(path)) {
-      throw CannotCreateFile(path, error);
-    }
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw CannotCreateFile(path, errno);
+  }
+}
+
+}  // namespace
+
+void MakeFolders(const std::string& path) {
+  MakeMissingFolders(path);
+  // A file or a dangling link at the place asked for is not the folder, made meanwhile or not.
+  if (!path.empty() && !IsFolder(path)) {
+    throw CannotCreateFile(path, EEXIST);
   }
 }
 

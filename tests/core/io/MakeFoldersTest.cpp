@@ -53,8 +53,8 @@ TEST(MakeFolders, SomethingElseWhereAFolderIsExpectedNamesThatPlace) {
     int errorNumber;
   } cases[] = {
       {folder / "file", folder / "file", EEXIST},
-      {folder / "file/sub", folder / "file", EEXIST},
-      {folder / "file/sub/deeper", folder / "file", EEXIST},
+      {folder / "file/sub", folder / "file/sub", ENOTDIR},
+      {folder / "file/sub/deeper", folder / "file/sub", ENOTDIR},
       {folder / "dangling", folder / "dangling", EEXIST},
   };
   for (const auto& c : cases) {
