@@ -59,9 +59,14 @@ cmake -S "$root" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSOR_TSAN=O
   -DTESSOR_WITH_CLI=OFF "$warnings_as_errors"
 cmake --build build-tsan -j "$(nproc)" --target "${core_and_project_tests[@]}" StormTest
 (
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/thread-sanitizer.supp"
+  # A full history, so the earlier access of a report always has its stack (the suppressions
+  # match on it).
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:history_size=7:suppressions=$root/tests/thread-sanitizer.supp"
   cd build-tsan
-  ctest --output-on-failure -j "$(nproc)" -L 'core|project'
+  # Left out: the longest tests that never start a second thread (TSan finds nothing there, and
+  # they take minutes under it); they run in the two runs above.
+  ctest --output-on-failure -j "$(nproc)" -L 'core|project' \
+    -E '^(CompressorTest\.|EntryDeflater\.|SafeFileWriter\.AFileOfManyMegabytes)'
   ctest --output-on-failure -R '^StormTest$'
 )
 
