@@ -8,7 +8,7 @@
 # the input that caused it is kept in build-fuzz/artifacts/<fuzzer>/. All run even when one
 # fails. Once fixed, a finding goes into the fuzzer's seed folder, where the normal suite checks
 # it too (tests/data/fuzz-project/ by tessor_project_text_seed_tests, tests/data/fuzz-cache/ by
-# tessor_record_cache_seed_tests).
+# tessor_core_cache_tests).
 set -euo pipefail
 seconds=${1:-60}
 case $seconds in

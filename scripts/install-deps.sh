@@ -19,7 +19,7 @@ test_packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool
   binutils shared-mime-info libglib2.0-bin xdg-utils desktop-file-utils appstream
-  man-db groff-base bash-completion tmux
+  man-db groff-base bash-completion tmux inotify-tools
   dbus-daemon at-spi2-core python3-pyatspi
 )
 

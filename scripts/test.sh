@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the full suite (the benchmarks are
 # compiled too, so they cannot rot), the window's tests again on a real X server, then the core,
-# project and command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the fuzzers. Every build treats warnings as errors.
-# Each build has a tree of its own (build-test/, build-sanitize/, build-sanitize-ui/,
-# build-fuzz/), so the user's build/ keeps the options it was configured with.
+# project, command-line and storm tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the core, project and storm tests under ThreadSanitizer, then
+# the fuzzers. Every build treats warnings as errors.
+# Each build has a tree of its own (build-test/, build-sanitize/, build-tsan/, build-fuzz/), so
+# the user's build/ keeps the options it was configured with.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -33,18 +34,34 @@ trap - EXIT
 # A sanitizer report aborts the test that made it, so any report fails the run.
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The core, project and command-line tests, and the storm test, window and all: it fires every
+# command from inside nested builds. One tree builds them all, so the core and the project are
+# compiled once for both.
 cmake -S "$root" -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSOR_SANITIZE=ON \
-  -DTESSOR_WITH_UI=OFF "$warnings_as_errors"
-cmake --build build-sanitize -j "$(nproc)"
+  -DTESSOR_WITH_UI=ON -DTESSOR_WITH_CLI=ON "$warnings_as_errors"
+cmake --build build-sanitize -j "$(nproc)" --target tessor_core_and_project_tests \
+  tessor_cli_tests StormTest
 (cd build-sanitize && ctest --output-on-failure -j "$(nproc)" -L 'core|project|cli')
+(cd build-sanitize && ctest --output-on-failure -R '^StormTest$')
 
-# The storm test under the sanitizers too, window and all: it fires every command from inside
-# nested builds. Only its own target is built, so the tree costs a few minutes, not a second
-# full build with the window.
-cmake -S "$root" -B build-sanitize-ui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSOR_SANITIZE=ON \
+# The core, project and storm tests again under ThreadSanitizer: builds step their workers, the
+# item thread and the stop-signal watcher there, the storm from inside the window's event loop.
+# Qt itself is not instrumented, so what TSan cannot see of its locks is suppressed in
+# tests/thread-sanitizer.supp, each with its reason; nothing of ours is.
+cmake -S "$root" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSOR_TSAN=ON \
   -DTESSOR_WITH_CLI=OFF "$warnings_as_errors"
-cmake --build build-sanitize-ui -j "$(nproc)" --target StormTest
-(cd build-sanitize-ui && ctest --output-on-failure -R '^StormTest$')
+cmake --build build-tsan -j "$(nproc)" --target tessor_core_and_project_tests StormTest
+(
+  # A full history, so the earlier access of a report always has its stack (the suppressions
+  # match on it).
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:history_size=7:suppressions=$root/tests/thread-sanitizer.supp"
+  cd build-tsan
+  # Left out: the longest tests that never start a second thread (TSan finds nothing there, and
+  # they take minutes under it); they run in the two runs above.
+  ctest --output-on-failure -j "$(nproc)" -L 'core|project' \
+    -E '^(CompressorTest\.|EntryDeflater\.|SafeFileWriter\.AFileOfManyMegabytes)'
+  ctest --output-on-failure -R '^StormTest$'
+)
 
 if [ -f scripts/fuzz.sh ]; then
   TESSOR_WARNINGS_AS_ERRORS=ON bash scripts/fuzz.sh "${TESSOR_FUZZ_SECONDS:-60}"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/cli/TerminalLine.h"
-#include "tests/core/VectorPathList.h"
+#include "tests/core/packaging/VectorPathList.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor::cli {

@@ -18,27 +18,27 @@ else
 fi
 
 # "tessor-pak b<TAB>", typed. Without our completion bash would offer the file bashrc instead.
+# The shell tells the test of each prompt, and on Ctrl+X Ctrl+L of the line typed so far,
+# through tmux's wait channels, so the test waits for these rather than watching the screen.
 cat >"$scratch/bashrc" <<RC
 PS1='\$ '
 export PATH=$prefix/bin:\$PATH
 $load
+PROMPT_COMMAND='tmux wait-for -S tessor-prompt'
+bind -x '"\C-x\C-l": printf "%s" "\$READLINE_LINE" >"$scratch/line"; tmux wait-for -S tessor-line'
 RC
 session=tessor-completion-$$
 tmux -L "$session" new-session -d -x 120 -y 20 -c "$scratch" "bash --rcfile $scratch/bashrc -i"
 trap 'tmux -L "$session" kill-server 2>/dev/null || true' EXIT
-screen() { tmux -L "$session" capture-pane -p | sed '/^$/d'; }
-for _ in $(seq 50); do
-  [ "$(screen | tail -1)" = '$' ] && break
-  sleep 0.1
-done
-tmux -L "$session" send-keys 'tessor-pak b' Tab
-line=
-for _ in $(seq 50); do
-  line=$(screen | tail -1)
-  [ "$line" = '$ tessor-pak build' ] && break
-  sleep 0.1
-done
-expect_equal "tessor-pak b<TAB>" "$line" '$ tessor-pak build'
+# A signal sent before the wait starts is kept for it, so no signal is missed.
+wait_for() {
+  timeout 10 tmux -L "$session" wait-for "$1" || fail "$2"
+}
+wait_for tessor-prompt "the shell showed no prompt"
+tmux -L "$session" send-keys 'tessor-pak b' Tab C-x C-l
+wait_for tessor-line "the shell did not hand over the line typed"
+line=$(cat "$scratch/line")
+expect_equal "tessor-pak b<TAB>" "$line" 'tessor-pak build '
 
 # The rest through the function itself: (words typed, expected candidates, sorted).
 mkdir -p "$scratch/files/sub"

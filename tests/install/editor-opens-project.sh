@@ -7,6 +7,7 @@ set -euo pipefail
 source "${BASH_SOURCE[0]%/*}/common.sh"
 need xvfb-run xvfb
 need xdotool
+need inotifywait inotify-tools
 
 mkdir -p "$scratch/work"
 cd "$scratch/work"
@@ -20,21 +21,29 @@ set -euo pipefail
 editor=$1
 "$editor" some.tpk 2>"$SCRATCH/editor.err" &
 pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+# Every save ends in a rename onto some.tpk (or a close, written in place): each is a line here.
+exec {saves}< <(exec inotifywait -m -e moved_to -e close_write --format %f . 2>&1)
+watcher=$!
+trap 'kill $pid $watcher 2>/dev/null || true' EXIT
+until read -r -t 30 line <&"$saves" && [ "$line" = "Watches established." ]; do
+  [ -n "${line:-}" ] || { echo "inotifywait did not start" >&2; exit 1; }
+done
 window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name 'Pak Editor' | head -1)
 [ -n "$window" ] || { echo "no window appeared" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 # Until the window holds the focus, a key could land nowhere; each try is harmless, as saving
-# the same list twice writes the same bytes.
-for _ in $(seq 50); do
+# the same list twice writes the same bytes. A try ends when some.tpk is written, or after a
+# few seconds without.
+for _ in $(seq 10); do
   xdotool key --window "$window" --clearmodifiers ctrl+s
-  sleep 0.2
+  while read -r -t 5 line <&"$saves" && [ "$line" != some.tpk ]; do :; done
   if [ "$(od -c some.tpk)" = "$EXPECTED" ]; then
     break
   fi
 done
 [ "$(od -c some.tpk)" = "$EXPECTED" ] || { echo "some.tpk was not saved from the list" >&2; exit 1; }
 kill -TERM "$pid"
+kill "$watcher" 2>/dev/null || true
 trap - EXIT
 wait "$pid"
 SESSION

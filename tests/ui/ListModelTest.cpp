@@ -322,11 +322,16 @@ class ListModelTest : public QObject {
     model.SetShowInterval(std::chrono::milliseconds(20));
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const ReportPacing pacing(model);
+    QSignalSpy shown(&model, &QAbstractItemModel::rowsInserted);
     for (const char* line : {"a", "b", "c"}) {
       report.AppendLine(line);
     }
-    QTRY_COMPARE(Texts(model),
-                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    // Each showing is an insertion, so the wait ends the moment the held lines show; lines
+    // shown at once, on a slow machine all of them, need no wait.
+    const QStringList all{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    while (Texts(model) != all && shown.wait(5000)) {
+    }
+    QCOMPARE(Texts(model), all);
   }
 
   // A model that goes first leaves its list unobserved, so later changes reach nobody.

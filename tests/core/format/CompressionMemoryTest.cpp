@@ -13,16 +13,6 @@
 namespace tessor {
 namespace {
 
-// Every test of the core runs as the programs do, from main() on: the failure injection and the
-// leak counts of the builds with libdeflate rely on it.
-class RoutedCompressionMemory : public ::testing::Environment {
- public:
-  void SetUp() override { RouteCompressionMemory(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const kRouted =
-    ::testing::AddGlobalTestEnvironment(new RoutedCompressionMemory);
-
 TEST(CompressionMemoryTest, LibdeflatesCompressorIsCountedAndFailsOnRequest) {
   const std::int64_t before = LiveAllocationCount();
   {

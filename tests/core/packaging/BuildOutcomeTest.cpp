@@ -9,7 +9,7 @@
 
 #include "core/base/Errors.h"
 #include "core/packaging/PackageBuild.h"
-#include "tests/core/BuildFixture.h"
+#include "tests/core/packaging/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"

@@ -8,7 +8,7 @@
 
 #include "core/base/Hex.h"
 #include "core/base/Md5.h"
-#include "tests/core/BuildFixture.h"
+#include "tests/core/packaging/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -22,9 +22,9 @@ using testing::WriteFileBytes;
 
 using testing::RandomBytes;
 
-class PackageBuilderTest : public ::testing::Test, protected testing::BuildFixture {
+class PackageBuildTest : public ::testing::Test, protected testing::BuildFixture {
  protected:
-  PackageBuilderTest() : BuildFixture(20261215) {}
+  PackageBuildTest() : BuildFixture(20261215) {}
 
   void ExpectHeaderInRange(const TestPackage& package) {
     EXPECT_EQ(package.signature, 0x50);
@@ -38,7 +38,7 @@ class PackageBuilderTest : public ::testing::Test, protected testing::BuildFixtu
   }
 };
 
-TEST_F(PackageBuilderTest, EmptyListReportsTwoLinesAndAsksNothing) {
+TEST_F(PackageBuildTest, EmptyListReportsTwoLinesAndAsksNothing) {
   report.AppendLine("old line");
   host.packagePath = PackagePath();
   Build();
@@ -49,7 +49,7 @@ TEST_F(PackageBuilderTest, EmptyListReportsTwoLinesAndAsksNothing) {
   EXPECT_FALSE(testing::PathExists(PackagePath()));
 }
 
-TEST_F(PackageBuilderTest, CancellingTheDialogEmptiesTheReportAndWritesNothing) {
+TEST_F(PackageBuildTest, CancellingTheDialogEmptiesTheReportAndWritesNothing) {
   list.paths = {Source("a", "a")};
   report.AppendLine("old line");
   host.packagePath.reset();
@@ -59,7 +59,7 @@ TEST_F(PackageBuilderTest, CancellingTheDialogEmptiesTheReportAndWritesNothing) 
   EXPECT_FALSE(host.progressMaximum.has_value());
 }
 
-TEST_F(PackageBuilderTest, PackageReadsBackRecordForRecord) {
+TEST_F(PackageBuildTest, PackageReadsBackRecordForRecord) {
   const std::string text = "text text text text";
   const std::string noise = RandomBytes(50000, 7);
   list.paths = {Source("text.txt", text),
@@ -97,7 +97,7 @@ TEST_F(PackageBuilderTest, PackageReadsBackRecordForRecord) {
       "78da030000000001");
 }
 
-TEST_F(PackageBuilderTest, EveryItemMissingLeavesOnlyTheHeader) {
+TEST_F(PackageBuildTest, EveryItemMissingLeavesOnlyTheHeader) {
   list.paths = {folder / "x", folder / "y"};
   host.packagePath = PackagePath();
   Build();
@@ -109,7 +109,7 @@ TEST_F(PackageBuilderTest, EveryItemMissingLeavesOnlyTheHeader) {
   EXPECT_EQ(report.Lines().back(), "#> errors: 2 | warnings: 0");
 }
 
-TEST_F(PackageBuilderTest, OptionFlagsAreZeroWhenOnAndOneToSixteenWhenOff) {
+TEST_F(PackageBuildTest, OptionFlagsAreZeroWhenOnAndOneToSixteenWhenOff) {
   list.paths = {Source("a", "a")};
   host.packagePath = PackagePath();
   for (bool usePassword : {false, true}) {
@@ -139,7 +139,7 @@ TEST_F(PackageBuilderTest, OptionFlagsAreZeroWhenOnAndOneToSixteenWhenOff) {
   }
 }
 
-TEST_F(PackageBuilderTest, HeaderFieldsFollowTheGeneratorInFieldOrder) {
+TEST_F(PackageBuildTest, HeaderFieldsFollowTheGeneratorInFieldOrder) {
   list.paths = {Source("a", "a")};
   host.packagePath = PackagePath();
   generator = RandomGenerator(RandomGenerator::FixedSeed(12345));
@@ -151,7 +151,7 @@ TEST_F(PackageBuilderTest, HeaderFieldsFollowTheGeneratorInFieldOrder) {
   EXPECT_EQ(HexOf(bytes.substr(19, 3)), "148da1");
 }
 
-TEST_F(PackageBuilderTest, EmptyPasswordDigestsZeroBytes) {
+TEST_F(PackageBuildTest, EmptyPasswordDigestsZeroBytes) {
   list.paths = {Source("a", "a")};
   host.packagePath = PackagePath();
   host.password.clear();
@@ -161,7 +161,7 @@ TEST_F(PackageBuilderTest, EmptyPasswordDigestsZeroBytes) {
             "d41d8cd98f00b204e9800998ecf8427e");
 }
 
-TEST_F(PackageBuilderTest, FixedSeedBuildsAreByteIdentical) {
+TEST_F(PackageBuildTest, FixedSeedBuildsAreByteIdentical) {
   list.paths = {Source("a", RandomBytes(3000, 8)), folder / "missing", Source("b", "bbbb")};
   host.packagePath = PackagePath();
   Build();
@@ -173,7 +173,7 @@ TEST_F(PackageBuilderTest, FixedSeedBuildsAreByteIdentical) {
 
 // The kept file was checked byte for byte against a separate implementation of the format
 // (generator, MD5 and zlib level 9) when it was made.
-TEST_F(PackageBuilderTest, FixedSeedBuildMatchesTheKeptPackage) {
+TEST_F(PackageBuildTest, FixedSeedBuildMatchesTheKeptPackage) {
   list.paths = {Source("h.txt", "hello\n"), folder / "none", Source("e.bin", "")};
   host.packagePath = PackagePath();
   host.usePassword = true;
@@ -184,7 +184,7 @@ TEST_F(PackageBuilderTest, FixedSeedBuildMatchesTheKeptPackage) {
             ReadFileBytes(std::string(TESSOR_TEST_DATA_DIR) + "/core/seed-12345-password-on.tedf"));
 }
 
-TEST_F(PackageBuilderTest, ClockSeededBuildsDifferOnlyInTheRandomFields) {
+TEST_F(PackageBuildTest, ClockSeededBuildsDifferOnlyInTheRandomFields) {
   list.paths = {Source("a", RandomBytes(3000, 9)), Source("b", "bbbb")};
   host.packagePath = PackagePath();
   generator = RandomGenerator();
@@ -202,7 +202,7 @@ TEST_F(PackageBuilderTest, ClockSeededBuildsDifferOnlyInTheRandomFields) {
   EXPECT_NE(first.fixedFiller, second.fixedFiller);
 }
 
-TEST_F(PackageBuilderTest, HostIsAskedInBuildOrder) {
+TEST_F(PackageBuildTest, HostIsAskedInBuildOrder) {
   list.paths = {Source("a", "a"), folder / "missing"};
   host.packagePath = PackagePath();
   host.useAutosave = true;
@@ -219,7 +219,7 @@ TEST_F(PackageBuilderTest, HostIsAskedInBuildOrder) {
 
 // A front end whose list travels with its files (a project file) has relative entries found in
 // its folder; the report still names each entry as the list holds it.
-TEST_F(PackageBuilderTest, RelativeEntriesAreFoundInTheSourceFolder) {
+TEST_F(PackageBuildTest, RelativeEntriesAreFoundInTheSourceFolder) {
   ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0700), 0);
   const std::string absolute = Source("b", "bravo");
   Source("a", "alpha");
@@ -246,7 +246,7 @@ TEST_F(PackageBuilderTest, RelativeEntriesAreFoundInTheSourceFolder) {
 
 // A long item read at its step tells how much of it is in after every piece, so a progress
 // display moves during one large file.
-TEST_F(PackageBuilderTest, ItemBytesAreToldPieceByPieceAtTheStep) {
+TEST_F(PackageBuildTest, ItemBytesAreToldPieceByPieceAtTheStep) {
   constexpr std::uint64_t kMiB = 1 << 20;
   list.paths = {Source("small", "small"), Source("large", std::string(3 * kMiB + kMiB / 2, 'x'))};
   host.packagePath = PackagePath();
@@ -257,7 +257,7 @@ TEST_F(PackageBuilderTest, ItemBytesAreToldPieceByPieceAtTheStep) {
             (std::vector<std::uint64_t>{5, kMiB, 2 * kMiB, 3 * kMiB, 3 * kMiB + kMiB / 2}));
 }
 
-TEST_F(PackageBuilderTest, OneItemSetsTheGaugeMaximumToZero) {
+TEST_F(PackageBuildTest, OneItemSetsTheGaugeMaximumToZero) {
   list.paths = {Source("a", "a")};
   host.packagePath = PackagePath();
   Build();
@@ -265,7 +265,7 @@ TEST_F(PackageBuilderTest, OneItemSetsTheGaugeMaximumToZero) {
   EXPECT_EQ(host.progress, std::vector<std::int32_t>{0});
 }
 
-TEST_F(PackageBuilderTest, AutosaveFollowsTheCheckBoxAsItStandsAfterTheLastEntry) {
+TEST_F(PackageBuildTest, AutosaveFollowsTheCheckBoxAsItStandsAfterTheLastEntry) {
   list.paths = {Source("a", "a")};
   host.packagePath = PackagePath();
   std::vector<std::string> autosaved;
@@ -276,7 +276,7 @@ TEST_F(PackageBuilderTest, AutosaveFollowsTheCheckBoxAsItStandsAfterTheLastEntry
   EXPECT_EQ(report.Lines(), std::vector<std::string>{"#> errors: 0 | warnings: 0"});
 }
 
-TEST_F(PackageBuilderTest, AnExistingPackageIsReplaced) {
+TEST_F(PackageBuildTest, AnExistingPackageIsReplaced) {
   WriteFileBytes(PackagePath(), std::string(5000, 'o'));
   list.paths = {Source("a", "a")};
   host.packagePath = PackagePath();
@@ -287,7 +287,7 @@ TEST_F(PackageBuilderTest, AnExistingPackageIsReplaced) {
 }
 
 // The host lets other commands run between two entries, as the window does.
-TEST_F(PackageBuilderTest, ShrinkingTheListEndsTheBuildAtTheFirstLostPosition) {
+TEST_F(PackageBuildTest, ShrinkingTheListEndsTheBuildAtTheFirstLostPosition) {
   list.paths = {folder / "m0", Source("a", "a"), folder / "m2", Source("b", "b"), Source("c", "c")};
   host.packagePath = PackagePath();
   host.onBetweenSteps = [&](int call) {
@@ -303,7 +303,7 @@ TEST_F(PackageBuilderTest, ShrinkingTheListEndsTheBuildAtTheFirstLostPosition) {
   EXPECT_EQ(host.progress, (std::vector<std::int32_t>{0, 1, 2}));
 }
 
-TEST_F(PackageBuilderTest, ReplacedItemsAreBuiltWhereTheLoopHasNotBeenYet) {
+TEST_F(PackageBuildTest, ReplacedItemsAreBuiltWhereTheLoopHasNotBeenYet) {
   list.paths = {Source("a", "first"), Source("b", "second"), Source("c", "third")};
   host.packagePath = PackagePath();
   const std::string replacement = Source("r", "replacement");
@@ -321,7 +321,7 @@ TEST_F(PackageBuilderTest, ReplacedItemsAreBuiltWhereTheLoopHasNotBeenYet) {
   EXPECT_EQ(package.records[2].content, "replacement");
 }
 
-TEST_F(PackageBuilderTest, ASecondBuildRunsWholeInsideTheFirst) {
+TEST_F(PackageBuildTest, ASecondBuildRunsWholeInsideTheFirst) {
   list.paths = {folder / "missing-1", Source("a", "aaaa"), folder / "missing-2"};
   host.packagePath = PackagePath();
   const std::string innerPath = folder / "inner.tedf";
@@ -359,7 +359,7 @@ TEST_F(PackageBuilderTest, ASecondBuildRunsWholeInsideTheFirst) {
   EXPECT_TRUE(testing::PathExists(innerPath));
 }
 
-TEST_F(PackageBuilderTest, ASecondBuildOfTheSameFileIsRefusedWhileTheFirstWrites) {
+TEST_F(PackageBuildTest, ASecondBuildOfTheSameFileIsRefusedWhileTheFirstWrites) {
   list.paths = {Source("a", "aaaa"), Source("b", "bbbb")};
   host.packagePath = PackagePath();
   std::vector<std::string> innerLines;

@@ -8,8 +8,8 @@
 #include "core/base/RandomGenerator.h"
 #include "core/packaging/BuildReport.h"
 #include "core/packaging/PackageBuild.h"
-#include "tests/core/ScriptedBuildHost.h"
-#include "tests/core/VectorPathList.h"
+#include "tests/core/packaging/ScriptedBuildHost.h"
+#include "tests/core/packaging/VectorPathList.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor::testing {

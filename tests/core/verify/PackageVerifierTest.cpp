@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "core/base/Errors.h"
-#include "core/base/RandomGenerator.h"
+#include "core/base/Md5.h"
 #include "core/format/PackageFormatError.h"
 #include "core/io/MemoryByteSource.h"
-#include "core/packaging/BuildReport.h"
-#include "core/packaging/PackageBuild.h"
-#include "tests/core/ScriptedBuildHost.h"
-#include "tests/core/VectorPathList.h"
 #include "tests/support/PackageTestReader.h"
+#include "tests/support/PackageTestWriter.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
 
@@ -31,8 +28,8 @@ using testing::WriteFileBytes;
 constexpr const char* kPassword = "pass word";
 constexpr std::size_t kNoiseSize = 100000;
 
-// A package built from a project with a missing line, so that records and lines do not pair up
-// one to one; where its records lie is read with the tests' own reader.
+// A package of a project with a missing line, so that records and lines do not pair up one to
+// one; where its records lie is read with the tests' own reader.
 struct BuiltPackage {
   TemporaryFolder folder;
   std::vector<std::string> lines;
@@ -45,14 +42,14 @@ struct BuiltPackage {
     WriteFileBytes(folder / "noise.bin", testing::RandomBytes(kNoiseSize, 5));
     WriteFileBytes(folder / "empty.bin", "");
     lines = {folder / "text.txt", folder / "missing", folder / "noise.bin", folder / "empty.bin"};
-    testing::VectorPathList list(lines);
-    BuildReport report;
-    testing::ScriptedBuildHost host;
-    host.packagePath = folder / "p.tedf";
-    host.password = kPassword;
-    RandomGenerator generator(RandomGenerator::FixedSeed(3));
-    RunScripted(list, report, host, generator);
-    bytes = ReadFileBytes(folder / "p.tedf");
+    // As a build packs it: an item for every line, a record for every file that exists.
+    testing::TestHeaderFields header;
+    header.digest = Md5Of(kPassword);
+    header.itemCount = static_cast<std::int32_t>(lines.size());
+    bytes = testing::TestHeaderBytes(header);
+    for (const char* name : {"text.txt", "noise.bin", "empty.bin"}) {
+      bytes += testing::RecordBytes(ReadFileBytes(folder / name));
+    }
     const testing::TestPackage package = testing::ReadTestPackage(bytes);
     headerLength = package.headerLength;
     std::uint64_t offset = headerLength;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/base/Errors.h"
-#include "core/settings/PasswordFile.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor {
@@ -81,12 +80,6 @@ TEST(DefaultPasswordTest, AbsentFileGivesEmptyPasswordOtherFailuresThrow) {
   EXPECT_THROW(ReadDefaultPasswordFile("/dev/zero"), EFOpenError);
   testing::WriteFileBytes(folder / "huge", std::string(5000, 'x'));
   EXPECT_THROW(ReadDefaultPasswordFile(folder / "huge"), EReadError);
-}
-
-TEST(PasswordTextTest, PasswordFileKeepsEverythingButOneLineEnd) {
-  EXPECT_EQ(PasswordFromFileBytes(std::string(40, 'z') + "\n"), std::string(40, 'z'));
-  EXPECT_EQ(PasswordFromFileBytes("a\r\n\r\n"), "a\r\n");
-  EXPECT_EQ(PasswordFromFileBytes(std::string("a\0b\n", 4)), std::string("a\0b", 3));
 }
 
 }  // namespace

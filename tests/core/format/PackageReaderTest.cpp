@@ -1,7 +1,6 @@
 #include "core/format/PackageReader.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <functional>
@@ -10,141 +9,32 @@
 #include <vector>
 
 #include "core/base/Md5.h"
-#include "core/base/RandomGenerator.h"
 #include "core/format/PackageFormatError.h"
 #include "core/io/MemoryByteSource.h"
-#include "core/packaging/BuildReport.h"
-#include "core/packaging/PackageBuild.h"
-#include "tests/core/ScriptedBuildHost.h"
-#include "tests/core/VectorPathList.h"
-#include "tests/support/PackageTestReader.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/support/PackageTestWriter.h"
+#include "tests/support/ZlibOracle.h"
 
 namespace tessor {
 namespace {
 
-using testing::TemporaryFolder;
-using testing::WriteFileBytes;
-
-std::string Inflated(const PackageReader& reader, std::size_t index) {
-  std::string content;
-  reader.InflateRecord(index, [&](const std::uint8_t* bytes, std::size_t count) {
-    content.append(reinterpret_cast<const char*>(bytes), count);
-  });
-  return content;
-}
+using testing::Int32Bytes;
 
 std::string Compressed(const std::string& content) {
-  uLongf length = compressBound(static_cast<uLong>(content.size()));
-  std::string out(length, '\0');
-  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &length,
-                      reinterpret_cast<const Bytef*>(content.data()),
-                      static_cast<uLong>(content.size()), 9),
-            Z_OK);
-  out.resize(length);
-  return out;
+  return testing::ZlibLevel9(content);
 }
 
-std::string Int32Bytes(std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  return {static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
-          static_cast<char>(bits >> 24)};
-}
-
-// A header as a build writes it, with every field open to change.
-struct HeaderFields {
-  std::uint8_t signature = 0x50;
-  std::uint8_t passwordFlag = 0;
-  std::uint8_t cryptographyFlag = 5;
-  std::uint8_t fillerLength = 64;
-  std::uint8_t fillerByte = 7;
-  std::int32_t itemCount = 2;
-};
-
-std::string Header(const HeaderFields& fields) {
-  std::string bytes(1, static_cast<char>(fields.signature));
-  bytes += static_cast<char>(fields.passwordFlag);
-  const Md5Digest digest = Md5Of("secret");
-  bytes.append(reinterpret_cast<const char*>(digest.data()), digest.size());
-  bytes += static_cast<char>(fields.cryptographyFlag);
-  bytes.append(256, static_cast<char>(fields.fillerByte));
-  bytes += static_cast<char>(fields.fillerLength);
-  bytes.append(fields.fillerLength, static_cast<char>(fields.fillerByte));
-  return bytes + Int32Bytes(fields.itemCount);
+// A header as a build writes it, for the password "secret".
+std::string Header(testing::TestHeaderFields fields) {
+  fields.digest = Md5Of("secret");
+  return testing::TestHeaderBytes(fields);
 }
 
 std::string Record(std::int32_t uncompressed, const std::string& data) {
-  return Int32Bytes(uncompressed) + Int32Bytes(static_cast<std::int32_t>(data.size())) + data;
+  return testing::RecordBytes(uncompressed, data);
 }
 
 std::string Record(const std::string& content) {
-  return Record(static_cast<std::int32_t>(content.size()), Compressed(content));
-}
-
-TEST(PackageReaderTest, ReadsBackWhatTheBuilderWrote) {
-  TemporaryFolder folder;
-  std::string big;
-  for (unsigned i = 0; i < 300000; ++i) {
-    big += static_cast<char>((i * 7919u) % 251u);  // spans several inflate pieces
-  }
-  const std::vector<std::pair<std::string, std::string>> files = {
-      {"empty.bin", ""}, {"text.txt", "hello, package\n"}, {"big.bin", big}};
-  std::vector<std::string> paths;
-  for (const auto& [name, content] : files) {
-    WriteFileBytes(folder / name, content);
-    paths.push_back(folder / name);
-  }
-  paths.insert(paths.begin() + 1, folder / "missing");
-  paths.push_back(folder / "text.txt");  // listed twice: two identical records
-  testing::VectorPathList list(paths);
-  BuildReport report;
-  testing::ScriptedBuildHost host;
-  host.packagePath = folder / "out.tedf";
-  host.usePassword = true;
-  host.password = "pass word";
-  RandomGenerator generator(RandomGenerator::FixedSeed(42));
-  RunScripted(list, report, host, generator);
-  ASSERT_EQ(report.Lines().back(), "#> errors: 1 | warnings: 0");
-
-  const std::string bytes = testing::ReadFileBytes(folder / "out.tedf");
-  const testing::TestPackage expected = testing::ReadTestPackage(bytes);
-  MemoryByteSource source(bytes);
-  const PackageReader reader(source);
-
-  const PackageHeader& header = reader.Header();
-  EXPECT_EQ(header.passwordFlag, 0);
-  EXPECT_GE(header.cryptographyFlag, 1);
-  EXPECT_EQ(header.digest, Md5Of("pass word"));
-  EXPECT_EQ(header.fillerLength, expected.fillerLength);
-  EXPECT_EQ(header.fixedFiller, expected.fixedFiller);
-  EXPECT_EQ(header.variableFiller, expected.variableFiller);
-  EXPECT_EQ(header.length, expected.headerLength);
-  EXPECT_EQ(header.itemCount, 5);
-  EXPECT_FALSE(reader.WalkProblem().has_value());
-  EXPECT_TRUE(reader.HeaderProblems().empty());
-
-  const std::vector<std::string> contents = {"", "hello, package\n", big, "hello, package\n"};
-  ASSERT_EQ(reader.Records().size(), contents.size());
-  std::uint64_t offset = header.length;
-  for (std::size_t i = 0; i < contents.size(); ++i) {
-    SCOPED_TRACE("record " + std::to_string(i));
-    const RecordLocation& record = reader.Records()[i];
-    EXPECT_EQ(record.offset, offset);
-    EXPECT_EQ(record.uncompressedSize, static_cast<std::int32_t>(contents[i].size()));
-    EXPECT_EQ(record.compressedSize, expected.records[i].compressedSize);
-    EXPECT_EQ(Inflated(reader, i), contents[i]);
-    offset = record.EndOffset();
-  }
-  EXPECT_EQ(offset, bytes.size());
-}
-
-TEST(PackageReaderTest, HeaderWithoutRecordsIsWholePackage) {
-  const std::string bytes = Header({});
-  MemoryByteSource source(bytes);
-  const PackageReader reader(source);
-  EXPECT_TRUE(reader.Records().empty());
-  EXPECT_FALSE(reader.WalkProblem().has_value());
-  EXPECT_TRUE(reader.HeaderProblems().empty());
+  return testing::RecordBytes(content);
 }
 
 enum class Stage { Open, Walk, HeaderCheck, Inflate };

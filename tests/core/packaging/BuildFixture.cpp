@@ -1,4 +1,4 @@
-#include "tests/core/BuildFixture.h"
+#include "tests/core/packaging/BuildFixture.h"
 
 #include "tests/support/TemporaryFolder.h"
 

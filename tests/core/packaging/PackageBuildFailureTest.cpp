@@ -14,7 +14,7 @@
 
 #include "core/base/Allocation.h"
 #include "core/packaging/PackageBuild.h"
-#include "tests/core/BuildFixture.h"
+#include "tests/core/packaging/BuildFixture.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
@@ -43,9 +43,9 @@ class HeldLock {
   int m_descriptor;
 };
 
-class PackageBuilderFailureTest : public ::testing::Test, protected testing::BuildFixture {
+class PackageBuildFailureTest : public ::testing::Test, protected testing::BuildFixture {
  protected:
-  PackageBuilderFailureTest() : BuildFixture(1) {}
+  PackageBuildFailureTest() : BuildFixture(1) {}
 
   const std::string previous = "the package that was here before";
 
@@ -62,7 +62,7 @@ class PackageBuilderFailureTest : public ::testing::Test, protected testing::Bui
   }
 };
 
-TEST_F(PackageBuilderFailureTest, CreatingThePackageFails) {
+TEST_F(PackageBuildFailureTest, CreatingThePackageFails) {
   const std::string source = Source("a", "a");
   struct Case {
     const char* name;
@@ -86,7 +86,7 @@ TEST_F(PackageBuilderFailureTest, CreatingThePackageFails) {
 
 // A package written over one of its sources would destroy the source: the build refuses before
 // it writes anything, naming the entry, and every file stays as it was.
-TEST_F(PackageBuilderFailureTest, APackageThatIsOneOfItsSourcesIsRefusedBeforeAnythingIsWritten) {
+TEST_F(PackageBuildFailureTest, APackageThatIsOneOfItsSourcesIsRefusedBeforeAnythingIsWritten) {
   const std::string source = Source("a.bin", "source bytes");
   ASSERT_EQ(::link(source.c_str(), (folder / "hard.tedf").c_str()), 0);
   ASSERT_EQ(::symlink("a.bin", (folder / "soft.tedf").c_str()), 0);
@@ -130,7 +130,7 @@ TEST_F(PackageBuilderFailureTest, APackageThatIsOneOfItsSourcesIsRefusedBeforeAn
 
 // The window lets commands run between items, so the list may name the package only later: the
 // item's step says what it is instead of failing on the package's lock.
-TEST_F(PackageBuilderFailureTest, AnEntryThatBecomesThePackageDuringTheBuildIsNamedSo) {
+TEST_F(PackageBuildFailureTest, AnEntryThatBecomesThePackageDuringTheBuildIsNamedSo) {
   for (const unsigned workers : {1u, 3u}) {
     SCOPED_TRACE(workers);
     WriteFileBytes(PackagePath(), previous);
@@ -154,7 +154,7 @@ TEST_F(PackageBuilderFailureTest, AnEntryThatBecomesThePackageDuringTheBuildIsNa
   }
 }
 
-TEST_F(PackageBuilderFailureTest, ATargetHeldByAnotherWriterIsNotCreated) {
+TEST_F(PackageBuildFailureTest, ATargetHeldByAnotherWriterIsNotCreated) {
   WriteFileBytes(PackagePath(), previous);
   HeldLock other(PackagePath(), LOCK_EX);
   list.paths = {Source("a", "a")};
@@ -168,7 +168,7 @@ TEST_F(PackageBuilderFailureTest, ATargetHeldByAnotherWriterIsNotCreated) {
   ExpectPreviousPackageKept();
 }
 
-TEST_F(PackageBuilderFailureTest, ASourceHeldByAWriterIsNotOpened) {
+TEST_F(PackageBuildFailureTest, ASourceHeldByAWriterIsNotOpened) {
   WriteFileBytes(PackagePath(), previous);
   const std::string held = Source("held.bin", "held");
   HeldLock writer(held, LOCK_EX);
@@ -183,7 +183,7 @@ TEST_F(PackageBuilderFailureTest, ASourceHeldByAWriterIsNotOpened) {
   ExpectPreviousPackageKept();
 }
 
-TEST_F(PackageBuilderFailureTest, ASourceOf2GiBDoesNotFitTheSizeFields) {
+TEST_F(PackageBuildFailureTest, ASourceOf2GiBDoesNotFitTheSizeFields) {
   WriteFileBytes(PackagePath(), previous);
   const std::string huge = folder / "huge.bin";
   {
@@ -202,7 +202,7 @@ TEST_F(PackageBuilderFailureTest, ASourceOf2GiBDoesNotFitTheSizeFields) {
 }
 
 // A file whose stated length is more than it gives when read: /sys attributes state a page.
-TEST_F(PackageBuilderFailureTest, ASourceThatGivesFewerBytesThanItsLength) {
+TEST_F(PackageBuildFailureTest, ASourceThatGivesFewerBytesThanItsLength) {
   const std::string shrinking = "/sys/kernel/mm/transparent_hugepage/enabled";
   struct stat info {};
   if (::stat(shrinking.c_str(), &info) != 0 || info.st_size <= 0) {
@@ -219,7 +219,7 @@ TEST_F(PackageBuilderFailureTest, ASourceThatGivesFewerBytesThanItsLength) {
 
 // Anything but a regular file fails its step: before, devices, FIFOs and pipes were stored as
 // empty records behind a successful build, and their data was lost.
-TEST_F(PackageBuilderFailureTest, ASourceThatIsNotARegularFileFailsItsStep) {
+TEST_F(PackageBuildFailureTest, ASourceThatIsNotARegularFileFailsItsStep) {
   const std::string fifo = folder / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   for (const std::string& source : {std::string("/dev/zero"), std::string("/dev/null"), fifo}) {
@@ -236,7 +236,7 @@ TEST_F(PackageBuilderFailureTest, ASourceThatIsNotARegularFileFailsItsStep) {
 }
 
 // Kernel files claim a size of 0 and still have contents: they are packed as read.
-TEST_F(PackageBuilderFailureTest, AKernelFileThatClaimsNoSizeIsPackedWhole) {
+TEST_F(PackageBuildFailureTest, AKernelFileThatClaimsNoSizeIsPackedWhole) {
   const std::string version = "/proc/version";
   const std::string expected = ReadFileBytes(version);
   ASSERT_FALSE(expected.empty());
@@ -249,7 +249,7 @@ TEST_F(PackageBuilderFailureTest, AKernelFileThatClaimsNoSizeIsPackedWhole) {
   EXPECT_EQ(package.records[0].content, expected);
 }
 
-TEST_F(PackageBuilderFailureTest, AFullDeviceGivesAWriteError) {
+TEST_F(PackageBuildFailureTest, AFullDeviceGivesAWriteError) {
   list.paths = {Source("a", RandomBytes(100000, 1))};
   host.packagePath = "/dev/full";
   Build();
@@ -259,7 +259,7 @@ TEST_F(PackageBuilderFailureTest, AFullDeviceGivesAWriteError) {
 
 // The file size limit makes the kernel store fewer bytes than asked, as a full disk does. The
 // build runs in a child so that the limit does not reach the test runner.
-TEST_F(PackageBuilderFailureTest, AShortWriteKeepsThePreviousPackage) {
+TEST_F(PackageBuildFailureTest, AShortWriteKeepsThePreviousPackage) {
   WriteFileBytes(PackagePath(), previous);
   list.paths = {Source("a", RandomBytes(20000, 2))};
   host.packagePath = PackagePath();
@@ -287,7 +287,7 @@ TEST_F(PackageBuilderFailureTest, AShortWriteKeepsThePreviousPackage) {
   ExpectPreviousPackageKept();
 }
 
-TEST_F(PackageBuilderFailureTest, AFailedAutosaveComesAfterTheSummary) {
+TEST_F(PackageBuildFailureTest, AFailedAutosaveComesAfterTheSummary) {
   list.paths = {folder / "gone", Source("a", "a")};
   host.packagePath = PackagePath();
   host.useAutosave = true;
@@ -305,7 +305,7 @@ TEST_F(PackageBuilderFailureTest, AFailedAutosaveComesAfterTheSummary) {
 }
 
 // Fails each memory request of a build in turn until the build gets through.
-TEST_F(PackageBuilderFailureTest, EveryOutOfMemoryPathEndsInOneLineAndLeaksNothing) {
+TEST_F(PackageBuildFailureTest, EveryOutOfMemoryPathEndsInOneLineAndLeaksNothing) {
   WriteFileBytes(PackagePath(), previous);
   list.paths = {Source("a", RandomBytes(3000, 3)), Source("b", std::string(4000, 'b'))};
   host.packagePath = PackagePath();

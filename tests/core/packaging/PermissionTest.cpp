@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/packaging/PackageBuild.h"
-#include "tests/core/ScriptedBuildHost.h"
-#include "tests/core/VectorPathList.h"
+#include "tests/core/packaging/ScriptedBuildHost.h"
+#include "tests/core/packaging/VectorPathList.h"
 #include "tests/support/PackageTestReader.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,4 +1,4 @@
-#include "tests/core/ScriptedBuildHost.h"
+#include "tests/core/packaging/ScriptedBuildHost.h"
 
 #include "core/base/FailureDescription.h"
 
