@@ -6,8 +6,9 @@
 
 namespace tessor {
 
-// Length of the valid UTF-8 sequence starting at bytes[i], 0 when there is none: no overlong
-// forms, no surrogates, nothing above U+10FFFF.
+// Length of the valid multi-byte UTF-8 sequence starting at bytes[i] (two to four bytes), 0 when
+// there is none: no overlong forms, no surrogates, nothing above U+10FFFF. An ASCII byte starts
+// no such sequence; callers pass it through themselves.
 std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t i);
 
 // True when every byte belongs to a valid UTF-8 sequence.
