@@ -16,8 +16,11 @@ bash scripts/install-deps.sh test
 bash scripts/check-format.sh
 # Every build here fails on any compiler warning, so none slips in unread.
 warnings_as_errors=-DTESSOR_WARNINGS_AS_ERRORS=ON
+# The test trees carry no debugger's symbols, and this one optimises at -O1: tests fail by their
+# own messages, and either halves the compile time of a test file. Sanitizer trees keep line
+# tables (-g1), so their reports still name file and line.
 TESSOR_BUILD_DIR=$tree bash scripts/build.sh -DTESSOR_BENCH=ON -DBUILD_TESTING=ON \
-  "$warnings_as_errors"
+  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "$warnings_as_errors"
 (cd "$tree" && ctest --output-on-failure -j "$(nproc)")
 
 # The window's tests again on a real X server, so real fonts, input and pointer enter and leave
@@ -37,7 +40,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The core, project and command-line tests, and the storm test, window and all: it fires every
 # command from inside nested builds. One tree builds them all, so the core and the project are
 # compiled once for both.
-cmake -S "$root" -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSOR_SANITIZE=ON \
+cmake -S "$root" -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" \
+  -DTESSOR_SANITIZE=ON \
   -DTESSOR_WITH_UI=ON -DTESSOR_WITH_CLI=ON "$warnings_as_errors"
 cmake --build build-sanitize -j "$(nproc)" --target tessor_core_and_project_tests \
   tessor_cli_tests StormTest
@@ -48,7 +52,8 @@ cmake --build build-sanitize -j "$(nproc)" --target tessor_core_and_project_test
 # item thread and the stop-signal watcher there, the storm from inside the window's event loop.
 # Qt itself is not instrumented, so what TSan cannot see of its locks is suppressed in
 # tests/thread-sanitizer.supp, each with its reason; nothing of ours is.
-cmake -S "$root" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSOR_TSAN=ON \
+cmake -S "$root" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" \
+  -DTESSOR_TSAN=ON \
   -DTESSOR_WITH_CLI=OFF "$warnings_as_errors"
 cmake --build build-tsan -j "$(nproc)" --target tessor_core_and_project_tests StormTest
 (
@@ -57,9 +62,10 @@ cmake --build build-tsan -j "$(nproc)" --target tessor_core_and_project_tests St
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:history_size=7:suppressions=$root/tests/thread-sanitizer.supp"
   cd build-tsan
   # Left out: the longest tests that never start a second thread (TSan finds nothing there, and
-  # they take minutes under it); they run in the two runs above.
+  # they take minutes under it), the workers' plan among them, which is thread-free by design;
+  # they run in the two runs above.
   ctest --output-on-failure -j "$(nproc)" -L 'core|project' \
-    -E '^(CompressorTest\.|EntryDeflater\.|SafeFileWriter\.AFileOfManyMegabytes)'
+    -E '^(CompressorTest\.|EntryDeflater\.|SafeFileWriter\.AFileOfManyMegabytes|AheadPlanTest\.)'
   ctest --output-on-failure -R '^StormTest$'
 )
 
