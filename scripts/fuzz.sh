@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer) in
-# build-fuzz/ and runs each for its share of a bounded time: a third each (the package reader
-# takes what the division leaves) for the package reader, the project text decoder with a small
-# list, and the record cache parser.
+# build-fuzz/ and runs each for its share of a bounded processor time: a third each (the package
+# reader takes what the division leaves) for the package reader, the project text decoder with a
+# small list, and the record cache parser. They run side by side on the machine's cores.
 # Usage: bash scripts/fuzz.sh [SECONDS]   (default 60, at least 3: one second each)
 # Exits non-zero when any fuzzer reports a crash, a leak, a timeout or an oversized allocation;
 # the input that caused it is kept in build-fuzz/artifacts/<fuzzer>/. All run even when one
@@ -53,17 +53,44 @@ run_fuzzer() {
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" "$@" "$work/$name"
 }
 
-failed=()
+# Side by side: on fewer cores than fuzzers each runs longer, so that each still has its share
+# of processor time while no core waits.
+fuzzers=3
+sharing=$(nproc)
+if [ "$sharing" -gt "$fuzzers" ]; then
+  sharing=$fuzzers
+fi
+stretched() {
+  echo $((($1 * fuzzers + sharing - 1) / sharing))
+}
+
+names=()
+pids=()
+# start_fuzzer NAME SEEDS SECONDS [OPTION...]: runs it in the background, its output in its log.
+start_fuzzer() {
+  local name=$1
+  run_fuzzer "$@" >"$work/$name.log" 2>&1 &
+  names+=("$name")
+  pids+=($!)
+}
 # Inputs up to 4 KiB hold a header and a few records; no single allocation may pass 64 MiB,
 # far more than any such input justifies; any input taking over 10 s counts as a hang.
-run_fuzzer tessor_package_reader_fuzzer "$root/tests/data/fuzz" "$reader_seconds" \
-  -max_len=4096 -malloc_limit_mb=64 || failed+=(tessor_package_reader_fuzzer)
+start_fuzzer tessor_package_reader_fuzzer "$root/tests/data/fuzz" "$(stretched "$reader_seconds")" \
+  -max_len=4096 -malloc_limit_mb=64
 # 4 KiB is hundreds of short lines, far past the list's room of 8, or one long path.
-run_fuzzer tessor_project_text_fuzzer "$root/tests/data/fuzz-project" "$project_seconds" \
-  -max_len=4096 -malloc_limit_mb=64 || failed+=(tessor_project_text_fuzzer)
+start_fuzzer tessor_project_text_fuzzer "$root/tests/data/fuzz-project" \
+  "$(stretched "$project_seconds")" -max_len=4096 -malloc_limit_mb=64
 # 4 KiB holds a path and some fifty record lines, enough to reach every rule between records.
-run_fuzzer tessor_record_cache_fuzzer "$root/tests/data/fuzz-cache" "$cache_seconds" \
-  -max_len=4096 -malloc_limit_mb=64 || failed+=(tessor_record_cache_fuzzer)
+start_fuzzer tessor_record_cache_fuzzer "$root/tests/data/fuzz-cache" \
+  "$(stretched "$cache_seconds")" -max_len=4096 -malloc_limit_mb=64
+
+failed=()
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    failed+=("${names[$i]}")
+  fi
+  cat "$work/${names[$i]}.log" >&2
+done
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz.sh: findings from ${failed[*]}; inputs in $build/artifacts/" >&2
