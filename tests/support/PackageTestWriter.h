@@ -27,5 +27,8 @@ std::string Int32Bytes(std::int32_t value);
 std::string RecordBytes(std::int32_t uncompressedSize, const std::string& data);
 // A record holding content as zlib deflates it at level 9.
 std::string RecordBytes(const std::string& content);
+// A record holding content in a zlib stream of stored blocks, as level 0 writes it: the same
+// content as RecordBytes(content) in other bytes, as another compressor would give.
+std::string StoredRecordBytes(const std::string& content);
 
 }  // namespace tessor::testing
