@@ -11,7 +11,6 @@
 #include "cli/ExitStatus.h"
 #include "cli/JsonText.h"
 #include "cli/OpenedPackage.h"
-#include "cli/ProjectNames.h"
 #include "cli/TerminalText.h"
 #include "core/base/Errors.h"
 #include "core/base/Hex.h"
@@ -19,6 +18,7 @@
 #include "core/format/PackageReader.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectNames.h"
 
 namespace tessor::cli {
 
