@@ -109,4 +109,16 @@ const std::string& ArgumentParser::SingleOperand(const std::string& what) const 
   return m_operands.front();
 }
 
+void ArgumentParser::TwoOperands(const std::string& first, const std::string& second) const {
+  if (m_operands.empty()) {
+    throw UsageError("missing the " + first);
+  }
+  if (m_operands.size() == 1) {
+    throw UsageError("missing the " + second);
+  }
+  if (m_operands.size() > 2) {
+    throw UsageError("give exactly the " + first + " and the " + second);
+  }
+}
+
 }  // namespace tessor::cli

@@ -29,6 +29,9 @@ class ArgumentParser {
   // The one operand the command takes; throws UsageError "missing the <what>" or "give exactly
   // one <what>".
   const std::string& SingleOperand(const std::string& what) const;
+  // The two operands a command takes; throws UsageError "missing the <first>", "missing the
+  // <second>" or "give exactly the <first> and the <second>".
+  void TwoOperands(const std::string& first, const std::string& second) const;
 
  private:
   const OptionSpec* FindLong(const std::string& name) const;

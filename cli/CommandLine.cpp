@@ -15,7 +15,11 @@ std::optional<int> ParseCommandLine(ArgumentParser& parser, const std::vector<st
       out << usage.help;
       return kExitOk;
     }
-    parser.SingleOperand(usage.operand);
+    if (usage.secondOperand == nullptr) {
+      parser.SingleOperand(usage.operand);
+    } else {
+      parser.TwoOperands(usage.operand, usage.secondOperand);
+    }
     if (checkRules) {
       checkRules();
     }

@@ -6,6 +6,7 @@
 #include "cli/BuildCommand.h"
 #include "cli/CacheCommand.h"
 #include "cli/Diagnostics.h"
+#include "cli/DiffCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/ExtractCommand.h"
 #include "cli/ListCommand.h"
@@ -28,6 +29,7 @@ constexpr const char* kUsage =
     "  list     show a package's header and records\n"
     "  verify   check a package, optionally against its project and password\n"
     "  extract  write a package's records out as files\n"
+    "  diff     compare two packages entry by entry\n"
     "  cache    prune the record cache that lets rebuilds copy unchanged records\n"
     "\n"
     "Options:\n"
@@ -71,11 +73,14 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
   if (name == "extract") {
     return ExtractCommand({}, terminals).Execute(rest, out, err);
   }
+  if (name == "diff") {
+    return DiffCommand(terminals).Execute(rest, out, err);
+  }
   if (name == "cache") {
     return CacheCommand(policy.recordCacheFolder, terminals).Execute(rest, out, err);
   }
-  const std::optional<std::string> meant =
-      NearestName(name, {"build", "list", "verify", "extract", "cache", "--help", "--version"});
+  const std::optional<std::string> meant = NearestName(
+      name, {"build", "list", "verify", "extract", "diff", "cache", "--help", "--version"});
   SayOnError(err, terminals.err, "",
              "unknown command '" + name + "'" + (meant ? "; did you mean '" + *meant + "'?" : ""));
   err << "Try 'tessor-pak --help' for more information.\n";
