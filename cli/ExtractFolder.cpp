@@ -34,6 +34,18 @@ ExtractFolder::ExtractFolder(const std::string& path) : m_path(path) {
   }
 }
 
+ExtractFolder::ExtractFolder(const ExtractFolder& parent, const std::string& name)
+    : m_path(parent.PathOf(name)) {
+  if (::mkdirat(parent.Descriptor(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+    throw CannotCreateFile(m_path, errno);
+  }
+  m_descriptor =
+      ::openat(parent.Descriptor(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (m_descriptor < 0) {
+    throw CannotCreateFile(m_path, errno);
+  }
+}
+
 ExtractFolder::~ExtractFolder() {
   ::close(m_descriptor);
 }

@@ -9,13 +9,18 @@ namespace tessor::cli {
 // relative, no "." or ".." resolved), so the user recognises it.
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
-// The folder extract writes into, held open so that every file lands in this folder whatever
-// happens to its path meanwhile. Only plain names are written: no separators, so nothing can
-// end up outside it.
+// The folder extract writes into, or one of its subfolders, held open so that every file lands in
+// this folder whatever happens to its path meanwhile. Only plain names are written: no
+// separators, so nothing can end up outside it.
 class ExtractFolder {
  public:
   // Creates the folder (one level) when missing. Throws EFCreateError naming it.
   explicit ExtractFolder(const std::string& path);
+  // The folder name inside parent, created when missing. A symlink there is refused, never
+  // followed, so a file written below this folder stays below parent whatever links someone
+  // placed in it. Throws EFCreateError naming it (a symlink: "Too many levels of symbolic
+  // links" or "Not a directory").
+  ExtractFolder(const ExtractFolder& parent, const std::string& name);
   ExtractFolder(const ExtractFolder&) = delete;
   ExtractFolder& operator=(const ExtractFolder&) = delete;
   ~ExtractFolder();
