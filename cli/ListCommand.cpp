@@ -16,6 +16,7 @@
 #include "core/base/Hex.h"
 #include "core/base/Utf8.h"
 #include "core/format/PackageReader.h"
+#include "core/verify/EntryDigests.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectNames.h"
@@ -23,7 +24,7 @@
 namespace tessor::cli {
 
 const char* const ListCommand::kHelp =
-    "Usage: tessor-pak list PACKAGE.tedf [--project PROJECT.tpk] [--json]\n"
+    "Usage: tessor-pak list PACKAGE.tedf [--project PROJECT.tpk] [--hash] [--json]\n"
     "Show a package's header (options, password digest, filler length, item count) and one\n"
     "row per record: index, offset, uncompressed size, compressed size, ratio.\n"
     "\n"
@@ -31,6 +32,9 @@ const char* const ListCommand::kHelp =
     "                   below P's folder, as the build finds them); possible only when\n"
     "                   no file was missing at build time (item count, project lines and\n"
     "                   records all equal), otherwise the output says why not\n"
+    "      --hash       add each record's SHA-256 of its inflated bytes (\"-\" for a\n"
+    "                   record that does not inflate, said on standard error), computed\n"
+    "                   on every processor\n"
     "      --json       print the same as one JSON document, its layout numbered by\n"
     "                   \"formatVersion\" (now 1). Paths are bytes: a byte that is not part\n"
     "                   of valid UTF-8 is written as \\u00XX (its value), and such a path\n"
@@ -39,7 +43,8 @@ const char* const ListCommand::kHelp =
     "  -h, --help       show this help and exit\n"
     "\n"
     "The ratio is the compressed size over the uncompressed size.\n"
-    "Exit status: 0 listed, 1 the package is damaged (what could be read is shown, then the\n"
+    "Exit status: 0 listed, 1 the package is damaged (with --hash, a record too) (what could be "
+    "read is shown, then the\n"
     "fault with its offset), 2 wrong arguments or unreadable input.\n";
 
 namespace {
@@ -63,8 +68,19 @@ std::string Ratio(const RecordLocation& record, bool json) {
   return text;
 }
 
+// "-" (text) or null (JSON) for a record that does not inflate.
+std::string HashText(const EntryDigest& entry, bool json) {
+  if (entry.problem) {
+    return json ? "null" : "-";
+  }
+  const std::string hex = HexOf(
+      std::string_view(reinterpret_cast<const char*>(entry.content.data()), entry.content.size()));
+  return json ? "\"" + hex + "\"" : hex;
+}
+
 void PrintText(std::ostream& out, const std::string& path, const PackageReader& reader,
-               const std::optional<ProjectNames>& names, bool outIsTerminal) {
+               const std::optional<ProjectNames>& names,
+               const std::optional<std::vector<EntryDigest>>& hashes, bool outIsTerminal) {
   const PackageHeader& header = reader.Header();
   out << "package:         " << TextForOutput(path, outIsTerminal) << " (" << reader.FileSize()
       << " bytes)\n"
@@ -82,13 +98,23 @@ void PrintText(std::ostream& out, const std::string& path, const PackageReader& 
   char row[128];
   std::snprintf(row, sizeof row, "%6s %12s %12s %12s %8s", "index", "offset", "uncompressed",
                 "compressed", "ratio");
-  out << row << (withPaths ? "  path" : "") << "\n";
+  out << row;
+  if (hashes) {
+    // Padded to the digests' width only when a path column follows it.
+    std::snprintf(row, sizeof row, withPaths ? " %-64s" : " %s", "sha256");
+    out << row;
+  }
+  out << (withPaths ? "  path" : "") << "\n";
   for (std::size_t i = 0; i < reader.Records().size(); ++i) {
     const RecordLocation& record = reader.Records()[i];
     std::snprintf(row, sizeof row, "%6zu %12llu %12d %12d %8s", i,
                   static_cast<unsigned long long>(record.offset), record.uncompressedSize,
                   record.compressedSize, Ratio(record, false).c_str());
     out << row;
+    if (hashes) {
+      std::snprintf(row, sizeof row, " %-64s", HashText((*hashes)[i], false).c_str());
+      out << row;
+    }
     if (withPaths) {
       out << "  " << TextForOutput(names->paths[i], outIsTerminal);
     }
@@ -97,7 +123,8 @@ void PrintText(std::ostream& out, const std::string& path, const PackageReader& 
 }
 
 void PrintJson(std::ostream& out, const std::string& path, const PackageReader& reader,
-               const std::optional<ProjectNames>& names) {
+               const std::optional<ProjectNames>& names,
+               const std::optional<std::vector<EntryDigest>>& hashes) {
   const PackageHeader& header = reader.Header();
   const bool withPaths = names && !names->paths.empty();
   out << "{\n"
@@ -129,6 +156,9 @@ void PrintJson(std::ostream& out, const std::string& path, const PackageReader& 
         << ", \"uncompressedSize\": " << record.uncompressedSize
         << ", \"compressedSize\": " << record.compressedSize
         << ", \"ratio\": " << Ratio(record, true);
+    if (hashes) {
+      out << ", \"sha256\": " << HashText((*hashes)[i], true);
+    }
     if (withPaths) {
       const std::string& name = names->paths[i];
       out << ", \"path\": " << JsonString(name);
@@ -152,7 +182,8 @@ void PrintJson(std::ostream& out, const std::string& path, const PackageReader& 
 
 int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
-  ArgumentParser parser({{"project", 0, true}, {"json", 0, false}, {"help", 'h', false}});
+  ArgumentParser parser(
+      {{"project", 0, true}, {"hash", 0, false}, {"json", 0, false}, {"help", 'h', false}});
   if (const auto stop = ParseCommandLine(parser, args, {"list", kHelp, "package file"}, out, err,
                                          m_terminals.err)) {
     return *stop;
@@ -168,19 +199,30 @@ int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out
       names =
           MatchProjectNames(reader, EntryFiles(ReadProjectFile(project), ProjectFolderOf(project)));
     }
+    std::optional<std::vector<EntryDigest>> hashes;
+    if (parser.Has("hash")) {
+      hashes = DigestEntries(reader, package.Source(), DefaultDigestWorkers());
+    }
     // Built whole first, so that a failure half-way prints nothing rather than half a document.
     std::ostringstream text;
     if (parser.Has("json")) {
-      PrintJson(text, path, reader, names);
+      PrintJson(text, path, reader, names, hashes);
     } else {
-      PrintText(text, path, reader, names, m_terminals.out);
+      PrintText(text, path, reader, names, hashes, m_terminals.out);
     }
     out << text.str() << std::flush;
+    bool damagedRecord = false;
+    for (std::size_t i = 0; hashes && i < hashes->size(); ++i) {
+      if ((*hashes)[i].problem) {
+        SayOnError(err, m_terminals.err, "list", path + ": " + (*hashes)[i].problem->Text());
+        damagedRecord = true;
+      }
+    }
     if (reader.WalkProblem()) {
       SayOnError(err, m_terminals.err, "list", path + ": " + reader.WalkProblem()->Text());
       return kExitProblems;
     }
-    return kExitOk;
+    return damagedRecord ? kExitProblems : kExitOk;
   } catch (const Exception& failure) {
     return InputFailure(err, m_terminals.err, "list", path, failure);
   }
