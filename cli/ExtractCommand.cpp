@@ -200,7 +200,7 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
     if (toStandardOutput) {
       return WriteToStandardOutput(reader, selected.front(), out);
     }
-    const std::string& directory = *parser.Value("directory");
+    const std::string directory = *parser.Value("directory");
     std::vector<Target> targets;
     {
       std::vector<std::vector<std::string>> named =

@@ -167,6 +167,67 @@ TEST_F(HostileInput, AFifoWithoutAReaderAsTheOutputFailsAtOnce) {
   EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo"));
 }
 
+// diff meets damaged and unreadable packages on either side: the reader's words on standard
+// error, nothing on standard output, exit 2 (as cmp gives for trouble), never a crash or a wait.
+TEST_F(HostileInput, DiffOfDamagedOrUnreadablePackagesFailsWithTheReadersWords) {
+  WriteFileBytes(folder / "b", "bravo");
+  WriteFileBytes(Project(), ProjectText({folder / "a", folder / "b"}));
+  ASSERT_EQ(Run({"build", Project(), "-o", Package()}).status, 0);
+  const std::string good = ReadFileBytes(Package());
+  WriteFileBytes(folder / "cut.tedf", good.substr(0, good.size() - 3));
+  std::string checksum = good;
+  checksum.back() = static_cast<char>(checksum.back() ^ 0x55);
+  WriteFileBytes(folder / "checksum.tedf", checksum);
+  WriteFileBytes(folder / "text.tedf", "not a package");
+  WriteFileBytes(folder / "empty.tedf", "");
+  const struct {
+    const char* name;
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"Cut", folder / "cut.tedf", "is cut or its compressed size is wrong"},
+      {"BadChecksum", folder / "checksum.tedf", ": record 1: "},
+      {"NotAPackage", folder / "text.tedf", "offset 0: signature is 0x6e"},
+      {"Empty", folder / "empty.tedf", "offset 0: the file is empty"},
+      {"Fifo", folder / "fifo", "Not a regular file"},
+      {"EndlessDevice", "/dev/zero", "Not a regular file"},
+      {"Folder", folder / "dir", "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    for (const bool asOld : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (asOld ? " as old" : " as new"));
+      const ProgramResult run =
+          Run({"diff", asOld ? c.path : Package(), asOld ? Package() : c.path});
+      EXPECT_EQ(run.status, 2) << run.err;
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.rfind("tessor-pak diff: ", 0), 0u) << run.err;
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+  }
+}
+
+// extract -o - into a pipe nobody reads: the write fails, the program says so and exits 2
+// instead of dying of SIGPIPE; a reader that takes everything gets exactly the entry's bytes.
+TEST_F(HostileInput, ExtractToAVanishedReaderOfStandardOutputFailsCleanly) {
+  WriteFileBytes(folder / "large", RandomBytes(4 << 20, 9));
+  WriteFileBytes(Project(), ProjectText({folder / "a", folder / "large"}));
+  ASSERT_EQ(Run({"build", Project(), "-o", Package()}).status, 0);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);
+  const ProgramResult run = RunTessorPakWithStreams(
+      {"extract", Package(), "--index", "1", "-o", "-"}, "/dev/null", pipeEnds[1]);
+  ::close(pipeEnds[1]);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("tessor-pak extract: standard output took no more bytes"),
+            std::string::npos)
+      << run.err;
+
+  const ProgramResult whole = Run({"extract", Package(), "--index", "1", "-o", "-"});
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_TRUE(whole.out == ReadFileBytes(folder / "large"));
+}
+
 // A reader of standard output that goes away (`| head -1`) must not kill the build half-way.
 TEST_F(HostileInput, AVanishedReaderOfStandardOutputDoesNotStopTheBuild) {
   std::vector<std::string> lines;
