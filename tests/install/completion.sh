@@ -53,7 +53,7 @@ complete_words() {
   printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
 }
 expect_equal "commands" "$(complete_words tessor-pak '')" \
-  "--help --version build cache extract list verify"
+  "--help --version build cache diff extract list verify"
 expect_equal "the cache's action" "$(complete_words tessor-pak cache '')" "prune"
 expect_equal "the cache's options" "$(complete_words tessor-pak cache prune --max)" \
   "--max-age --max-size"
@@ -70,6 +70,15 @@ expect_equal "--output=" "$(complete_words tessor-pak build game.tpk --output = 
 expect_equal "--project" "$(complete_words tessor-pak verify game.tedf --project '')" \
   "game.tpk sub"
 expect_equal "extract's folder" "$(complete_words tessor-pak extract game.tedf -d '')" "sub"
+expect_equal "extract to standard output" \
+  "$(complete_words tessor-pak extract game.tedf --index 3 -o '')" "-"
+expect_equal "no guess for an entry number" \
+  "$(complete_words tessor-pak extract game.tedf --index '')" ""
+expect_equal "list's digests" "$(complete_words tessor-pak list game.tedf --h)" "--hash --help"
+expect_equal "diff's options" "$(complete_words tessor-pak diff game.tedf game.tedf --)" \
+  "--bytes --help --json --project"
+expect_equal "packages to compare" "$(complete_words tessor-pak diff game.tedf '')" \
+  "game.tedf sub"
 expect_equal "a password file" "$(complete_words tessor-pak build --password-file '')" \
   "game.tedf game.tpk notes.txt sub"
 expect_equal "no guess for a number" "$(complete_words tessor-pak build --jobs '')" ""
