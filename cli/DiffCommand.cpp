@@ -12,6 +12,7 @@
 #include "cli/OpenedPackage.h"
 #include "core/base/Errors.h"
 #include "core/base/FailureDescription.h"
+#include "core/io/StopSignalWatcher.h"
 #include "core/verify/EntryDigests.h"
 #include "core/verify/PackageComparison.h"
 #include "project/ProjectEntries.h"
@@ -37,7 +38,8 @@ const char* const DiffCommand::kHelp =
     "  -h, --help       show this help and exit\n"
     "\n"
     "Exit status: 0 the contents are the same, 1 they differ, 2 wrong arguments, unreadable\n"
-    "input or a damaged package (said on standard error in the reader's words).\n";
+    "input or a damaged package (said on standard error in the reader's words), 128 + N\n"
+    "stopped by signal N.\n";
 
 namespace {
 
@@ -51,9 +53,10 @@ struct ReadPackage {
   OpenedPackage package;
   std::vector<EntryDigest> entries;
 
-  explicit ReadPackage(const std::string& path)
+  ReadPackage(const std::string& path, const std::function<int()>& stopSignal)
       : package(path),
-        entries(DigestEntries(package.Reader(), package.Source(), DefaultDigestWorkers())) {
+        entries(DigestEntries(package.Reader(), package.Source(), DefaultDigestWorkers(),
+                              [&stopSignal] { return stopSignal() != 0; })) {
     if (package.Reader().WalkProblem()) {
       throw Damaged{path + ": " + package.Reader().WalkProblem()->Text()};
     }
@@ -66,6 +69,10 @@ struct ReadPackage {
 };
 
 }  // namespace
+
+DiffCommand::DiffCommand(Terminals terminals, std::function<int()> stopSignal)
+    : m_terminals(std::move(terminals)),
+      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignalWatcher::Received) {}
 
 int DiffCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
@@ -80,10 +87,14 @@ int DiffCommand::Execute(const std::vector<std::string>& args, std::ostream& out
   const std::string& newPath = parser.Operands()[1];
   std::string reading = oldPath;
   try {
-    const ReadPackage before(oldPath);
+    const ReadPackage before(oldPath, m_stopSignal);
     reading = newPath;
-    const ReadPackage after(newPath);
+    const ReadPackage after(newPath, m_stopSignal);
     reading.clear();
+    if (const int signal = m_stopSignal(); signal != 0) {
+      SayOnError(err, m_terminals.err, "diff", "stopped by signal " + std::to_string(signal));
+      return kExitStoppedBySignal + signal;
+    }
     std::optional<ProjectNames> names;
     if (parser.Has("project")) {
       const std::string project = *parser.Value("project");

@@ -16,6 +16,7 @@
 #include "core/base/Hex.h"
 #include "core/base/Utf8.h"
 #include "core/format/PackageReader.h"
+#include "core/io/StopSignalWatcher.h"
 #include "core/verify/EntryDigests.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
@@ -45,7 +46,8 @@ const char* const ListCommand::kHelp =
     "The ratio is the compressed size over the uncompressed size.\n"
     "Exit status: 0 listed, 1 the package is damaged (with --hash, a record too) (what could be "
     "read is shown, then the\n"
-    "fault with its offset), 2 wrong arguments or unreadable input.\n";
+    "fault with its offset), 2 wrong arguments or unreadable input, 128 + N stopped by\n"
+    "signal N while --hash inflates.\n";
 
 namespace {
 
@@ -180,6 +182,10 @@ void PrintJson(std::ostream& out, const std::string& path, const PackageReader& 
 
 }  // namespace
 
+ListCommand::ListCommand(Terminals terminals, std::function<int()> stopSignal)
+    : m_terminals(std::move(terminals)),
+      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignalWatcher::Received) {}
+
 int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
   ArgumentParser parser(
@@ -201,7 +207,12 @@ int ListCommand::Execute(const std::vector<std::string>& args, std::ostream& out
     }
     std::optional<std::vector<EntryDigest>> hashes;
     if (parser.Has("hash")) {
-      hashes = DigestEntries(reader, package.Source(), DefaultDigestWorkers());
+      hashes = DigestEntries(reader, package.Source(), DefaultDigestWorkers(),
+                             [this] { return m_stopSignal() != 0; });
+      if (const int signal = m_stopSignal(); signal != 0) {
+        SayOnError(err, m_terminals.err, "list", "stopped by signal " + std::to_string(signal));
+        return kExitStoppedBySignal + signal;
+      }
     }
     // Built whole first, so that a failure half-way prints nothing rather than half a document.
     std::ostringstream text;

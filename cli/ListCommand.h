@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "cli/Command.h"
 #include "cli/Terminals.h"
 
@@ -10,7 +12,9 @@ class ListCommand : public Command {
  public:
   // Paths printed on standard output are escaped when terminals.out, those on standard error when
   // terminals.err (see EscapeForTerminal).
-  explicit ListCommand(Terminals terminals = {}) : m_terminals(std::move(terminals)) {}
+  // stopSignal tells which stop signal arrived (0: none), asked while --hash inflates; unset, it
+  // is StopSignalWatcher::Received.
+  explicit ListCommand(Terminals terminals = {}, std::function<int()> stopSignal = {});
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
 
@@ -18,6 +22,7 @@ class ListCommand : public Command {
 
  private:
   Terminals m_terminals;
+  std::function<int()> m_stopSignal;
 };
 
 }  // namespace tessor::cli

@@ -51,7 +51,7 @@ unsigned DefaultDigestWorkers() {
 }
 
 std::vector<EntryDigest> DigestEntries(const PackageReader& reader, const ByteSource& source,
-                                       unsigned workers) {
+                                       unsigned workers, const std::function<bool()>& stopped) {
   return WithOutOfMemoryAsFailure([&] {
     const std::size_t count = reader.Records().size();
     std::vector<EntryDigest> entries(count);
@@ -62,7 +62,7 @@ std::vector<EntryDigest> DigestEntries(const PackageReader& reader, const ByteSo
     const auto work = [&] {
       try {
         std::vector<std::uint8_t> buffer(kStoredPieceSize);
-        for (std::size_t i = next++; i < count && !failed; i = next++) {
+        for (std::size_t i = next++; i < count && !failed && !(stopped && stopped()); i = next++) {
           DigestOne(reader, source, i, buffer, entries[i]);
         }
       } catch (...) {

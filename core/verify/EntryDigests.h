@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,9 +27,11 @@ struct EntryDigest {
 // Memory stays bounded by the workers' inflate windows whatever the records' sizes; the result
 // is in record order for any number of workers. A damaged record is a problem in its entry, not
 // a failure. Throws EReadError when the file cannot be read, EOutOfMemory; the first such
-// failure stops every worker.
+// failure stops every worker. Once `stopped` (asked from every worker between records) returns
+// true, no further record is started and the result's later entries stay as they were made;
+// the caller that asked knows to drop them.
 std::vector<EntryDigest> DigestEntries(const PackageReader& reader, const ByteSource& source,
-                                       unsigned workers);
+                                       unsigned workers, const std::function<bool()>& stopped = {});
 
 // The worker count to use when the user names none: the processors this process may run on.
 unsigned DefaultDigestWorkers();

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+
+#include <sstream>
+
+#include "cli/DiffCommand.h"
+#include "cli/ListCommand.h"
 #include "core/base/Hex.h"
 #include "tests/cli/ProgramRun.h"
 #include "tests/core/DigestOf.h"
@@ -157,6 +163,24 @@ TEST_F(DiffCommand, ExitStatusSaysSameDifferentOrTrouble) {
       EXPECT_EQ(run.out, "");
     }
   }
+}
+
+// A stop signal while the entries are inflated ends the command with 128 + N and prints no
+// comparison made of half the entries.
+TEST_F(DiffCommand, AStopSignalEndsTheDigestsWithoutAVerdict) {
+  const auto terminated = [] { return SIGTERM; };
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(cli::DiffCommand({}, terminated).Execute({Old(), New()}, out, err), 128 + SIGTERM);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "tessor-pak diff: stopped by signal 15\n");
+
+  std::ostringstream listed;
+  std::ostringstream listErr;
+  EXPECT_EQ(cli::ListCommand({}, terminated).Execute({New(), "--hash"}, listed, listErr),
+            128 + SIGTERM);
+  EXPECT_EQ(listed.str(), "");
+  EXPECT_EQ(listErr.str(), "tessor-pak list: stopped by signal 15\n");
 }
 
 }  // namespace

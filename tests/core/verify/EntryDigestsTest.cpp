@@ -105,6 +105,29 @@ TEST(EntryDigests, ADamagedRecordIsAProblemOfItsEntryOnly) {
   }
 }
 
+// A stop asked for (Ctrl-C, SIGTERM) keeps the workers from starting another record, so a long
+// digest ends soon after; the records already started are finished.
+TEST(EntryDigests, AStopRequestStartsNoFurtherRecord) {
+  const std::vector<std::string> records = RecordsOf(kContents);
+  const std::string bytes = PackageOf(records);
+  const MemoryByteSource source(bytes);
+  const PackageReader reader(source);
+  int asked = 0;
+  const std::vector<EntryDigest> entries =
+      DigestEntries(reader, source, 1, [&asked] { return ++asked > 2; });
+  ASSERT_EQ(entries.size(), kContents.size());
+  EXPECT_EQ(entries[0].content, DigestOf(kContents[0]));
+  EXPECT_EQ(entries[1].content, DigestOf(kContents[1]));
+  for (std::size_t i = 2; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].content, Sha256Digest{}) << i;
+  }
+  for (const unsigned workers : {1u, 4u}) {
+    for (const EntryDigest& entry : DigestEntries(reader, source, workers, [] { return true; })) {
+      EXPECT_EQ(entry.content, Sha256Digest{});
+    }
+  }
+}
+
 // A file that cannot be read is no damage of one record: the failure reaches the caller from
 // whichever worker met it, and every worker is joined before it does.
 TEST(EntryDigests, AFailedReadFailsTheWholeDigest) {
