@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli/DiffCommand.h"
+#include "cli/DiffReport.h"
 #include "cli/ListCommand.h"
 #include "core/base/Hex.h"
 #include "tests/cli/ProgramRun.h"
@@ -162,6 +163,17 @@ TEST_F(DiffCommand, ExitStatusSaysSameDifferentOrTrouble) {
     if (c.status == 2) {
       EXPECT_EQ(run.out, "");
     }
+  }
+}
+
+TEST(DiffText, GroupsDigitsByThree) {
+  const struct {
+    std::size_t number;
+    const char* text;
+  } cases[] = {{0, "0"},        {999, "999"},        {1000, "1,000"},
+               {4991, "4,991"}, {100000, "100,000"}, {1234567, "1,234,567"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(cli::GroupedNumber(c.number), c.text);
   }
 }
 
