@@ -1,6 +1,7 @@
 #include "cli/ExtractCommand.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -79,6 +80,29 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 std::string TargetName(const Target& target) {
   return target.parts.empty() ? ExtractedName(target.index) : Joined(target.parts);
+}
+
+void NumberNamesTakenTwice(std::vector<Target>& targets, const std::string& folder,
+                           std::ostream& err, bool errIsTerminal) {
+  // A line may name a file "00004.bin" while entry 4 goes by number: the named one yields. Each
+  // round only turns names into numbers, which are unique, so it ends.
+  for (bool changed = true; changed;) {
+    changed = false;
+    std::map<std::string, std::size_t> uses;
+    for (const Target& target : targets) {
+      ++uses[TargetName(target)];
+    }
+    for (Target& target : targets) {
+      if (!target.parts.empty() && uses[TargetName(target)] > 1) {
+        SayOnError(err, errIsTerminal, "extract",
+                   "entry " + std::to_string(target.index) + ": " + TargetName(target) +
+                       " is also another entry's name; written as " +
+                       PathInFolder(folder, ExtractedName(target.index)));
+        target.parts.clear();
+        changed = true;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -211,6 +235,7 @@ int ExtractCommand::Execute(const std::vector<std::string>& args, std::ostream& 
         targets.push_back({selected[s], std::move(named[s])});
       }
     }
+    NumberNamesTakenTwice(targets, directory, err, m_terminals.err);
     const ExtractFolder folder(directory);
     if (!force) {
       for (const Target& target : targets) {

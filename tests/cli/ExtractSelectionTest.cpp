@@ -137,6 +137,7 @@ TEST(ExtractByProjectNames, NoNameLeavesTheOutputFolder) {
   WriteFileBytes(folder / "t/sub/b.txt", "b");
   WriteFileBytes(folder / "outside.txt", "outside");
   WriteFileBytes(folder / "t/caf\xe9.txt", "latin-1 name");
+  WriteFileBytes(folder / "t/00002.bin", "named like a number");
   std::filesystem::create_directories(folder / "t/linked");
   WriteFileBytes(folder / "t/linked/c.txt", "c");
   // In the output folder, a symlink where a listed folder would go.
@@ -154,6 +155,7 @@ TEST(ExtractByProjectNames, NoNameLeavesTheOutputFolder) {
       {"linked/c.txt", "00005.bin=c", "Not a directory"},
       {"a.txt", "00006.bin=a", "listed twice"},
       {folder / "t/sub/b.txt", "00007.bin=b", "listed twice"},
+      {"00002.bin", "00008.bin=named like a number", "is also another entry's name"},
   };
   std::vector<std::string> entries;
   std::vector<std::string> expected = {"linked->" + folder / "elsewhere"};
@@ -184,7 +186,7 @@ TEST(ExtractByProjectNames, NoNameLeavesTheOutputFolder) {
   const ProgramResult unmatched = RunTessorPak(
       {"extract", folder / "p.tedf", "-d", folder / "out2", "--project", folder / "t/other.tpk"});
   EXPECT_EQ(unmatched.status, 2);
-  EXPECT_NE(unmatched.err.find("cannot name the entries: the package counts 8 items, the "
+  EXPECT_NE(unmatched.err.find("cannot name the entries: the package counts 9 items, the "
                                "project has 1 lines"),
             std::string::npos)
       << unmatched.err;
