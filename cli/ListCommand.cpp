@@ -114,7 +114,8 @@ void PrintText(std::ostream& out, const std::string& path, const PackageReader& 
                   record.compressedSize, Ratio(record, false).c_str());
     out << row;
     if (hashes) {
-      std::snprintf(row, sizeof row, " %-64s", HashText((*hashes)[i], false).c_str());
+      std::snprintf(row, sizeof row, withPaths ? " %-64s" : " %s",
+                    HashText((*hashes)[i], false).c_str());
       out << row;
     }
     if (withPaths) {

@@ -166,6 +166,34 @@ TEST_F(DiffCommand, ExitStatusSaysSameDifferentOrTrouble) {
   }
 }
 
+// list --hash gives the digest diff compares by: the SHA-256 of the file as it was packed, and
+// "-" with exit 1 for a record that does not inflate.
+TEST_F(DiffCommand, ListHashShowsTheDigestOfEachEntrysBytes) {
+  const ProgramResult listed = RunTessorPak({"list", New(), "--hash"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("   ratio sha256\n"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("% " + HexOfDigest(DigestOf("asset number 7, now longer\n")) + "\n"),
+            std::string::npos)
+      << listed.out;
+  const ProgramResult json = RunTessorPak({"list", New(), "--hash", "--json"});
+  EXPECT_NE(json.out.find("\"index\": 38, \"offset\": "), std::string::npos);
+  EXPECT_NE(
+      json.out.find("\"sha256\": \"" + HexOfDigest(DigestOf("asset number 39\n")) + "\"}\n  ],"),
+      std::string::npos)
+      << json.out;
+
+  std::string damaged = ReadFileBytes(New());
+  damaged.back() = static_cast<char>(damaged.back() ^ 0x55);  // the last record's checksum
+  WriteFileBytes(folder / "damaged.tedf", damaged);
+  const ProgramResult text = RunTessorPak({"list", folder / "damaged.tedf", "--hash"});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_NE(text.out.find("% -\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.err.find(": record 38: "), std::string::npos) << text.err;
+  const ProgramResult nulls = RunTessorPak({"list", folder / "damaged.tedf", "--hash", "--json"});
+  EXPECT_EQ(nulls.status, 1);
+  EXPECT_NE(nulls.out.find("\"sha256\": null}"), std::string::npos) << nulls.out;
+}
+
 TEST(DiffText, GroupsDigitsByThree) {
   const struct {
     std::size_t number;
