@@ -44,10 +44,9 @@ const char* const ListCommand::kHelp =
     "  -h, --help       show this help and exit\n"
     "\n"
     "The ratio is the compressed size over the uncompressed size.\n"
-    "Exit status: 0 listed, 1 the package is damaged (with --hash, a record too) (what could be "
-    "read is shown, then the\n"
-    "fault with its offset), 2 wrong arguments or unreadable input, 128 + N stopped by\n"
-    "signal N while --hash inflates.\n";
+    "Exit status: 0 listed, 1 the package is damaged (what could be read is shown, then the\n"
+    "fault with its offset) or, with --hash, a record does not inflate, 2 wrong arguments\n"
+    "or unreadable input, 128 + N stopped by signal N while --hash inflates.\n";
 
 namespace {
 
