@@ -21,6 +21,8 @@ struct BuildBytes {
   // The sizes of all items together, once every one of them has been looked at.
   std::optional<std::uint64_t> buildTotal;
   bool ended = false;  // the build is over, however it ended
+
+  bool operator==(const BuildBytes&) const = default;
 };
 
 }  // namespace tessor
