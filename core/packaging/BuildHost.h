@@ -54,8 +54,9 @@ class BuildHost {
   // item is in progress, so a progress display moves during one long file. SetProgress ends
   // the item.
   virtual void ItemBytesRead(std::uint64_t bytes) { static_cast<void>(bytes); }
-  // How far the build has come in bytes, its own and the item's: told when it starts, with
-  // each ItemBytesRead, after each item and once more, with ended set, when it ends.
+  // How far the build has come in bytes, its own and the item's: told for
+  // each item as it is looked at, with each ItemBytesRead, and once more, with ended set, when
+  // the build ends.
   virtual void BytesKnown(const BuildBytes& bytes) { static_cast<void>(bytes); }
 
   // The package is in place but the record cache that lets the next build copy its unchanged

@@ -288,7 +288,6 @@ void PackageBuild::Start() {
     options.itemCount = m_itemCount;
     m_writer->WriteHeader(options, m_generator);
     m_host.SetProgressMaximum(m_itemCount - 1);
-    TellBytes(0);
     // The first item belongs to the step that chose the package: nothing runs in between.
     m_phase = Phase::kItem;
     StepItem();
@@ -312,6 +311,7 @@ void PackageBuild::StepItem() {
                    : 0;
   m_itemDone = 0;
   m_itemLooked = true;
+  TellBytes(0);
   if (!IsLongItem(look, m_resources.inlineItemBytes)) {
     ItemRecordTools tools{*m_writer,     *m_file,       m_deflater,
                           m_ahead.get(), m_cache.get(), m_resources.compressor};
@@ -428,7 +428,6 @@ void PackageBuild::NoteItem(bool present, bool copied) {
 void PackageBuild::StepProgress() {
   m_host.SetProgress(m_index);
   ++m_index;
-  TellBytes(0);
   if (m_ahead) {
     OfferItemsAfter(m_index - 1);
   }

@@ -244,12 +244,11 @@ TEST_F(BuildOutcomeTest, TheBytesSoFarAreToldAsTheBuildGoes) {
   };
   Build();
   EXPECT_EQ(host.bytesKnown, (std::vector<BuildBytes>{
-                                 told(0, 0, 0, 0, std::nullopt),
+                                 told(0, 0, 4, 0, std::nullopt),
                                  told(0, 4, 4, 4, std::nullopt),
                                  told(1, 0, 0, 4, std::nullopt),
-                                 told(2, 0, 0, 4, std::nullopt),
+                                 told(2, 0, 6, 4, 10),
                                  told(2, 6, 6, 10, 10),
-                                 told(3, 0, 0, 10, 10),
                                  told(3, 0, 0, 10, 10, true),
                              }));
 
