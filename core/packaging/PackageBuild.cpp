@@ -535,12 +535,14 @@ void PackageBuild::TellBytes(std::uint64_t itemDone, bool ended) {
   bytes.itemTotal = m_itemSize;
   bytes.buildDone = m_bytesBefore + itemDone;
   bytes.ended = ended;
-  if (m_ahead) {
+  if (!m_sizedTotal && m_ahead) {
+    // Kept once every item is sized, so the workers' lock is not taken after each item.
     const CompressAhead::SizedItems sized = m_ahead->Sized();
     if (sized.items >= static_cast<std::size_t>(m_itemCount)) {
-      bytes.buildTotal = sized.bytes;
+      m_sizedTotal = sized.bytes;
     }
   }
+  bytes.buildTotal = m_sizedTotal;
   if (!bytes.buildTotal &&
       (m_index >= m_itemCount || (m_index == m_itemCount - 1 && m_itemLooked))) {
     // The step itself has looked at every item by the last one.

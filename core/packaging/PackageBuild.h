@@ -114,10 +114,11 @@ class PackageBuild {
   std::atomic<bool> m_stopRequested{false};
   std::atomic<bool> m_stopInReport{false};
   const std::uint64_t m_serial;
-  std::uint64_t m_bytesBefore = 0;  // of the items before the one in progress
-  std::uint64_t m_itemSize = 0;     // of the item in progress, as its step looked at it
-  std::uint64_t m_itemDone = 0;     // of it, as last told
-  bool m_itemLooked = false;        // m_itemSize is known
+  std::uint64_t m_bytesBefore = 0;            // of the items before the one in progress
+  std::uint64_t m_itemSize = 0;               // of the item in progress, as its step looked at it
+  std::uint64_t m_itemDone = 0;               // of it, as last told
+  bool m_itemLooked = false;                  // m_itemSize is known
+  std::optional<std::uint64_t> m_sizedTotal;  // of every item, once the workers sized them all
   std::atomic<std::uint64_t> m_itemBytes{0};
   std::chrono::steady_clock::time_point m_lastWake{};
   bool m_itemPresent = false;

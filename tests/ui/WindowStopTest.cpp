@@ -217,6 +217,35 @@ class WindowStopTest : public QObject {
       QCOMPARE(accessible->text(QAccessible::Description), step.shown);
     }
   }
+
+  // News that comes quicker than the gauge's interval waits for its end, the latest of it shown
+  // then; a build's end shows at once.
+  void theGaugesToolTipIsPacedButShowsTheLatest() {
+    tessor::ui::test::ScriptedFileDialogs dialogs;
+    tessor::ui::test::RecordingErrorBox errorBox;
+    tessor::FileList list;
+    tessor::BuildReport report;
+    tessor::ProjectSession session(list, report, dialogs, tessor::DataFolder("/nowhere/"));
+    ProgressGauge gauge;
+    tessor::ui::SteadyTime now{};
+    tessor::ui::WindowBuildHost host({nullptr, nullptr, nullptr, nullptr, &gauge}, dialogs, list,
+                                     session, errorBox, nullptr, tessor::DataFolder("/nowhere/"),
+                                     [&now] { return now; });
+    const auto item = [](std::int32_t index, bool ended = false) {
+      return tessor::BuildBytes{7, index, 3, 0, 0, 0, 0, ended};
+    };
+    host.BytesKnown(item(0));
+    QCOMPARE(gauge.toolTip(), QStringLiteral("file 1 of 3 \u00b7 0 B \u00b7 0 of 0 B in all"));
+    now += 10ms;
+    host.BytesKnown(item(1));
+    now += 10ms;
+    host.BytesKnown(item(2));
+    QCOMPARE(gauge.toolTip(), QStringLiteral("file 1 of 3 \u00b7 0 B \u00b7 0 of 0 B in all"));
+    QTRY_COMPARE(gauge.toolTip(), QStringLiteral("file 3 of 3 \u00b7 0 B \u00b7 0 of 0 B in all"));
+    now += 10ms;
+    host.BytesKnown(item(3, true));
+    QCOMPARE(gauge.toolTip(), QString());
+  }
 };
 
 QTEST_MAIN(WindowStopTest)

@@ -33,7 +33,10 @@ WindowBuildHost::WindowBuildHost(BuildControls controls, FileDialogs& dialogs, c
       m_errorBox(errorBox),
       m_closing(std::move(closing)),
       m_dataFolder(std::move(dataFolder)),
-      m_clock(std::move(clock)) {}
+      m_clock(std::move(clock)) {
+  m_detailTimer.setSingleShot(true);
+  QObject::connect(&m_detailTimer, &QTimer::timeout, [this] { ShowPendingDetail(); });
+}
 
 std::optional<std::string> WindowBuildHost::ChoosePackagePath() {
   return m_dialogs.ChoosePackagePath();
@@ -86,6 +89,27 @@ bool WindowBuildHost::InterruptRequested() {
 
 void WindowBuildHost::BytesKnown(const BuildBytes& bytes) {
   const SteadyTime now = m_clock();
+  if (!bytes.ended && bytes.build == m_detailBuild && now - m_detailShownAt < kDetailInterval) {
+    // Told after every small file, the gauge would spend more on its text than a rebuild on
+    // the file; the latest news waits for the interval's end instead.
+    m_pendingDetail = bytes;
+    if (!m_detailTimer.isActive()) {
+      m_detailTimer.start(kDetailInterval);
+    }
+    return;
+  }
+  m_pendingDetail.reset();
+  m_detailTimer.stop();
+  ShowDetail(bytes, now);
+}
+
+void WindowBuildHost::ShowPendingDetail() {
+  if (const std::optional<BuildBytes> pending = std::exchange(m_pendingDetail, std::nullopt)) {
+    ShowDetail(*pending, m_clock());
+  }
+}
+
+void WindowBuildHost::ShowDetail(const BuildBytes& bytes, SteadyTime now) {
   auto start = std::find_if(m_buildStarts.begin(), m_buildStarts.end(),
                             [&bytes](const auto& each) { return each.first == bytes.build; });
   if (start == m_buildStarts.end()) {
@@ -102,6 +126,8 @@ void WindowBuildHost::BytesKnown(const BuildBytes& bytes) {
   if (bytes.ended) {
     m_buildStarts.erase(start);
   }
+  m_detailBuild = bytes.ended ? 0 : bytes.build;
+  m_detailShownAt = now;
   if (m_controls.gauge != nullptr) {
     m_controls.gauge->SetDetail(QString::fromStdString(text));
   }

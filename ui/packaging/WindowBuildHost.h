@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,7 +60,9 @@ class WindowBuildHost : public BuildHost {
   void SetProgress(std::int32_t progress) override;
   bool InterruptRequested() override;
   // The gauge's detail: the bytes of the item in progress and of the whole build, and the time
-  // left at the pace since that build first told its bytes.
+  // left at the pace since that build first told its bytes; shown at most every
+  // kDetailInterval (the latest news at the interval's end), a build's first and last news at
+  // once.
   void BytesKnown(const BuildBytes& bytes) override;
   // The saved copy lies in the data folder, so its relative entries are made absolute: they
   // name the same files from there.
@@ -66,6 +70,11 @@ class WindowBuildHost : public BuildHost {
   std::string AutosaveFile(const std::string& packagePath) override;
 
  private:
+  static constexpr std::chrono::milliseconds kDetailInterval{100};
+
+  void ShowPendingDetail();
+  void ShowDetail(const BuildBytes& bytes, SteadyTime now);
+
   BuildControls m_controls;
   FileDialogs& m_dialogs;
   const FileList& m_list;
@@ -77,6 +86,10 @@ class WindowBuildHost : public BuildHost {
   // When each build still telling its bytes began, innermost last: nested builds share the
   // gauge, and each keeps its own pace.
   std::vector<std::pair<std::uint64_t, SteadyTime>> m_buildStarts;
+  std::uint64_t m_detailBuild = 0;  // whose news the gauge shows; 0 for none
+  SteadyTime m_detailShownAt{};
+  std::optional<BuildBytes> m_pendingDetail;
+  QTimer m_detailTimer;
 };
 
 }  // namespace tessor::ui
