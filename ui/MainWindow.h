@@ -2,10 +2,12 @@
 
 #include <QListView>
 #include <QPointer>
+#include <QShortcut>
 #include <QUndoStack>
 #include <QWidget>
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +79,9 @@ class MainWindow : public QWidget {
   // Loads the project file at path as " load project" does with a chosen file; a failure shows
   // in the error box and leaves the list as it was.
   void LoadProjectFile(const std::string& path);
+  // Esc is offered to taker before it stops a build: a control that closes on Esc (a bar that
+  // shows while in use) answers true when it took the key. Takers are asked newest first.
+  void OfferEscapeTo(std::function<bool()> taker);
 
  public slots:
   // The commands of the eight command labels, in the order the sidebar shows them.
@@ -92,6 +97,9 @@ class MainWindow : public QWidget {
   // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the list commands and mark flips, one step at a time.
   void UndoListEdit();
   void RedoListEdit();
+  // Esc: stops the innermost running build, as closing would stop it but with the window kept,
+  // the report ending with its summary and the stopped line; does nothing without a build.
+  void StopBuild();
 
   // Appends dropped files, and the files below dropped folders, as " add file" would.
   // What cannot be added (a link that loops, a folder that cannot be read) is named in one error
@@ -167,6 +175,8 @@ class MainWindow : public QWidget {
   // the snapshot throws (memory), and then pushes nothing.
   void RecordEditStep(const QString& text, ListSnapshot before, int rowBefore);
   ListSnapshot SnapshotNow();
+  // The Esc key of the whole window; a modal dialog, a window of its own, keeps its Esc.
+  QShortcut* MakeStopShortcut();
 
   FileList m_list;
   BuildReport m_report;
@@ -189,6 +199,9 @@ class MainWindow : public QWidget {
   // The list as the last recorded command left it, whose paths the next snapshot may share.
   std::optional<ListSnapshot> m_lastSnapshot;
   bool m_closing = false;
+  std::vector<std::function<bool()>> m_escapeTakers;
+  // Made with the window's other members, so the key works from the start.
+  QPointer<QShortcut> m_stopShortcut = MakeStopShortcut();
 
   // Controls the handlers reach; the window owns them as its children.
   std::array<FoldingSection, kSectionCount> m_sections;

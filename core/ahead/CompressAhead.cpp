@@ -177,8 +177,25 @@ void CompressAhead::Size(const std::vector<AheadJobPointer>& batch,
     }
   }
   lock.lock();
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (batch[i]->abandoned) {
+      continue;  // its replacement is sized in turn
+    }
+    const std::uint64_t size = sizes[i].value_or(0);
+    auto [known, added] = m_sizeOfIndex.try_emplace(batch[i]->index, size);
+    if (!added) {
+      m_sizedBytes -= known->second;
+      known->second = size;
+    }
+    m_sizedBytes += size;
+  }
   m_plan.Sized(batch, sizes);
   m_workAvailable.notify_all();
+}
+
+CompressAhead::SizedItems CompressAhead::Sized() {
+  const std::lock_guard lock(m_mutex);
+  return {m_sizedBytes, m_sizeOfIndex.size()};
 }
 
 void CompressAhead::Spill(const std::vector<AheadJobPointer>& records,

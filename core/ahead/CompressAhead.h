@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,15 @@ class CompressAhead {
   std::optional<AheadRecord> Take(std::int32_t index, const std::string& path,
                                   const std::function<void(std::uint64_t)>& whileWaiting);
 
+  // The sizes the workers found of the items offered so far, the latest offer of each index
+  // counted once; a path that names no regular file counts 0 bytes. Cheap: the workers look
+  // at every offered file anyway, before they choose.
+  struct SizedItems {
+    std::uint64_t bytes = 0;
+    std::size_t items = 0;
+  };
+  SizedItems Sized();
+
   // What the workers do, told from their threads as they do it; for tests and diagnostics.
   // kFinished is told for every item a worker made or failed to make.
   enum class Event { kStarted, kFinished, kSpilled };
@@ -103,6 +113,8 @@ class CompressAhead {
   std::condition_variable m_workAvailable;
   std::condition_variable m_jobFinished;
   AheadPlan m_plan;
+  std::unordered_map<std::int32_t, std::uint64_t> m_sizeOfIndex;
+  std::uint64_t m_sizedBytes = 0;
   std::unique_ptr<SpillFile> m_spill;  // made when the plan first sends records out
   std::atomic<bool> m_stopping{false};
   std::vector<std::thread> m_workers;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/packaging/BuildBytes.h"
+
 namespace tessor {
 
 // A file a build reads or belongs to besides the list's sources, named in a refusal by what it
@@ -52,6 +54,10 @@ class BuildHost {
   // item is in progress, so a progress display moves during one long file. SetProgress ends
   // the item.
   virtual void ItemBytesRead(std::uint64_t bytes) { static_cast<void>(bytes); }
+  // How far the build has come in bytes, its own and the item's: told for
+  // each item as it is looked at, with each ItemBytesRead, and once more, with ended set, when
+  // the build ends.
+  virtual void BytesKnown(const BuildBytes& bytes) { static_cast<void>(bytes); }
 
   // The package is in place but the record cache that lets the next build copy its unchanged
   // records could not be written (message says why). The build has not failed: the next one

@@ -13,7 +13,8 @@ struct BuildOutcome {
     kCancelled,    // the user cancelled the choice of package path: nothing written
     kCompleted,    // the package is in place; missingItems of its items had no file
     kFailed,       // one failure line ends the report (after the summary when autosave failed)
-    kInterrupted,  // the front end asked to stop: previous package kept, no line added
+    kInterrupted,  // the front end asked to stop: previous package kept; no line added unless
+                   // the stop asked for the stopped lines (PackageBuild::StopNotice)
   };
 
   Kind kind = Kind::kNotStarted;

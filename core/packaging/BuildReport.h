@@ -18,6 +18,11 @@ class BuildReport {
   static constexpr const char* kEmptyListLine =
       "ERR: List of files to add to the package - clear...";
   static constexpr const char* kEmptyListSummaryLine = "#> errors: 1 | warnings: 0";
+  // The last line of a build the user stopped, after its summary; the second when the package
+  // was being written in place, so the previous one could not be kept.
+  static constexpr const char* kStoppedLine = "Build stopped: the previous package was kept.";
+  static constexpr const char* kStoppedInPlaceLine =
+      "Build stopped: the package written in place is left incomplete.";
 
   // Drops every line and every kept place.
   void ClearReport();

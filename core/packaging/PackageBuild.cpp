@@ -33,6 +33,11 @@ namespace {
 // Thrown between pieces of an item once the build is asked to stop.
 struct BuildStopped {};
 
+std::uint64_t NextBuildSerial() noexcept {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 constexpr auto kWakeInterval = std::chrono::milliseconds(50);
 
 // Every build alive, so that an exit which skips their destructors can still stop their threads
@@ -154,7 +159,8 @@ PackageBuild::PackageBuild(const PathList& list, BuildReport& report, BuildHost&
       m_report(report),
       m_host(host),
       m_generator(generator),
-      m_resources(std::move(resources)) {
+      m_resources(std::move(resources)),
+      m_serial(NextBuildSerial()) {
   // From here on the compressor carries the limit, wherever it decides how a source is
   // compressed and whichever cache it is compared with.
   m_resources.compressor =
@@ -180,7 +186,10 @@ void PackageBuild::AbandonAll() noexcept {
   }
 }
 
-void PackageBuild::Stop() noexcept {
+void PackageBuild::Stop(StopNotice notice) noexcept {
+  if (notice == StopNotice::kInReport) {
+    m_stopInReport = true;  // before the request, so the step that sees it sees this too
+  }
   m_stopRequested = true;
 }
 
@@ -297,11 +306,18 @@ void PackageBuild::StepItem() {
   m_entry = m_list.PathAt(m_index);
   m_source = SourcePathOf(m_entry, m_host.SourceFolder());
   const ItemLook look = LookAtItem(m_source);
+  m_itemSize = look.there && S_ISREG(look.info.st_mode) && look.info.st_size > 0
+                   ? static_cast<std::uint64_t>(look.info.st_size)
+                   : 0;
+  m_itemDone = 0;
+  m_itemLooked = true;
+  TellBytes(0);
   if (!IsLongItem(look, m_resources.inlineItemBytes)) {
     ItemRecordTools tools{*m_writer,     *m_file,       m_deflater,
                           m_ahead.get(), m_cache.get(), m_resources.compressor};
     const ItemPacing pacing{[this](std::uint64_t bytes) {
                               m_host.ItemBytesRead(bytes);
+                              TellBytes(bytes);
                               if (m_stopRequested) {
                                 throw BuildStopped{};
                               }
@@ -366,6 +382,7 @@ void PackageBuild::CollectItem() {
   }
   if (!m_itemThread->Finished()) {
     m_host.ItemBytesRead(m_itemBytes);
+    TellBytes(m_itemBytes);
     return;
   }
   try {
@@ -374,6 +391,7 @@ void PackageBuild::CollectItem() {
     EndInterrupted();
     return;
   }
+  m_itemDone = m_itemBytes;
   NoteItem(m_itemPresent, m_itemCopied);
 }
 
@@ -397,6 +415,11 @@ void PackageBuild::NoteItem(bool present, bool copied) {
     ++m_outcome.missingItems;
   }
   ForgetItemPlace();
+  // A source that is no plain file counts what was read of it.
+  m_bytesBefore += present ? std::max(m_itemSize, m_itemDone) : 0;
+  m_itemSize = 0;
+  m_itemDone = 0;
+  m_itemLooked = false;
   m_outcome.recordsCopied += copied ? 1 : 0;
   m_source.clear();
   m_phase = Phase::kProgress;
@@ -456,6 +479,7 @@ void PackageBuild::Finish() {
   m_report.AppendLine(SummaryLine(m_outcome.missingItems));
   m_outcome.kind = BuildOutcome::Kind::kCompleted;
   m_phase = Phase::kDone;
+  TellBytes(0, true);
   if (m_host.UseAutosave()) {
     m_host.Autosave(m_host.CurrentPackagePath());
   }
@@ -466,6 +490,12 @@ void PackageBuild::EndInterrupted() {
   ForgetItemPlace();
   m_outcome.kind = BuildOutcome::Kind::kInterrupted;
   m_phase = Phase::kDone;
+  if (m_stopInReport) {
+    m_report.AppendLine(SummaryLine(m_outcome.missingItems));
+    m_report.AppendLine(m_outcome.previousPackageChanged ? BuildReport::kStoppedInPlaceLine
+                                                         : BuildReport::kStoppedLine);
+  }
+  TellBytes(m_itemDone, true);
 }
 
 void PackageBuild::EndFailed(std::exception_ptr error) {
@@ -492,6 +522,33 @@ void PackageBuild::EndFailed(std::exception_ptr error) {
       m_outcome.failedFile.empty() ? std::string() : LexicallyAbsolutePath(m_outcome.failedFile),
       m_outcome.failureCause);
   m_phase = Phase::kDone;
+  TellBytes(m_itemDone, true);
+}
+
+void PackageBuild::TellBytes(std::uint64_t itemDone, bool ended) {
+  m_itemDone = itemDone;
+  BuildBytes bytes;
+  bytes.build = m_serial;
+  bytes.item = m_index;
+  bytes.itemCount = m_itemCount;
+  bytes.itemDone = itemDone;
+  bytes.itemTotal = m_itemSize;
+  bytes.buildDone = m_bytesBefore + itemDone;
+  bytes.ended = ended;
+  if (!m_sizedTotal && m_ahead) {
+    // Kept once every item is sized, so the workers' lock is not taken after each item.
+    const CompressAhead::SizedItems sized = m_ahead->Sized();
+    if (sized.items >= static_cast<std::size_t>(m_itemCount)) {
+      m_sizedTotal = sized.bytes;
+    }
+  }
+  bytes.buildTotal = m_sizedTotal;
+  if (!bytes.buildTotal &&
+      (m_index >= m_itemCount || (m_index == m_itemCount - 1 && m_itemLooked))) {
+    // The step itself has looked at every item by the last one.
+    bytes.buildTotal = m_bytesBefore + m_itemSize;
+  }
+  m_host.BytesKnown(bytes);
 }
 
 const BuildOutcome& RunBuild(PackageBuild& build, const std::function<void()>& betweenSteps) {

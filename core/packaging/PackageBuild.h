@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/base/RandomGenerator.h"
+#include "core/packaging/BuildBytes.h"
 #include "core/packaging/BuildHost.h"
 #include "core/packaging/BuildOutcome.h"
 #include "core/packaging/BuildReport.h"
@@ -55,9 +56,13 @@ class PackageBuild {
   // is one of the list's sources is such a failure (EFCreateError), met before anything is
   // written.
   Next Step();
+  // How a stop is told: not at all (the front end is going away, so nobody would read it), or
+  // in the report, which then ends with the summary of the items done so far and a line that
+  // says the build was stopped and what became of the previous package.
+  enum class StopNotice { kSilent, kInReport };
   // Asks the build to stop: the item in progress stops at its next piece and the next Step ends
   // the build as interrupted. May be called from any thread.
-  void Stop() noexcept;
+  void Stop(StopNotice notice = StopNotice::kSilent) noexcept;
   // Called on the item's thread when it is done, and about every 50 ms while it reads a large
   // source, so that Step can pass the progress on. Set before the first Step.
   void SetWakeUp(std::function<void()> wakeUp) { m_wakeUp = std::move(wakeUp); }
@@ -84,6 +89,9 @@ class PackageBuild {
   // Appends a line of the build, or puts it at the place the item in progress kept.
   void ReportLine(std::string line, std::string file = {}, std::string cause = {});
   void ForgetItemPlace() noexcept;
+  // Tells the host how far the build has come in bytes, itemDone of them in the item in
+  // progress.
+  void TellBytes(std::uint64_t itemDone, bool ended = false);
 
   const PathList& m_list;
   BuildReport& m_report;
@@ -104,6 +112,13 @@ class PackageBuild {
   // The report's place for the outcome of the item in progress on its thread.
   std::optional<std::uint64_t> m_itemPlace;
   std::atomic<bool> m_stopRequested{false};
+  std::atomic<bool> m_stopInReport{false};
+  const std::uint64_t m_serial;
+  std::uint64_t m_bytesBefore = 0;            // of the items before the one in progress
+  std::uint64_t m_itemSize = 0;               // of the item in progress, as its step looked at it
+  std::uint64_t m_itemDone = 0;               // of it, as last told
+  bool m_itemLooked = false;                  // m_itemSize is known
+  std::optional<std::uint64_t> m_sizedTotal;  // of every item, once the workers sized them all
   std::atomic<std::uint64_t> m_itemBytes{0};
   std::chrono::steady_clock::time_point m_lastWake{};
   bool m_itemPresent = false;

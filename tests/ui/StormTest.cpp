@@ -116,6 +116,7 @@ enum class Kind {
   kFold,
   kOption,
   kClose,
+  kStop,     // Esc: the innermost build not yet stopped stops at its next item or its end
   kYield,    // not a command: the build goes on to its next pause
   kItemEnd,  // not a command: the long item in progress ends, failing when choice is 1
 };
@@ -144,6 +145,7 @@ struct PackageState {
 
 const char* const kEmptyListLine = "ERR: List of files to add to the package - clear...";
 const char* const kEmptyListSummary = "#> errors: 1 | warnings: 0";
+const char* const kStoppedLine = "Build stopped: the previous package was kept.";
 const QByteArray kPreviousPackage = "a package from before";
 
 std::string Failure(const std::string& name, const std::string& message) {
@@ -175,6 +177,7 @@ struct Tally {
   int nestedBuilds = 0;
   int itemsBuilt = 0;
   int closedDuringBuild = 0;
+  int stoppedBuilds = 0;
   int longItems = 0;
   int failedLongItems = 0;
   int duringLongItems = 0;
@@ -355,9 +358,16 @@ struct Model {
     }
   }
 
+  // stopped: Esc stopped the build, which then ends with its summary and the stopped line, a
+  // close after the Esc included; its previous package stays.
   void FinishBuild(const std::string& path, const PackageState& building, bool loopDone,
-                   int missing) {
+                   int missing, bool stopped) {
     m_writing.pop_back();
+    if (stopped) {
+      m_report.push_back({"#> errors: " + std::to_string(missing) + " | warnings: 0"});
+      m_report.push_back({kStoppedLine});
+      return;
+    }
     if (!loopDone || m_closing) {
       return;  // the previous package stays
     }
@@ -402,11 +412,18 @@ class Planner {
       int weight;
     };
     const Weighted table[] = {
-        {Kind::kAdd, 16},      {Kind::kDelete, 5},
-        {Kind::kSelectAll, 5}, {Kind::kUnselectAll, 4},
-        {Kind::kClearAll, 2},  {Kind::kLoad, 6},
-        {Kind::kSave, 6},      {Kind::kCreate, top ? 24 : (m_depth < 3 ? 7 : 0)},
-        {Kind::kFold, 3},      {Kind::kOption, 6},
+        {Kind::kAdd, 16},
+        {Kind::kDelete, 5},
+        {Kind::kSelectAll, 5},
+        {Kind::kUnselectAll, 4},
+        {Kind::kClearAll, 2},
+        {Kind::kLoad, 6},
+        {Kind::kSave, 6},
+        {Kind::kCreate, top ? 24 : (m_depth < 3 ? 7 : 0)},
+        {Kind::kFold, 3},
+        {Kind::kOption, 6},
+        // Esc while no item is held: a held item could not notice at once, as with a close.
+        {Kind::kStop, top ? 1 : (m_holding == 0 ? 4 : 0)},
     };
     int total = 0;
     for (const Weighted& entry : table) {
@@ -497,9 +514,23 @@ class Planner {
       case Kind::kClose:
         model.Close();
         break;
+      case Kind::kStop:
+        Stop();
+        break;
       case Kind::kYield:
       case Kind::kItemEnd:
         break;
+    }
+  }
+
+  // Esc: the innermost build not yet stopped is stopped; without one, nothing happens.
+  void Stop() {
+    for (auto stopped = m_stopped.rbegin(); stopped != m_stopped.rend(); ++stopped) {
+      if (!*stopped) {
+        *stopped = true;
+        ++g_tally.stoppedBuilds;
+        return;
+      }
     }
   }
 
@@ -510,9 +541,14 @@ class Planner {
       return;
     }
     ++m_depth;
+    m_stopped.push_back(false);
     int missing = 0;
     bool loopDone = true;
     for (std::int32_t i = 0; i < building.itemCount; ++i) {
+      if (m_stopped.back()) {
+        loopDone = false;  // the item's step ends the build before it reads the list
+        break;
+      }
       int source = -1;
       const Model::ItemStep step = m_model.BuildItem(i, building, missing, source);
       if (step == Model::ItemStep::kEnded) {
@@ -536,7 +572,9 @@ class Planner {
       Pause();
     }
     --m_depth;
-    m_model.FinishBuild(*path, building, loopDone, missing);
+    const bool stopped = m_stopped.back();
+    m_stopped.pop_back();
+    m_model.FinishBuild(*path, building, loopDone, missing, stopped);
   }
 
   // While the innermost build's long item is made on its thread: commands, a build among them,
@@ -583,13 +621,14 @@ class Planner {
   int m_depth = 0;
   int m_pauses = 0;
   int m_closeAtPause = 0;
-  int m_holding = 0;  // long items held on their threads
+  int m_holding = 0;            // long items held on their threads
+  std::vector<bool> m_stopped;  // of each running build, innermost last: Esc stopped it
 };
 
 QString Describe(const Action& action) {
   static const char* const names[] = {"add",   "delete", "select all", "unselect all", "clear all",
                                       "load",  "save",   "create pak", "fold",         "option",
-                                      "close", "pause",  "item end"};
+                                      "close", "esc",    "pause",      "item end"};
   QString text = QString(action.depth * 2, QLatin1Char(' ')) +
                  QString::fromUtf8(names[static_cast<int>(action.kind)]);
   if (action.kind == Kind::kAdd && action.choice >= 0) {
@@ -601,8 +640,9 @@ QString Describe(const Action& action) {
   } else if (action.kind == Kind::kItemEnd) {
     text += action.choice == 1 ? QStringLiteral(": fails") : QStringLiteral(": done");
   } else if (action.kind != Kind::kYield && action.kind != Kind::kClose &&
-             action.kind != Kind::kDelete && action.kind != Kind::kSelectAll &&
-             action.kind != Kind::kUnselectAll && action.kind != Kind::kClearAll) {
+             action.kind != Kind::kStop && action.kind != Kind::kDelete &&
+             action.kind != Kind::kSelectAll && action.kind != Kind::kUnselectAll &&
+             action.kind != Kind::kClearAll) {
     text += QStringLiteral(" ") +
             (action.choice < 0 ? QStringLiteral("cancel") : QString::number(action.choice));
   }
@@ -918,6 +958,9 @@ class Driver {
         m_closed = true;
         m_window.form.close();
         break;
+      case Kind::kStop:
+        QTest::keyClick(m_window.Find("CheckListBox1"), Qt::Key_Escape);
+        break;
       case Kind::kYield:
       case Kind::kItemEnd:
         break;
@@ -1183,6 +1226,7 @@ class StormTest : public QObject {
     qInfo("%d commands, %d of them inside builds (%d nested builds, %d closes), %d items built",
           g_tally.commands, g_tally.insideBuilds, g_tally.nestedBuilds, g_tally.closedDuringBuild,
           g_tally.itemsBuilt);
+    qInfo("%d builds stopped by Esc", g_tally.stoppedBuilds);
     qInfo("%d long items, %d of them failing, %d commands while one was made", g_tally.longItems,
           g_tally.failedLongItems, g_tally.duringLongItems);
   }
@@ -1205,6 +1249,9 @@ class StormTest : public QObject {
     StormClock clock;  // outlives the window, whose builds read it
     WindowFixture window;
     window.form.UseBuildResources(StormResources(window.policy, clock));
+    // Esc is a window shortcut: it reaches the window that has the keyboard.
+    window.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
     const Place place = MakePlace(window.temp.path().toStdString());
     for (std::size_t i = 0; i < place.sources.size(); ++i) {
       if (place.sources[i].content) {

@@ -22,6 +22,9 @@ QString AccessibleProgressGauge::text(QAccessible::Text t) const {
   if (t == QAccessible::Value) {
     return QString::number(Gauge()->Percent()) + QLatin1Char('%');
   }
+  if (t == QAccessible::Description) {
+    return Gauge()->Detail();
+  }
   return QAccessibleWidget::text(t);
 }
 

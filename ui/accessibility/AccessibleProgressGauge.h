@@ -8,7 +8,8 @@ namespace tessor::ui {
 class ProgressGauge;
 
 // The gauge as a screen reader meets it: a read-only progress bar whose value is Progress
-// between MinValue and MaxValue, and whose value text is the percentage it shows.
+// between MinValue and MaxValue, whose value text is the percentage it shows and whose
+// description is its detail (the bytes and time left of a build in progress).
 class AccessibleProgressGauge : public QAccessibleWidget, public QAccessibleValueInterface {
  public:
   explicit AccessibleProgressGauge(ProgressGauge* gauge);

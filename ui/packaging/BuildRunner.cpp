@@ -11,6 +11,7 @@ struct BuildRunner::ActiveBuild {
   std::unique_ptr<ReportPacing> pacing;  // made first, so it outlives the build
   std::unique_ptr<PackageBuild> build;
   bool waiting = false;  // its last step left an item in progress on its thread
+  bool stopAsked = false;
 };
 
 BuildRunner::BuildRunner(std::function<bool()> commandRunning, QObject* parent)
@@ -112,6 +113,20 @@ void BuildRunner::StopAll() {
     running->build->Stop();
   }
   Schedule();
+}
+
+bool BuildRunner::StopInnermost() {
+  // A build already stopping is passed over, so a second press reaches the build it
+  // interrupted instead of waiting for the first to wind down.
+  for (auto running = m_builds.rbegin(); running != m_builds.rend(); ++running) {
+    if (!(*running)->stopAsked) {
+      (*running)->stopAsked = true;
+      (*running)->build->Stop(PackageBuild::StopNotice::kInReport);
+      Schedule();
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace tessor::ui

@@ -37,6 +37,10 @@ class BuildRunner : public QObject {
   // The window is closing: every build ends at its next step (an item in progress at its next
   // piece), each keeping its previous package.
   void StopAll();
+  // The user stops a build without closing: the innermost one not yet asked to stop ends at its
+  // next step (an item in progress at its next piece), keeping its previous package, and says so
+  // in the report; the builds it interrupted go on. False when there is none to stop.
+  bool StopInnermost();
   bool Running() const noexcept { return !m_builds.empty(); }
   // How many builds are running: the innermost and those it interrupted.
   int Count() const noexcept { return static_cast<int>(m_builds.size()); }

@@ -47,6 +47,14 @@ void ProgressGauge::SetProgress(int value) {
   TellValueChanged();
 }
 
+void ProgressGauge::SetDetail(const QString& detail) {
+  if (detail == m_detail) {
+    return;
+  }
+  m_detail = detail;
+  setToolTip(detail);
+}
+
 void ProgressGauge::TellValueChanged() {
   QAccessibleValueChangeEvent event(this, m_progress);
   QAccessible::updateAccessibility(&event);

@@ -27,6 +27,11 @@ class ProgressGauge : public QWidget {
   // trunc(100 * (Progress - MinValue) / (MaxValue - MinValue)), 0 for an empty range.
   int Percent() const;
 
+  // What the percentage leaves out (the bytes of a build, its time left), shown as the gauge's
+  // tool tip and read by screen readers as its description; empty, there is no tool tip.
+  void SetDetail(const QString& detail);
+  const QString& Detail() const noexcept { return m_detail; }
+
   QSize sizeHint() const override;
 
  protected:
@@ -39,6 +44,7 @@ class ProgressGauge : public QWidget {
   int m_minValue = 0;
   int m_maxValue = 100;
   int m_progress = 0;
+  QString m_detail;
 };
 
 }  // namespace tessor::ui

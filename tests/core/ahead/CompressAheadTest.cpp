@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/format/Compressor.h"
@@ -231,6 +232,42 @@ TEST(CompressAheadTest, AnItemHeldWholeIsStartedForItsStepRatherThanMadeBesideTh
       EXPECT_EQ(record->uncompressedSize, 9 << 20);
     }
   }
+}
+
+// The sizes the workers find as they look at the offered files add up, each index once: a path
+// that names no regular file counts nothing, and an index offered again under another path
+// counts its new file instead of both.
+TEST(CompressAheadTest, TheSizesFoundAddUpOncePerIndex) {
+  testing::TemporaryFolder folder;
+  WriteFileBytes(folder / "a", std::string(1000, 'a'));
+  WriteFileBytes(folder / "b", std::string(20, 'b'));
+  WriteFileBytes(folder / "c", std::string(300, 'c'));
+  EventLog log;
+  CompressAhead ahead(1, std::size_t{256} << 20);
+  ahead.Observe(log.Observer());
+  const auto sizedBy = [&ahead](std::size_t items) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    CompressAhead::SizedItems sized = ahead.Sized();
+    while (sized.items < items && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      sized = ahead.Sized();
+    }
+    return sized;
+  };
+  ahead.Offer(0, {folder / "a", folder / "missing", folder / "b", folder.Path()});
+  CompressAhead::SizedItems sized = sizedBy(4);
+  EXPECT_EQ(sized.items, 4u);
+  EXPECT_EQ(sized.bytes, 1020u);
+  ASSERT_TRUE(log.WaitForFinished(2));
+
+  ahead.Offer(2, {folder / "c"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (ahead.Sized().bytes == 1020u && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  sized = ahead.Sized();
+  EXPECT_EQ(sized.items, 4u);
+  EXPECT_EQ(sized.bytes, 1300u);
 }
 
 }  // namespace

@@ -195,6 +195,79 @@ TEST_F(BuildOutcomeTest, AnInterruptionAtAnyStepKeepsThePreviousPackageAndAddsNo
   }
 }
 
+// A stop the user asked for ends the report with the summary of the items done so far and the
+// stopped line, wherever it comes; the previous package stays whole and nothing is autosaved.
+TEST_F(BuildOutcomeTest, AStopToldInTheReportEndsItWithTheSummaryAndTheStoppedLine) {
+  const std::string previous = "the previous package";
+  list.paths = {Source("a", "aaaa"), folder / "missing", Source("b", "bbbb")};
+  const std::string missing = folder / "missing";
+  const struct {
+    int pause;  // the pause between two steps at which the stop comes
+    std::vector<std::string> expected;
+  } cases[] = {
+      {1, {"#> errors: 0 | warnings: 0", BuildReport::kStoppedLine}},
+      {3, {missing, "#> errors: 1 | warnings: 0", BuildReport::kStoppedLine}},
+      {5, {missing, "#> errors: 1 | warnings: 0", BuildReport::kStoppedLine}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.pause);
+    WriteFileBytes(PackagePath(), previous);
+    host.packagePath = PackagePath();
+    host.useAutosave = true;
+    host.betweenStepCalls = 0;
+    int autosaves = 0;
+    host.onAutosave = [&autosaves](const std::string&) { ++autosaves; };
+    PackageBuild build(list, report, host, generator);
+    host.onBetweenSteps = [&](int pause) {
+      if (pause == row.pause) {
+        build.Stop(PackageBuild::StopNotice::kInReport);
+      }
+    };
+    const BuildOutcome outcome = host.RunSteps(build);
+    EXPECT_EQ(outcome.kind, Kind::kInterrupted);
+    EXPECT_EQ(report.Lines(), row.expected);
+    EXPECT_EQ(ReadFileBytes(PackagePath()), previous);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"a", "b", "out.tedf"}));
+    EXPECT_EQ(autosaves, 0);
+  }
+}
+
+// The host learns the bytes of each item and of the whole build as the build finds them: the
+// total once the last item has been looked at, or at once when workers size every source.
+TEST_F(BuildOutcomeTest, TheBytesSoFarAreToldAsTheBuildGoes) {
+  list.paths = {Source("a", "aaaa"), folder / "missing", Source("b", "bbbbbb")};
+  host.packagePath = PackagePath();
+  const auto told = [](std::int32_t item, std::uint64_t itemDone, std::uint64_t itemTotal,
+                       std::uint64_t buildDone, std::optional<std::uint64_t> buildTotal,
+                       bool ended = false) {
+    return BuildBytes{0, item, 3, itemDone, itemTotal, buildDone, buildTotal, ended};
+  };
+  Build();
+  EXPECT_EQ(host.bytesKnown, (std::vector<BuildBytes>{
+                                 told(0, 0, 4, 0, std::nullopt),
+                                 told(0, 4, 4, 4, std::nullopt),
+                                 told(1, 0, 0, 4, std::nullopt),
+                                 told(2, 0, 6, 4, 10),
+                                 told(2, 6, 6, 10, 10),
+                                 told(3, 0, 0, 10, 10, true),
+                             }));
+
+  host.bytesKnown.clear();
+  BuildResources resources;
+  resources.workers = 3;
+  Build(resources);
+  ASSERT_FALSE(host.bytesKnown.empty());
+  EXPECT_EQ(host.bytesKnown.back(), told(3, 0, 0, 10, 10, true));
+  std::uint64_t doneBefore = 0;
+  for (const BuildBytes& bytes : host.bytesKnown) {
+    EXPECT_GE(bytes.buildDone, doneBefore);
+    doneBefore = bytes.buildDone;
+    if (bytes.buildTotal) {
+      EXPECT_EQ(*bytes.buildTotal, 10u);
+    }
+  }
+}
+
 TEST_F(BuildOutcomeTest, AnInterruptedBuildOfANewPackageLeavesNothing) {
   list.paths = {Source("a", "aaaa")};
   host.packagePath = PackagePath();

@@ -61,6 +61,12 @@ BuildOutcome ScriptedBuildHost::RunSteps(PackageBuild& build) {
   return RunBuild(build, [this] { BetweenSteps(); });
 }
 
+void ScriptedBuildHost::BytesKnown(const BuildBytes& bytes) {
+  BuildBytes told = bytes;
+  told.build = 0;
+  bytesKnown.push_back(told);
+}
+
 bool ScriptedBuildHost::InterruptRequested() {
   ++interruptChecks;
   return interruptAt && interruptAt(interruptChecks);

@@ -36,6 +36,8 @@ class ScriptedBuildHost : public BuildHost {
   // What ItemBytesRead was told, in order; kept apart from calls, whose count depends on speed
   // when workers deflate ahead.
   std::vector<std::uint64_t> itemBytes;
+  // What BytesKnown was told, in order, each with its build's serial cleared.
+  std::vector<BuildBytes> bytesKnown;
 
   std::vector<std::string> calls;
   std::vector<std::int32_t> progress;
@@ -56,6 +58,7 @@ class ScriptedBuildHost : public BuildHost {
   void SetProgressMaximum(std::int32_t maximum) override;
   void SetProgress(std::int32_t value) override;
   void ItemBytesRead(std::uint64_t bytes) override { itemBytes.push_back(bytes); }
+  void BytesKnown(const BuildBytes& bytes) override;
   bool InterruptRequested() override;
   void CacheNotRead(const std::string& message) override;
   void CacheNotWritten(const std::string& message) override;
