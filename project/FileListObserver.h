@@ -16,6 +16,12 @@ class FileListObserver {
   // The entries standing at first .. last are about to go / are gone.
   virtual void OnEntriesAboutToBeRemoved(std::int32_t first, std::int32_t last) = 0;
   virtual void OnEntriesRemoved(std::int32_t first, std::int32_t last) = 0;
+  // The entries standing at first .. last are about to stand / now stand just before the entry
+  // that stood at destination before the move (destination is never inside first .. last + 1;
+  // it is Count() for the end), as a Qt model moves rows. The count does not change.
+  virtual void OnEntriesAboutToBeMoved(std::int32_t first, std::int32_t last,
+                                       std::int32_t destination) = 0;
+  virtual void OnEntriesMoved(std::int32_t first, std::int32_t last, std::int32_t destination) = 0;
   // Everything may change: a view forgets what it knew and repaints once.
   virtual void OnListAboutToBeReset() = 0;
   virtual void OnListReset() = 0;
