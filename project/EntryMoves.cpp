@@ -5,6 +5,32 @@
 
 namespace tessor {
 
+std::int32_t PositionAfter(const EntryMove& move, std::int32_t position, std::int32_t count) {
+  const auto moved = std::lower_bound(move.from.begin(), move.from.end(), position);
+  if (moved != move.from.end() && *moved == position) {
+    return move.to[static_cast<std::size_t>(moved - move.from.begin())];
+  }
+  // A staying entry keeps its rank among the staying ones: it takes the free position (one not
+  // in to) of that rank. Free positions up to p number p + 1 - |to up to p|, which grows with p.
+  const auto rank = static_cast<std::int32_t>(position - (moved - move.from.begin()));
+  const auto freeUpTo = [&move](std::int32_t p) {
+    return p + 1 -
+           static_cast<std::int32_t>(std::upper_bound(move.to.begin(), move.to.end(), p) -
+                                     move.to.begin());
+  };
+  std::int32_t low = 0;
+  std::int32_t high = count - 1;
+  while (low < high) {
+    const std::int32_t middle = low + (high - low) / 2;
+    if (freeUpTo(middle) >= rank + 1) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
+}
+
 std::vector<std::int32_t> EntriesToMove(const FileList& list, std::int32_t currentRow) {
   std::vector<std::int32_t> rows;
   const std::vector<bool> marks = list.Marks();

@@ -19,6 +19,10 @@ struct EntryMove {
   EntryMove Inverse() const { return {to, from}; }
 };
 
+// Where the entry at position stands after move, in a list of count entries; in time
+// logarithmic in the move's size, for a view that follows a few rows through a large move.
+std::int32_t PositionAfter(const EntryMove& move, std::int32_t position, std::int32_t count);
+
 // The entries a move key moves: the checked ones, or else the current row (-1 for none).
 std::vector<std::int32_t> EntriesToMove(const FileList& list, std::int32_t currentRow);
 

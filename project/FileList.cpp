@@ -129,7 +129,29 @@ void FileList::MoveEntries(const std::vector<std::int32_t>& from,
     moving[static_cast<std::size_t>(from[i])] = true;
     endsMoving[static_cast<std::size_t>(to[i])] = true;
   }
+  const auto runs = [](const std::vector<std::int32_t>& positions) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      count += i == 0 || positions[i] != positions[i - 1] + 1 ? 1 : 0;
+    }
+    return count;
+  };
+  const bool tellEachRun = std::max(runs(from), runs(to)) <= kMostRunsToldOneByOne;
   ++m_revision;
+  if (!tellEachRun) {
+    Notify(&FileListObserver::OnEntriesAboutToBeReordered);
+  }
+  struct TellReorderOnExit {
+    FileList& list;
+    bool tell;
+    const std::vector<std::int32_t>& from;
+    const std::vector<std::int32_t>& to;
+    ~TellReorderOnExit() {
+      if (tell) {
+        list.Notify(&FileListObserver::OnEntriesReordered, from, to);
+      }
+    }
+  } tellReorder{*this, !tellEachRun, from, to};
   struct ReturnPassedOnExit {
     FileList& list;
     ~ReturnPassedOnExit() { list.ReturnPassed(); }
@@ -161,7 +183,9 @@ void FileList::MoveEntries(const std::vector<std::int32_t>& from,
     const auto first = static_cast<std::int32_t>(source);
     const auto last = static_cast<std::int32_t>(source + run - 1);
     const auto destination = static_cast<std::int32_t>(m_gapBegin);
-    Notify(&FileListObserver::OnEntriesAboutToBeMoved, first, last, destination);
+    if (tellEachRun) {
+      Notify(&FileListObserver::OnEntriesAboutToBeMoved, first, last, destination);
+    }
     // Upwards over the gap; where the run is longer than the gap it overlaps itself, which a
     // front-to-back move allows.
     std::move(m_entries.begin() + static_cast<std::ptrdiff_t>(source),
@@ -169,7 +193,9 @@ void FileList::MoveEntries(const std::vector<std::int32_t>& from,
               m_entries.begin() + static_cast<std::ptrdiff_t>(m_gapBegin));
     m_gapBegin += run;
     m_gapEnd = source + run;
-    Notify(&FileListObserver::OnEntriesMoved, first, last, destination);
+    if (tellEachRun) {
+      Notify(&FileListObserver::OnEntriesMoved, first, last, destination);
+    }
   }
 }
 

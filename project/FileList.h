@@ -42,10 +42,14 @@ class FileList : public PathList {
   // not named keep their order among themselves and fill the other positions. Both lists are
   // strictly increasing and equally long, so the moved entries keep their order too (the
   // inverse move swaps the two lists). Takes time linear in Count(); the observer is told one
-  // move per run of entries that travel together, each to an earlier position. Marks travel
+  // move per run of entries that travel together, each to an earlier position, or, when either
+  // list has more than kMostRunsToldOneByOne runs, the whole move as one reorder. Marks travel
   // with their entries. Throws EListError for lists that are not such positions, and
   // EOutOfResources when the room to move in cannot be had; both before changing anything.
   void MoveEntries(const std::vector<std::int32_t>& from, const std::vector<std::int32_t>& to);
+  // A view pays about a microsecond per move it is told (Qt's rows moved); past this many runs
+  // one reorder costs it less.
+  static constexpr std::size_t kMostRunsToldOneByOne = 1000;
   // Removes every checked entry in time linear in Count(); each run of neighbouring checked
   // entries is told as one range, the last run first, so the positions told are those the
   // entries held before the call.
@@ -101,7 +105,7 @@ class FileList : public PathList {
   std::vector<Entry> CopyFitting(const std::vector<std::string>& paths);
   void CheckListIndex(std::int32_t index) const;
   template <typename... Params, typename... Args>
-  void Notify(void (FileListObserver::*call)(Params...), Args... args) {
+  void Notify(void (FileListObserver::*call)(Params...), const Args&... args) {
     if (m_observer != nullptr) {
       (m_observer->*call)(args...);
     }

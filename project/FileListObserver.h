@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tessor {
 
@@ -22,6 +23,13 @@ class FileListObserver {
   virtual void OnEntriesAboutToBeMoved(std::int32_t first, std::int32_t last,
                                        std::int32_t destination) = 0;
   virtual void OnEntriesMoved(std::int32_t first, std::int32_t last, std::int32_t destination) = 0;
+  // A move of so many runs that telling each would cost a view more than the move itself: the
+  // entries at the positions from are about to go / have gone to the positions to, the others
+  // keeping their order (FileList::MoveEntries; PositionAfter in EntryMoves.h maps a position).
+  // The count does not change.
+  virtual void OnEntriesAboutToBeReordered() = 0;
+  virtual void OnEntriesReordered(const std::vector<std::int32_t>& from,
+                                  const std::vector<std::int32_t>& to) = 0;
   // Everything may change: a view forgets what it knew and repaints once.
   virtual void OnListAboutToBeReset() = 0;
   virtual void OnListReset() = 0;

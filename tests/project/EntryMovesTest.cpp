@@ -67,6 +67,7 @@ class ReplayingObserver : public FileListObserver {
   explicit ReplayingObserver(const FileList& list) : m_list(list), m_copy(list.Paths()) {}
 
   int moves = 0;
+  int reorders = 0;
   std::vector<std::string> problems;
 
   void OnEntriesAboutToBeMoved(std::int32_t first, std::int32_t last,
@@ -86,6 +87,13 @@ class ReplayingObserver : public FileListObserver {
   void OnEntriesMoved(std::int32_t first, std::int32_t, std::int32_t) override {
     ++moves;
     Compare("after", first);
+  }
+  void OnEntriesAboutToBeReordered() override { Compare("before", -1); }
+  void OnEntriesReordered(const std::vector<std::int32_t>& from,
+                          const std::vector<std::int32_t>& to) override {
+    ++reorders;
+    m_copy = Reordered(m_copy, EntryMove{from, to});
+    Compare("after", -1);
   }
   void OnEntriesAboutToBeInserted(std::int32_t, std::int32_t) override { Unexpected(); }
   void OnEntriesInserted(std::int32_t, std::int32_t) override { Unexpected(); }
@@ -252,6 +260,64 @@ TEST(EntryMoves, LargeMovesMatchThePlainResult) {
     EXPECT_EQ(list.Paths(), Reordered(before, c.move));
     list.MoveEntries(c.move.to, c.move.from);
     EXPECT_EQ(list.Paths(), before);
+  }
+}
+
+// Past FileList::kMostRunsToldOneByOne runs a move is told as one reorder; up to it run by run.
+TEST(EntryMoves, ManyRunsAreToldAsOneReorder) {
+  const auto runs = static_cast<std::int32_t>(FileList::kMostRunsToldOneByOne);
+  const struct {
+    const char* name;
+    std::int32_t checkedRuns;
+    bool oneReorder;
+  } cases[] = {
+      {"AtTheLimit", runs, false},
+      {"PastTheLimit", runs + 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileList list = NumberedList(2 * c.checkedRuns + 1);
+    std::vector<std::int32_t> everySecond;
+    for (std::int32_t i = 1; i < list.Count(); i += 2) {
+      everySecond.push_back(i);
+    }
+    const std::vector<std::string> before = list.Paths();
+    const EntryMove move = GatherBefore(everySecond, list.Count());
+    ReplayingObserver observer(list);
+    list.SetObserver(&observer);
+    list.MoveEntries(move.from, move.to);
+    // Back again: one run from, the runs in to.
+    list.MoveEntries(move.to, move.from);
+    list.SetObserver(nullptr);
+    EXPECT_EQ(observer.problems, std::vector<std::string>{});
+    EXPECT_EQ(observer.reorders, c.oneReorder ? 2 : 0);
+    EXPECT_EQ(observer.moves == 0, c.oneReorder);
+    EXPECT_EQ(list.Paths(), before);
+  }
+}
+
+TEST(EntryMoves, PositionAfterFollowsEveryEntry) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    const auto count = static_cast<std::int32_t>(1 + random() % 40);
+    std::vector<std::int32_t> rows;
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (random() % 3 == 0) {
+        rows.push_back(i);
+      }
+    }
+    const auto destination = static_cast<std::int32_t>(random() % (count + 1));
+    const EntryMove moves[] = {GatherBefore(rows, destination), MoveOnePlaceUp(rows),
+                               MoveOnePlaceDown(rows, count)};
+    for (const EntryMove& move : moves) {
+      FileList list = NumberedList(count);
+      list.MoveEntries(move.from, move.to);
+      for (std::int32_t position = 0; position < count; ++position) {
+        const std::int32_t after = PositionAfter(move, position, count);
+        ASSERT_EQ(list.PathAt(after), std::to_string(position)) << round;
+        ASSERT_EQ(PositionAfter(move.Inverse(), after, count), position) << round;
+      }
+    }
   }
 }
 

@@ -58,6 +58,11 @@ class RecordingListObserver : public FileListObserver {
     End("move", first, last);
     events.back() += " to " + std::to_string(destination);
   }
+  void OnEntriesAboutToBeReordered() override { Begin("reorder", 0, 0, m_list.Count()); }
+  void OnEntriesReordered(const std::vector<std::int32_t>&,
+                          const std::vector<std::int32_t>&) override {
+    End("reorder", 0, 0);
+  }
   void OnListAboutToBeReset() override { Begin("reset", 0, 0, -1); }
   void OnListReset() override { End("reset", 0, 0); }
   void OnMarkChanged(std::int32_t index) override {

@@ -186,6 +186,38 @@ class ListModelTest : public QObject {
     QCOMPARE(selection.currentIndex().row(), 4);
   }
 
+  // A move of more runs than a view is told one by one comes as one layout change, through
+  // which the current row and the selection still follow their entries.
+  void aMoveOfManyRunsIsOneLayoutChange() {
+    const auto runs = static_cast<int>(FileList::kMostRunsToldOneByOne) + 1;
+    FileList list;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2 * runs; ++i) {
+      paths.push_back(std::to_string(i));
+    }
+    list.AddPaths(paths);
+    FileListModel model(list);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QItemSelectionModel selection(&model);
+    selection.setCurrentIndex(model.index(2), QItemSelectionModel::ClearAndSelect);
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+    std::vector<std::int32_t> everySecond;
+    for (int i = 0; i < 2 * runs; i += 2) {
+      everySecond.push_back(i);
+    }
+    const tessor::EntryMove move = tessor::GatherBefore(everySecond, list.Count());
+    list.MoveEntries(move.from, move.to);
+    QCOMPARE(layouts.size(), 1);
+    QCOMPARE(moves.size(), 0);
+    QCOMPARE(selection.currentIndex().row(), runs + 1);
+    QCOMPARE(selection.currentIndex().data().toString(), QStringLiteral("2"));
+    QVERIFY(selection.isSelected(model.index(runs + 1)));
+    list.MoveEntries(move.to, move.from);
+    QCOMPARE(selection.currentIndex().row(), 2);
+    QCOMPARE(model.index(1).data().toString(), QStringLiteral("1"));
+  }
+
   // A drag carries the model's own rows; a drop takes them only from this very model, as rows
   // of this list in increasing order, and moves them through the row mover.
   void dragDataComesBackOnlyFromItsOwnModel_data() {

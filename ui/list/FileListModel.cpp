@@ -201,6 +201,25 @@ void FileListModel::OnEntriesMoved(std::int32_t, std::int32_t, std::int32_t) {
   endMoveRows();
 }
 
+void FileListModel::OnEntriesAboutToBeReordered() {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FileListModel::OnEntriesReordered(const std::vector<std::int32_t>& from,
+                                       const std::vector<std::int32_t>& to) {
+  // The current row, the selection and whatever else a view keeps follow their entries, as
+  // they would through moves: the view keeps a handful, each found in logarithmic time.
+  const EntryMove move{from, to};
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& index : before) {
+    after << this->index(PositionAfter(move, index.row(), m_list.Count()));
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void FileListModel::OnListAboutToBeReset() {
   beginResetModel();
 }

@@ -62,6 +62,9 @@ class FileListModel : public QAbstractListModel, private FileListObserver {
   void OnEntriesAboutToBeMoved(std::int32_t first, std::int32_t last,
                                std::int32_t destination) override;
   void OnEntriesMoved(std::int32_t first, std::int32_t last, std::int32_t destination) override;
+  void OnEntriesAboutToBeReordered() override;
+  void OnEntriesReordered(const std::vector<std::int32_t>& from,
+                          const std::vector<std::int32_t>& to) override;
   void OnListAboutToBeReset() override;
   void OnListReset() override;
   void OnMarkChanged(std::int32_t index) override;
