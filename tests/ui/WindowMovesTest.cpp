@@ -242,19 +242,32 @@ class WindowMovesTest : public QObject {
     QWidget* viewport = view->viewport();
     const QPoint start = InRow(view, 0, false);
     const QPoint end = InRow(view, 3, true);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
-    // The drag runs an event loop of its own from the first move on; the rest of the gesture
-    // comes from inside it.
-    QTimer::singleShot(100, viewport, [viewport, start, end] {
-      for (int step = 1; step <= 8; ++step) {
-        QTest::mouseMove(viewport, start + (end - start) * step / 8);
-      }
-      QTimer::singleShot(100, viewport, [viewport, end] {
+    const auto released = std::make_shared<bool>(false);
+    // Should the drag miss its release, this one ends it rather than the test's time limit.
+    QTimer::singleShot(5000, viewport, [viewport, end, released] {
+      if (!*released) {
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
-      });
+      }
     });
-    QTest::mouseMove(viewport, start + QPoint(0, QApplication::startDragDistance() + 2));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    // The first move far enough starts the drag, whose own event loop runs until the drop: the
+    // rest of the gesture is queued before it, so that loop delivers it.
+    QTimer::singleShot(50, viewport, [viewport, start, end, released] {
+      QTimer::singleShot(100, viewport, [viewport, start, end, released] {
+        for (int step = 1; step <= 8; ++step) {
+          QTest::mouseMove(viewport, start + (end - start) * step / 8);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+        *released = true;
+      });
+      // The view takes the first move as the drag's beginning and starts it at the next.
+      QTest::mouseMove(viewport, start + QPoint(0, 1));
+      QTest::mouseMove(viewport, start + QPoint(0, QApplication::startDragDistance() + 2));
+    });
     QTRY_COMPARE(list.Paths(), (Paths{"b", "c", "d", "a", "e"}));
+    QCOMPARE(view->CurrentRow(), 3);
+    Press(window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(list.Paths(), (Paths{"a", "b", "c", "d", "e"}));
   }
 
   // The build reads each row's path at its step: a move after the first item is met by the
