@@ -130,11 +130,11 @@ void FileList::MoveEntries(const std::vector<std::int32_t>& from,
     endsMoving[static_cast<std::size_t>(to[i])] = true;
   }
   const auto runs = [](const std::vector<std::int32_t>& positions) {
-    std::size_t count = 0;
+    std::size_t runCount = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
-      count += i == 0 || positions[i] != positions[i - 1] + 1 ? 1 : 0;
+      runCount += i == 0 || positions[i] != positions[i - 1] + 1 ? 1 : 0;
     }
-    return count;
+    return runCount;
   };
   const bool tellEachRun = std::max(runs(from), runs(to)) <= kMostRunsToldOneByOne;
   ++m_revision;
