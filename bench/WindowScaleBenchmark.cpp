@@ -234,6 +234,53 @@ class WindowScaleBenchmark : public QObject {
     QCOMPARE(CheckedCount(window.form.Files()), 0);
   }
 
+  // Alt+End with every second entry checked: 50,000 entries gathered at the bottom, then
+  // Ctrl+Z, which moves them back.
+  void moveEverySecondToTheBottom() {
+    WindowFixture window;
+    Fill(window);
+    for (std::int32_t i = 0; i < kEntries; i += 2) {
+      window.form.Files().SetChecked(i, true);
+    }
+    LetEventsRun();
+    QBENCHMARK_ONCE {
+      window.form.MoveRowsToBottom();
+      LetEventsRun();
+    }
+    QCOMPARE(window.form.Files().PathAt(0), m_listPaths[1]);
+    QCOMPARE(window.form.Files().PathAt(kEntries / 2), m_listPaths[0]);
+    QCOMPARE(window.form.Files().PathAt(kEntries - 1), m_listPaths[kEntries - 2]);
+    QElapsedTimer undo;
+    undo.start();
+    window.form.UndoListEdit();
+    LetEventsRun();
+    qInfo("undo: %lld ms", static_cast<long long>(undo.elapsed()));
+    QCOMPARE(window.form.Files().PathAt(0), m_listPaths[0]);
+    QCOMPARE(window.form.Files().PathAt(kEntries - 1), m_listPaths[kEntries - 1]);
+  }
+
+  // Alt+Up of one run of 1,000 checked entries in the middle of the list, the current row
+  // among them.
+  void moveOneRunUp() {
+    WindowFixture window;
+    Fill(window);
+    const std::int32_t first = kEntries / 2;
+    for (std::int32_t i = first; i < first + 1000; ++i) {
+      window.form.Files().SetChecked(i, true);
+    }
+    auto* view = View(window);
+    view->selectionModel()->setCurrentIndex(view->model()->index(first + 10, 0),
+                                            QItemSelectionModel::ClearAndSelect);
+    LetEventsRun();
+    QBENCHMARK_ONCE {
+      window.form.MoveRowsUp();
+      LetEventsRun();
+    }
+    QCOMPARE(window.form.Files().PathAt(first - 1), m_listPaths[first]);
+    QCOMPARE(window.form.Files().PathAt(first + 999), m_listPaths[first - 1]);
+    QCOMPARE(view->CurrentRow(), first + 9);
+  }
+
   void clearAll() {
     WindowFixture window;
     Fill(window);

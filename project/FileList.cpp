@@ -13,7 +13,7 @@ namespace tessor {
 FileList::FileList(std::int32_t maxEntries) : m_maxEntries(maxEntries) {}
 
 std::int32_t FileList::Count() const {
-  return static_cast<std::int32_t>(m_entries.size() - (m_gapEnd - m_gapBegin));
+  return static_cast<std::int32_t>(m_entries.size() - (m_gapEnd - m_gapBegin) + PassedCount());
 }
 
 std::string FileList::PathAt(std::int32_t index) const {
@@ -70,18 +70,143 @@ std::vector<FileList::Entry> FileList::CopyFitting(const std::vector<std::string
 }
 
 void FileList::AddPaths(const std::vector<std::string>& paths) {
+  InsertPaths(Count(), paths);
+}
+
+void FileList::InsertPaths(std::int32_t position, const std::vector<std::string>& paths) {
+  if (position < 0 || position > Count()) {
+    throw EListError(ListIndexOutOfBoundsMessage(position));
+  }
   ++m_revision;
-  const std::int32_t first = Count();
   std::vector<Entry> added = CopyFitting(paths);
   if (!added.empty()) {
-    const std::int32_t last = first + static_cast<std::int32_t>(added.size()) - 1;
-    Notify(&FileListObserver::OnEntriesAboutToBeInserted, first, last);
-    std::move(added.begin(), added.end(), std::back_inserter(m_entries));
-    Notify(&FileListObserver::OnEntriesInserted, first, last);
+    const std::int32_t last = position + static_cast<std::int32_t>(added.size()) - 1;
+    Notify(&FileListObserver::OnEntriesAboutToBeInserted, position, last);
+    // The room is reserved, so this moves strings and cannot fail.
+    m_entries.insert(m_entries.begin() + position, std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
+    Notify(&FileListObserver::OnEntriesInserted, position, last);
   }
   if (added.size() < paths.size()) {
     throw EOutOfResources(kInsertLineMessage);
   }
+}
+
+void FileList::CheckMovePositions(const std::vector<std::int32_t>& positions) const {
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const std::int32_t position = positions[i];
+    if (position < 0 || position >= Count() || (i > 0 && position <= positions[i - 1])) {
+      throw EListError(ListIndexOutOfBoundsMessage(position));
+    }
+  }
+}
+
+void FileList::MoveEntries(const std::vector<std::int32_t>& from,
+                           const std::vector<std::int32_t>& to) {
+  CheckMovePositions(from);
+  CheckMovePositions(to);
+  if (from.size() != to.size()) {
+    throw EListError(ListIndexOutOfBoundsMessage(static_cast<long long>(to.size())));
+  }
+  if (from == to) {
+    return;
+  }
+  // The final list is built from the front: each position takes the next moved entry when it
+  // is one of to, the next staying entry otherwise. Entries of the other kind met on the way
+  // are passed over into m_passed (they keep their positions), so each entry is moved at most
+  // twice and the next wanted one is either the first passed over or the next unvisited one.
+  const std::size_t count = m_entries.size();
+  std::vector<bool> moving;
+  std::vector<bool> endsMoving;
+  try {
+    moving.assign(count, false);
+    endsMoving.assign(count, false);
+    m_passed.reserve(count);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfResources(kOutOfMemoryMessage);
+  }
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    moving[static_cast<std::size_t>(from[i])] = true;
+    endsMoving[static_cast<std::size_t>(to[i])] = true;
+  }
+  const auto runs = [](const std::vector<std::int32_t>& positions) {
+    std::size_t runCount = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      runCount += i == 0 || positions[i] != positions[i - 1] + 1 ? 1 : 0;
+    }
+    return runCount;
+  };
+  const bool tellEachRun = std::max(runs(from), runs(to)) <= kMostRunsToldOneByOne;
+  ++m_revision;
+  if (!tellEachRun) {
+    Notify(&FileListObserver::OnEntriesAboutToBeReordered);
+  }
+  struct TellReorderOnExit {
+    FileList& list;
+    bool tell;
+    const std::vector<std::int32_t>& from;
+    const std::vector<std::int32_t>& to;
+    ~TellReorderOnExit() {
+      if (tell) {
+        list.Notify(&FileListObserver::OnEntriesReordered, from, to);
+      }
+    }
+  } tellReorder{*this, !tellEachRun, from, to};
+  struct ReturnPassedOnExit {
+    FileList& list;
+    ~ReturnPassedOnExit() { list.ReturnPassed(); }
+  } returnPassed{*this};
+  bool passedAreMoving = false;
+  while (m_gapBegin < count) {
+    const bool wantMoving = endsMoving[m_gapBegin];
+    if (PassedCount() > 0 && passedAreMoving == wantMoving) {
+      // The wanted entry already stands here, the first of those passed over.
+      m_entries[m_gapBegin++] = std::move(m_passed[m_passedHead++]);
+      continue;
+    }
+    // Whatever stands before the next unvisited entry of the wanted kind is of the other kind.
+    while (moving[m_gapEnd] != wantMoving) {
+      m_passed.push_back(std::move(m_entries[m_gapEnd++]));
+      passedAreMoving = !wantMoving;
+    }
+    const std::size_t source = m_gapEnd;
+    if (source == m_gapBegin) {
+      ++m_gapBegin;
+      ++m_gapEnd;
+      continue;
+    }
+    std::size_t run = 1;
+    while (source + run < count && moving[source + run] == wantMoving &&
+           endsMoving[m_gapBegin + run] == wantMoving) {
+      ++run;
+    }
+    const auto first = static_cast<std::int32_t>(source);
+    const auto last = static_cast<std::int32_t>(source + run - 1);
+    const auto destination = static_cast<std::int32_t>(m_gapBegin);
+    if (tellEachRun) {
+      Notify(&FileListObserver::OnEntriesAboutToBeMoved, first, last, destination);
+    }
+    // Upwards over the gap; where the run is longer than the gap it overlaps itself, which a
+    // front-to-back move allows.
+    std::move(m_entries.begin() + static_cast<std::ptrdiff_t>(source),
+              m_entries.begin() + static_cast<std::ptrdiff_t>(source + run),
+              m_entries.begin() + static_cast<std::ptrdiff_t>(m_gapBegin));
+    m_gapBegin += run;
+    m_gapEnd = source + run;
+    if (tellEachRun) {
+      Notify(&FileListObserver::OnEntriesMoved, first, last, destination);
+    }
+  }
+}
+
+void FileList::ReturnPassed() noexcept {
+  std::move(m_passed.begin() + static_cast<std::ptrdiff_t>(m_passedHead), m_passed.end(),
+            m_entries.begin() + static_cast<std::ptrdiff_t>(m_gapBegin));
+  // The room is given back: 100,000 entries would keep megabytes for the next move.
+  std::vector<Entry>().swap(m_passed);
+  m_passedHead = 0;
+  m_gapBegin = 0;
+  m_gapEnd = 0;
 }
 
 void FileList::DeleteChecked() {

@@ -35,6 +35,21 @@ class FileList : public PathList {
   // throws EOutOfResources "Unable to insert a line" after appending the paths that fit; out of
   // memory, it throws the same and appends nothing.
   void AddPaths(const std::vector<std::string>& paths);
+  // As AddPaths, with the paths standing before the entry now at position (Count() appends).
+  // A position outside 0 .. Count() throws EListError "List index out of bounds (<position>)".
+  void InsertPaths(std::int32_t position, const std::vector<std::string>& paths);
+  // Moves the entries at the positions from to the positions to, entry for entry; the entries
+  // not named keep their order among themselves and fill the other positions. Both lists are
+  // strictly increasing and equally long, so the moved entries keep their order too (the
+  // inverse move swaps the two lists). Takes time linear in Count(); the observer is told one
+  // move per run of entries that travel together, each to an earlier position, or, when either
+  // list has more than kMostRunsToldOneByOne runs, the whole move as one reorder. Marks travel
+  // with their entries. Throws EListError for lists that are not such positions, and
+  // EOutOfResources when the room to move in cannot be had; both before changing anything.
+  void MoveEntries(const std::vector<std::int32_t>& from, const std::vector<std::int32_t>& to);
+  // A view pays about a microsecond per move it is told (Qt's rows moved); past this many runs
+  // one reorder costs it less.
+  static constexpr std::size_t kMostRunsToldOneByOne = 1000;
   // Removes every checked entry in time linear in Count(); each run of neighbouring checked
   // entries is told as one range, the last run first, so the positions told are those the
   // entries held before the call.
@@ -64,20 +79,33 @@ class FileList : public PathList {
   };
 
   // The entry at a position of the list as the observer has been told of it.
-  Entry& At(std::int32_t index) noexcept { return m_entries[Slot(index)]; }
-  const Entry& At(std::int32_t index) const noexcept { return m_entries[Slot(index)]; }
-  std::size_t Slot(std::int32_t index) const noexcept {
-    const auto position = static_cast<std::size_t>(index);
-    return position < m_gapBegin ? position : position + (m_gapEnd - m_gapBegin);
+  Entry& At(std::int32_t index) noexcept {
+    return const_cast<Entry&>(static_cast<const FileList*>(this)->At(index));
   }
+  const Entry& At(std::int32_t index) const noexcept {
+    const auto position = static_cast<std::size_t>(index);
+    if (position < m_gapBegin) {
+      return m_entries[position];
+    }
+    const std::size_t passed = PassedCount();
+    if (position - m_gapBegin < passed) {
+      return m_passed[m_passedHead + (position - m_gapBegin)];
+    }
+    return m_entries[position - passed + (m_gapEnd - m_gapBegin)];
+  }
+  std::size_t PassedCount() const noexcept { return m_passed.size() - m_passedHead; }
   // Moves the entries after the gap down over it and drops the tail, so slots and positions
   // agree again.
   void CloseGap() noexcept;
+  // Puts the entries a move passed over back into the gap they left, so slots and positions
+  // agree again.
+  void ReturnPassed() noexcept;
+  void CheckMovePositions(const std::vector<std::int32_t>& positions) const;
   // Copies of as many of paths as the limit admits, with room reserved for them in the list.
   std::vector<Entry> CopyFitting(const std::vector<std::string>& paths);
   void CheckListIndex(std::int32_t index) const;
   template <typename... Params, typename... Args>
-  void Notify(void (FileListObserver::*call)(Params...), Args... args) {
+  void Notify(void (FileListObserver::*call)(Params...), const Args&... args) {
     if (m_observer != nullptr) {
       (m_observer->*call)(args...);
     }
@@ -88,6 +116,11 @@ class FileList : public PathList {
   // or already moved up; they are not part of the list. Outside it the gap is empty.
   std::size_t m_gapBegin = 0;
   std::size_t m_gapEnd = 0;
+  // While MoveEntries runs, the entries it passed over on the way to the next one to place, in
+  // list order from m_passedHead; they stand at the positions from m_gapBegin on, and the gap
+  // is exactly as wide as they are many. Outside it there are none.
+  std::vector<Entry> m_passed;
+  std::size_t m_passedHead = 0;
   std::int32_t m_maxEntries;
   std::uint64_t m_revision = 0;
   FileListObserver* m_observer = nullptr;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <algorithm>
 #include <ctime>
 #include <exception>
 #include <iostream>
@@ -202,7 +203,7 @@ void MainWindow::WireCommands(const CommandLabels& commands) {
     wiring.control->SetKey(wiring.shortcut);
   }
   WireFoldToggles();
-  connect(m_fileListView, &FileListView::pathsDropped, this, &MainWindow::AddDroppedPaths);
+  WireMoves();
   m_fileListView->SetMarkToggler([this](int row) {
     RunCommand([this, row] {
       RecordListEdit(QStringLiteral("mark"), [this, row] { m_list.ToggleChecked(row); });
@@ -279,13 +280,24 @@ void MainWindow::CreatePackage() {
 }
 
 void MainWindow::AddDroppedPaths(const std::vector<std::string>& paths) {
-  RunCommand([this, &paths] {
+  InsertDroppedPaths(paths, m_list.Count());
+}
+
+void MainWindow::InsertDroppedPaths(const std::vector<std::string>& paths, int row) {
+  RunCommand([this, &paths, row] {
     const DroppedPaths dropped = ExpandDroppedPaths(paths);
-    RecordListEdit(QStringLiteral("drop"), [this, &dropped] { m_list.AddPaths(dropped.paths); });
+    // Reading the folders takes no turn of the event loop, so the row still means what it did.
+    const std::int32_t position = std::clamp(row, 0, m_list.Count());
+    RecordListEdit(QStringLiteral("drop"),
+                   [this, &dropped, position] { m_list.InsertPaths(position, dropped.paths); });
     if (!dropped.skipped.empty()) {
       throw EFOpenError(SkippedDropsMessage(dropped.skipped));
     }
   });
+}
+
+void MainWindow::RunCommandFunction(const std::function<void()>& command) {
+  RunCommand(command);
 }
 
 void MainWindow::UndoListEdit() {

@@ -15,6 +15,7 @@
 #include "core/base/RandomGenerator.h"
 #include "core/packaging/BuildReport.h"
 #include "core/packaging/BuildResources.h"
+#include "project/EntryMoves.h"
 #include "project/FileList.h"
 #include "project/ListSnapshot.h"
 #include "project/ProjectSession.h"
@@ -105,6 +106,17 @@ class MainWindow : public QWidget {
   // What cannot be added (a link that loops, a folder that cannot be read) is named in one error
   // box afterwards.
   void AddDroppedPaths(const std::vector<std::string>& paths);
+  // The same, with the files standing before the entry at row (the end for the row count or
+  // beyond): where a drop on the list was pointed.
+  void InsertDroppedPaths(const std::vector<std::string>& paths, int row);
+
+  // Alt+Up, Alt+Down, Alt+Home and Alt+End: the checked rows, or the current row when none is
+  // checked, one place up or down (EntryMoves.h says how runs move) or, gathered in their
+  // order, to the top or the bottom. Each move is one undo step.
+  void MoveRowsUp();
+  void MoveRowsDown();
+  void MoveRowsToTop();
+  void MoveRowsToBottom();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -154,6 +166,10 @@ class MainWindow : public QWidget {
   void WireCommands(const CommandLabels& commands);
   // A click or a key on each fold toggle folds its section.
   void WireFoldToggles();
+  // The move keys, rows dragged within the list, and files dropped where they are pointed.
+  void WireMoves();
+  // Makes a move and keeps it as one undo step; a move that changes nothing leaves none.
+  void RecordMove(const QString& text, const EntryMove& move);
   void SetTabOrder();
 
   // A section is expanded while its body shows; folding leaves only its header.
@@ -166,6 +182,8 @@ class MainWindow : public QWidget {
   // Runs a command, showing whatever it throws in the error box.
   template <typename Command>
   void RunCommand(Command&& command);
+  // The same for the window's other files, which do not see the template.
+  void RunCommandFunction(const std::function<void()>& command);
   // Runs a command that may change the list, and keeps what it changed for undo (also when it
   // failed part-way); a command that changed nothing leaves no step to undo.
   template <typename Edit>

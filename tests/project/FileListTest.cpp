@@ -27,9 +27,14 @@ class RecordingListObserver : public FileListObserver {
 
   std::vector<std::string> events;
 
+  // Cleared by a test that inserts before the end on purpose.
+  bool onlyAppends = true;
+
   void OnEntriesAboutToBeInserted(std::int32_t first, std::int32_t last) override {
     Begin("insert", first, last, m_list.Count() + (last - first + 1));
-    EXPECT_EQ(first, m_list.Count()) << "entries are only ever appended";
+    if (onlyAppends) {
+      EXPECT_EQ(first, m_list.Count()) << "entries are only ever appended";
+    }
   }
   void OnEntriesInserted(std::int32_t first, std::int32_t last) override {
     End("insert", first, last);
@@ -40,6 +45,23 @@ class RecordingListObserver : public FileListObserver {
   }
   void OnEntriesRemoved(std::int32_t first, std::int32_t last) override {
     End("remove", first, last);
+  }
+  void OnEntriesAboutToBeMoved(std::int32_t first, std::int32_t last,
+                               std::int32_t destination) override {
+    Begin("move", first, last, m_list.Count());
+    EXPECT_LT(last, m_list.Count());
+    EXPECT_TRUE(destination < first || destination > last + 1) << destination;
+    m_destination = destination;
+  }
+  void OnEntriesMoved(std::int32_t first, std::int32_t last, std::int32_t destination) override {
+    EXPECT_EQ(destination, m_destination);
+    End("move", first, last);
+    events.back() += " to " + std::to_string(destination);
+  }
+  void OnEntriesAboutToBeReordered() override { Begin("reorder", 0, 0, m_list.Count()); }
+  void OnEntriesReordered(const std::vector<std::int32_t>&,
+                          const std::vector<std::int32_t>&) override {
+    End("reorder", 0, 0);
   }
   void OnListAboutToBeReset() override { Begin("reset", 0, 0, -1); }
   void OnListReset() override { End("reset", 0, 0); }
@@ -71,6 +93,7 @@ class RecordingListObserver : public FileListObserver {
   const FileList& m_list;
   std::string m_open;
   std::int32_t m_expectedCount = -1;
+  std::int32_t m_destination = -1;
 };
 
 std::vector<bool> Marks(const FileList& list) {
@@ -211,6 +234,9 @@ TEST(FileList, RevisionMovesWithEveryChangeOfThePaths) {
          EXPECT_THROW(list.ReplacePaths({"c", "b", "a", "z", "y"}), EOutOfResources);
        },
        true},
+      {"InsertPaths", [](FileList& list) { list.InsertPaths(0, {"d"}); }, true},
+      {"MoveEntries", [](FileList& list) { list.MoveEntries({2}, {0}); }, true},
+      {"MoveEntriesNowhere", [](FileList& list) { list.MoveEntries({1}, {1}); }, false},
       {"SetChecked", [](FileList& list) { list.SetChecked(0, true); }, false},
       {"ToggleChecked", [](FileList& list) { list.ToggleChecked(2); }, false},
       {"SetAllChecked", [](FileList& list) { list.SetAllChecked(true); }, false},
@@ -255,6 +281,54 @@ TEST(FileList, TellsItsObserverBeforeAndAfterEachChangeInRanges) {
                                  "mark 3", "mark 4", "mark 5", "remove 0..5", "reset", "reset"}));
   EXPECT_EQ(list.Count(), 0);
   list.SetObserver(nullptr);
+}
+
+TEST(FileList, InsertPathsStandBeforeTheEntryAtTheirPosition) {
+  const struct {
+    const char* name;
+    std::int32_t position;
+    std::vector<std::string> paths;
+    std::vector<std::string> after;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"AtTheTop", 0, {"x", "y"}, {"x", "y", "a", "b", "c"}, {"insert 0..1"}},
+      {"BetweenTheSecondAndTheThird", 2, {"x"}, {"a", "b", "x", "c"}, {"insert 2..2"}},
+      {"AtTheEnd", 3, {"x", "y"}, {"a", "b", "c", "x", "y"}, {"insert 3..4"}},
+      {"Nothing", 1, {}, {"a", "b", "c"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileList list;
+    list.AddPaths({"a", "b", "c"});
+    list.SetChecked(1, true);
+    RecordingListObserver observer(list);
+    observer.onlyAppends = false;
+    list.SetObserver(&observer);
+    list.InsertPaths(c.position, c.paths);
+    list.SetObserver(nullptr);
+    EXPECT_EQ(list.Paths(), c.after);
+    EXPECT_EQ(observer.events, c.events);
+    // The mark stays with "b"; the new entries are unchecked.
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+      EXPECT_EQ(list.IsChecked(i), list.PathAt(i) == "b") << i;
+    }
+  }
+}
+
+TEST(FileList, InsertPathsOutsideTheListOrPastTheLimit) {
+  FileList list(4);
+  list.AddPaths({"a", "b"});
+  for (std::int32_t position : {-1, 3}) {
+    SCOPED_TRACE(position);
+    try {
+      list.InsertPaths(position, {"x"});
+      ADD_FAILURE();
+    } catch (const EListError& failure) {
+      EXPECT_EQ(failure.Message(), "List index out of bounds (" + std::to_string(position) + ")");
+    }
+  }
+  EXPECT_THROW(list.InsertPaths(1, {"x", "y", "z"}), EOutOfResources);
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{"a", "x", "y", "b"}));
 }
 
 // ---- DeleteChecked against the walk from the end ----

@@ -60,6 +60,11 @@ class CountingObserver : public FileListObserver {
   void OnEntriesInserted(std::int32_t, std::int32_t) override { ++inserted; }
   void OnEntriesAboutToBeRemoved(std::int32_t, std::int32_t) override {}
   void OnEntriesRemoved(std::int32_t, std::int32_t) override { ++removed; }
+  void OnEntriesAboutToBeMoved(std::int32_t, std::int32_t, std::int32_t) override {}
+  void OnEntriesMoved(std::int32_t, std::int32_t, std::int32_t) override {}
+  void OnEntriesAboutToBeReordered() override {}
+  void OnEntriesReordered(const std::vector<std::int32_t>&,
+                          const std::vector<std::int32_t>&) override {}
   void OnListAboutToBeReset() override {}
   void OnListReset() override { ++resets; }
   void OnMarkChanged(std::int32_t) override {}

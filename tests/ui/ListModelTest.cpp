@@ -1,9 +1,12 @@
 // The two list models follow every change of the list and the report, with the rows Qt is told
 // about matching the rows that changed, and pass Qt's own model checks throughout.
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 #include "core/base/Errors.h"
 #include "core/packaging/BuildReport.h"
@@ -49,6 +52,10 @@ class SignalLog : public QObject {
     connect(&model, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex&, int first, int last) {
               m_lines << QStringLiteral("remove %1-%2").arg(first).arg(last);
+            });
+    connect(&model, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int first, int last, const QModelIndex&, int to) {
+              m_lines << QStringLiteral("move %1-%2 to %3").arg(first).arg(last).arg(to);
             });
     connect(&model, &QAbstractItemModel::modelReset, this,
             [this] { m_lines << QStringLiteral("reset"); });
@@ -117,6 +124,28 @@ class ListModelTest : public QObject {
     }) << QStringList{QStringLiteral("reset")}
                                           << QStringList{QStringLiteral("x"), QStringLiteral("y")}
                                           << QList<int>{off, off};
+    QTest::newRow("insert before a row")
+        << ListChange([](FileList& list) { list.InsertPaths(1, {"x"}); })
+        << QStringList{QStringLiteral("insert 1-1")}
+        << QStringList{QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("b"),
+                       QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}
+        << QList<int>{off, off, on, off, on, off};
+    QTest::newRow("a move is told as moves, marks travelling")
+        << ListChange([](FileList& list) {
+             list.MoveEntries({1, 3}, {3, 4});
+           })
+        << QStringList{QStringLiteral("move 2-2 to 1"), QStringLiteral("move 4-4 to 2")}
+        << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e"),
+                       QStringLiteral("b"), QStringLiteral("d")}
+        << QList<int>{off, off, off, on, on};
+    QTest::newRow("a run moves in one piece")
+        << ListChange([](FileList& list) {
+             list.MoveEntries({3, 4}, {0, 1});
+           })
+        << QStringList{QStringLiteral("move 3-4 to 0")}
+        << QStringList{QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("a"),
+                       QStringLiteral("b"), QStringLiteral("c")}
+        << QList<int>{on, off, off, on, off};
     QTest::newRow("clear is one reset")
         << ListChange([](FileList& list) { list.Clear(); }) << QStringList{QStringLiteral("reset")}
         << QStringList{} << QList<int>{};
@@ -140,6 +169,113 @@ class ListModelTest : public QObject {
     QCOMPARE(log.m_lines, notices);
     QCOMPARE(Texts(model), paths);
     QCOMPARE(Marks(model), marks);
+  }
+
+  // The current row and the selection stay with their entries through a move and its inverse.
+  void selectionFollowsMovedRows() {
+    FileList list;
+    list.AddPaths({"a", "b", "c", "d", "e"});
+    FileListModel model(list);
+    QItemSelectionModel selection(&model);
+    selection.setCurrentIndex(model.index(4), QItemSelectionModel::ClearAndSelect);
+    list.MoveEntries({4}, {1});
+    QCOMPARE(selection.currentIndex().row(), 1);
+    QCOMPARE(selection.currentIndex().data().toString(), QStringLiteral("e"));
+    QVERIFY(selection.isSelected(model.index(1)));
+    list.MoveEntries({1}, {4});
+    QCOMPARE(selection.currentIndex().row(), 4);
+  }
+
+  // A move of more runs than a view is told one by one comes as one layout change, through
+  // which the current row and the selection still follow their entries.
+  void aMoveOfManyRunsIsOneLayoutChange() {
+    const auto runs = static_cast<int>(FileList::kMostRunsToldOneByOne) + 1;
+    FileList list;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2 * runs; ++i) {
+      paths.push_back(std::to_string(i));
+    }
+    list.AddPaths(paths);
+    FileListModel model(list);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QItemSelectionModel selection(&model);
+    selection.setCurrentIndex(model.index(2), QItemSelectionModel::ClearAndSelect);
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+    std::vector<std::int32_t> everySecond;
+    for (int i = 0; i < 2 * runs; i += 2) {
+      everySecond.push_back(i);
+    }
+    const tessor::EntryMove move = tessor::GatherBefore(everySecond, list.Count());
+    list.MoveEntries(move.from, move.to);
+    QCOMPARE(layouts.size(), 1);
+    QCOMPARE(moves.size(), 0);
+    QCOMPARE(selection.currentIndex().row(), runs + 1);
+    QCOMPARE(selection.currentIndex().data().toString(), QStringLiteral("2"));
+    QVERIFY(selection.isSelected(model.index(runs + 1)));
+    list.MoveEntries(move.to, move.from);
+    QCOMPARE(selection.currentIndex().row(), 2);
+    QCOMPARE(model.index(1).data().toString(), QStringLiteral("1"));
+  }
+
+  // A drag carries the model's own rows; a drop takes them only from this very model, as rows
+  // of this list in increasing order, and moves them through the row mover.
+  void dragDataComesBackOnlyFromItsOwnModel_data() {
+    QTest::addColumn<QByteArray>("suffix");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("as dragged") << QByteArray() << true;
+    QTest::newRow("a row past the end") << QByteArrayLiteral(" 5") << false;
+    QTest::newRow("a row twice") << QByteArrayLiteral(" 3") << false;
+    QTest::newRow("not a number") << QByteArrayLiteral(" x") << false;
+    QTest::newRow("a negative row") << QByteArrayLiteral(" -1") << false;
+  }
+
+  void dragDataComesBackOnlyFromItsOwnModel() {
+    QFETCH(QByteArray, suffix);
+    QFETCH(bool, taken);
+    FileList list;
+    list.AddPaths({"a", "b", "c", "d", "e"});
+    FileListModel model(list);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    std::vector<tessor::EntryMove> moves;
+    model.SetRowMover([&moves](const tessor::EntryMove& move) { moves.push_back(move); });
+    const std::unique_ptr<QMimeData> dragged(model.mimeData({model.index(3), model.index(1)}));
+    QVERIFY(dragged != nullptr);
+    QMimeData dropped;
+    dropped.setData(FileListModel::RowsMimeType(),
+                    dragged->data(FileListModel::RowsMimeType()) + suffix);
+    QCOMPARE(model.canDropMimeData(&dropped, Qt::MoveAction, 0, 0, {}), taken);
+    QCOMPARE(model.dropMimeData(&dropped, Qt::MoveAction, 0, 0, {}), taken);
+    if (taken) {
+      QCOMPARE(moves.size(), std::size_t{1});
+      QCOMPARE(moves[0].from, (std::vector<std::int32_t>{1, 3}));
+      QCOMPARE(moves[0].to, (std::vector<std::int32_t>{0, 1}));
+    } else {
+      QVERIFY(moves.empty());
+    }
+
+    FileList otherList;
+    otherList.AddPaths({"a", "b", "c", "d", "e"});
+    FileListModel other(otherList);
+    QVERIFY(!other.dropMimeData(dragged.get(), Qt::MoveAction, 0, 0, {}));
+    QVERIFY(!model.dropMimeData(dragged.get(), Qt::CopyAction, 0, 0, {}));
+  }
+
+  // Without a row mover a drop moves the list itself; the destination counts rows before the
+  // move, as a view gives it.
+  void dropWithoutAMoverMovesTheList() {
+    FileList list;
+    list.AddPaths({"a", "b", "c", "d", "e"});
+    FileListModel model(list);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const std::unique_ptr<QMimeData> dragged(model.mimeData({model.index(0)}));
+    QVERIFY(model.dropMimeData(dragged.get(), Qt::MoveAction, 4, 0, {}));
+    QCOMPARE(Texts(model),
+             (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                          QStringLiteral("a"), QStringLiteral("e")}));
+    QVERIFY(model.moveRows({}, 3, 1, {}, 0));
+    QCOMPARE(list.PathAt(0), std::string("a"));
+    QVERIFY(!model.moveRows({}, 4, 2, {}, 0));
   }
 
   // A list that runs out of room while being replaced still ends its reset, so the view shows

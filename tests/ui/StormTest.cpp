@@ -6,9 +6,12 @@
 //
 // TESSOR_STORM_SEEDS=N runs seeds 1 to N (300 by default); TESSOR_STORM_SEED=N runs seed N
 // alone and prints the commands it fires.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
@@ -116,7 +119,13 @@ enum class Kind {
   kFold,
   kOption,
   kClose,
-  kStop,     // Esc: the innermost build not yet stopped stops at its next item or its end
+  kStop,  // Esc: the innermost build not yet stopped stops at its next item or its end
+  // Alt+Up, Alt+Down, Alt+Home, Alt+End with the row choice current (none when past the end).
+  kMoveUp,
+  kMoveDown,
+  kMoveTop,
+  kMoveBottom,
+  kDrag,     // files[0] dropped before files[1] through the list's own drag type
   kYield,    // not a command: the build goes on to its next pause
   kItemEnd,  // not a command: the long item in progress ends, failing when choice is 1
 };
@@ -278,6 +287,66 @@ struct Model {
     }
   }
 
+  // The rows a move key takes: the checked ones, or the current row when none is.
+  std::vector<bool> MovingRows(int current) const {
+    std::vector<bool> moving = m_marks;
+    if (std::find(moving.begin(), moving.end(), true) == moving.end() && current >= 0 &&
+        static_cast<std::size_t>(current) < moving.size()) {
+      moving[static_cast<std::size_t>(current)] = true;
+    }
+    return moving;
+  }
+
+  // One place: each moving entry swaps with a staying one just before it, top to bottom, so a
+  // run passes the entry above it and a run at the top stays. Downwards the same, mirrored.
+  void MoveOnePlace(int current, bool up) {
+    std::vector<bool> moving = MovingRows(current);
+    const auto swapAt = [&](std::size_t above) {
+      std::swap(m_paths[above], m_paths[above + 1]);
+      std::vector<bool>::swap(m_marks[above], m_marks[above + 1]);
+      std::vector<bool>::swap(moving[above], moving[above + 1]);
+    };
+    const std::size_t n = m_paths.size();
+    for (std::size_t k = 1; k < n; ++k) {
+      const std::size_t i = up ? k : n - 1 - k;  // the entry that may move
+      const std::size_t other = up ? i - 1 : i + 1;
+      if (moving[i] && !moving[other]) {
+        swapAt(std::min(i, other));
+      }
+    }
+  }
+
+  // The moving entries, in their order, before every other one (top) or after it.
+  void Gather(int current, bool top) {
+    const std::vector<bool> moving = MovingRows(current);
+    std::vector<std::string> paths[2];
+    std::vector<bool> marks[2];
+    for (std::size_t i = 0; i < m_paths.size(); ++i) {
+      const int group = moving[i] == top ? 0 : 1;
+      paths[group].push_back(m_paths[i]);
+      marks[group].push_back(m_marks[i]);
+    }
+    m_paths = paths[0];
+    m_paths.insert(m_paths.end(), paths[1].begin(), paths[1].end());
+    m_marks = marks[0];
+    m_marks.insert(m_marks.end(), marks[1].begin(), marks[1].end());
+  }
+
+  // One row dragged to stand before the entry at destination.
+  void Drag(int row, int destination) {
+    const auto size = static_cast<int>(m_paths.size());
+    if (row >= size || destination > size) {
+      return;  // no such row to drag, or no such place: the drop is refused
+    }
+    const std::string path = m_paths[static_cast<std::size_t>(row)];
+    const bool mark = m_marks[static_cast<std::size_t>(row)];
+    m_paths.erase(m_paths.begin() + row);
+    m_marks.erase(m_marks.begin() + row);
+    const int at = destination > row ? destination - 1 : destination;
+    m_paths.insert(m_paths.begin() + at, path);
+    m_marks.insert(m_marks.begin() + at, mark);
+  }
+
   void DeleteChecked() {
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < m_paths.size(); ++i) {
@@ -422,6 +491,11 @@ class Planner {
         {Kind::kCreate, top ? 24 : (m_depth < 3 ? 7 : 0)},
         {Kind::kFold, 3},
         {Kind::kOption, 6},
+        {Kind::kMoveUp, 3},
+        {Kind::kMoveDown, 3},
+        {Kind::kMoveTop, 2},
+        {Kind::kMoveBottom, 2},
+        {Kind::kDrag, 3},
         // Esc while no item is held: a held item could not notice at once, as with a close.
         {Kind::kStop, top ? 1 : (m_holding == 0 ? 4 : 0)},
     };
@@ -460,6 +534,15 @@ class Planner {
         break;
       case Kind::kOption:
         action.choice = Between(0, 2);
+        break;
+      case Kind::kMoveUp:
+      case Kind::kMoveDown:
+      case Kind::kMoveTop:
+      case Kind::kMoveBottom:
+        action.choice = Between(-1, 6);
+        break;
+      case Kind::kDrag:
+        action.files = {Between(0, 6), Between(0, 7)};
         break;
       default:
         break;
@@ -516,6 +599,17 @@ class Planner {
         break;
       case Kind::kStop:
         Stop();
+        break;
+      case Kind::kMoveUp:
+      case Kind::kMoveDown:
+        model.MoveOnePlace(action.choice, action.kind == Kind::kMoveUp);
+        break;
+      case Kind::kMoveTop:
+      case Kind::kMoveBottom:
+        model.Gather(action.choice, action.kind == Kind::kMoveTop);
+        break;
+      case Kind::kDrag:
+        model.Drag(action.files[0], action.files[1]);
         break;
       case Kind::kYield:
       case Kind::kItemEnd:
@@ -626,12 +720,18 @@ class Planner {
 };
 
 QString Describe(const Action& action) {
-  static const char* const names[] = {"add",   "delete", "select all", "unselect all", "clear all",
-                                      "load",  "save",   "create pak", "fold",         "option",
-                                      "close", "esc",    "pause",      "item end"};
+  static const char* const names[] = {"add",       "delete",    "select all",  "unselect all",
+                                      "clear all", "load",      "save",        "create pak",
+                                      "fold",      "option",    "close",       "esc",
+                                      "move up",   "move down", "move to top", "move to bottom",
+                                      "drag",      "pause",     "item end"};
   QString text = QString(action.depth * 2, QLatin1Char(' ')) +
                  QString::fromUtf8(names[static_cast<int>(action.kind)]);
-  if (action.kind == Kind::kAdd && action.choice >= 0) {
+  if (action.kind == Kind::kDrag) {
+    text += QStringLiteral(" %1 before %2").arg(action.files[0]).arg(action.files[1]);
+  } else if (action.kind >= Kind::kMoveUp && action.kind <= Kind::kMoveBottom) {
+    text += QStringLiteral(", current row %1").arg(action.choice);
+  } else if (action.kind == Kind::kAdd && action.choice >= 0) {
     QStringList files;
     for (const int file : action.files) {
       files << QString::number(file);
@@ -961,11 +1061,48 @@ class Driver {
       case Kind::kStop:
         QTest::keyClick(m_window.Find("CheckListBox1"), Qt::Key_Escape);
         break;
+      case Kind::kMoveUp:
+        PressMoveKey(action.choice, Qt::Key_Up);
+        break;
+      case Kind::kMoveDown:
+        PressMoveKey(action.choice, Qt::Key_Down);
+        break;
+      case Kind::kMoveTop:
+        PressMoveKey(action.choice, Qt::Key_Home);
+        break;
+      case Kind::kMoveBottom:
+        PressMoveKey(action.choice, Qt::Key_End);
+        break;
+      case Kind::kDrag:
+        DropRow(action.files[0], action.files[1]);
+        break;
       case Kind::kYield:
       case Kind::kItemEnd:
         break;
     }
     ScriptedFileDialogsReset();
+  }
+
+  QAbstractItemView* ListView() { return m_window.Find<QAbstractItemView>("CheckListBox1"); }
+
+  void PressMoveKey(int current, Qt::Key key) {
+    QAbstractItemView* view = ListView();
+    if (current >= 0 && current < view->model()->rowCount()) {
+      view->selectionModel()->setCurrentIndex(view->model()->index(current, 0),
+                                              QItemSelectionModel::ClearAndSelect);
+    } else {
+      view->selectionModel()->clearCurrentIndex();
+    }
+    QTest::keyClick(view, key, Qt::AltModifier);
+  }
+
+  // What a drag of one row ends in: the view's drop hands the model its own drag data.
+  void DropRow(int row, int destination) {
+    QAbstractItemModel* model = ListView()->model();
+    const std::unique_ptr<QMimeData> dragged(model->mimeData({model->index(row, 0)}));
+    if (dragged != nullptr) {
+      model->dropMimeData(dragged.get(), Qt::MoveAction, destination, 0, {});
+    }
   }
 
   // An answer the window did not ask for must not be taken by a later question.
@@ -1249,7 +1386,8 @@ class StormTest : public QObject {
     StormClock clock;  // outlives the window, whose builds read it
     WindowFixture window;
     window.form.UseBuildResources(StormResources(window.policy, clock));
-    // Esc is a window shortcut: it reaches the window that has the keyboard.
+    // Esc and the move keys are window shortcuts, which a window system gives only the active
+    // window.
     window.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
     const Place place = MakePlace(window.temp.path().toStdString());

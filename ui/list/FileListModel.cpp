@@ -1,11 +1,47 @@
 #include "ui/list/FileListModel.h"
 
+#include <QCoreApplication>
+#include <QMimeData>
+#include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <vector>
+
 #include "ui/base/PathText.h"
 
 namespace tessor::ui {
+namespace {
+
+const char kUriListMimeType[] = "text/uri-list";
+
+// The rows a drag of this model carries: its origin, then the rows, separated by spaces. Bytes
+// that are not rows of this list now, in increasing order, give nothing.
+std::optional<std::vector<std::int32_t>> DraggedRows(const QByteArray& payload,
+                                                     const QByteArray& origin, int rowCount) {
+  const QList<QByteArray> words = payload.split(' ');
+  if (words.size() < 2 || words.first() != origin) {
+    return std::nullopt;
+  }
+  std::vector<std::int32_t> rows;
+  for (qsizetype i = 1; i < words.size(); ++i) {
+    bool ok = false;
+    const int row = words[i].toInt(&ok);
+    if (!ok || row < 0 || row >= rowCount || (!rows.empty() && row <= rows.back())) {
+      return std::nullopt;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
 
 FileListModel::FileListModel(FileList& list, QObject* parent)
     : QAbstractListModel(parent), m_list(list) {
+  static std::atomic<unsigned> models{0};
+  m_dragOrigin =
+      QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(++models);
   m_list.SetObserver(this);
 }
 
@@ -42,11 +78,97 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
 }
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+  // Drops land between rows, never on one.
   if (!index.isValid()) {
-    return Qt::NoItemFlags;
+    return Qt::ItemIsDropEnabled;
   }
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
-         Qt::ItemNeverHasChildren;
+         Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
+}
+
+QString FileListModel::RowsMimeType() {
+  return QStringLiteral("application/x-tessor-list-rows");
+}
+
+QStringList FileListModel::mimeTypes() const {
+  return {RowsMimeType(), QString::fromLatin1(kUriListMimeType)};
+}
+
+QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : indexes) {
+    if (checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+      rows.push_back(index.row());
+    }
+  }
+  if (rows.empty()) {
+    return nullptr;
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  QByteArray payload = m_dragOrigin;
+  for (int row : rows) {
+    payload += ' ' + QByteArray::number(row);
+  }
+  auto* data = new QMimeData;
+  data->setData(RowsMimeType(), payload);
+  return data;
+}
+
+Qt::DropActions FileListModel::supportedDragActions() const {
+  return Qt::MoveAction;
+}
+
+Qt::DropActions FileListModel::supportedDropActions() const {
+  return Qt::MoveAction | Qt::CopyAction;
+}
+
+bool FileListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
+                                    const QModelIndex& parent) const {
+  if (data == nullptr || parent.isValid()) {
+    return false;
+  }
+  if (data->hasFormat(RowsMimeType())) {
+    return action == Qt::MoveAction &&
+           DraggedRows(data->data(RowsMimeType()), m_dragOrigin, rowCount()).has_value();
+  }
+  return data->hasFormat(QString::fromLatin1(kUriListMimeType));
+}
+
+bool FileListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                 const QModelIndex& parent) {
+  if (data == nullptr || parent.isValid() || action != Qt::MoveAction ||
+      !data->hasFormat(RowsMimeType())) {
+    return false;
+  }
+  const auto rows = DraggedRows(data->data(RowsMimeType()), m_dragOrigin, rowCount());
+  return rows && MoveRows(*rows, row < 0 ? rowCount() : row);
+}
+
+bool FileListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                             const QModelIndex& destinationParent, int destinationChild) {
+  if (sourceParent.isValid() || destinationParent.isValid() || count <= 0 || sourceRow < 0 ||
+      sourceRow > rowCount() - count) {
+    return false;
+  }
+  std::vector<std::int32_t> rows;
+  for (int i = 0; i < count; ++i) {
+    rows.push_back(sourceRow + i);
+  }
+  return MoveRows(rows, destinationChild);
+}
+
+bool FileListModel::MoveRows(const std::vector<std::int32_t>& rows, int destination) {
+  if (destination < 0 || destination > rowCount()) {
+    return false;
+  }
+  const EntryMove move = GatherBefore(rows, destination);
+  if (m_moveRows) {
+    m_moveRows(move);
+  } else {
+    m_list.MoveEntries(move.from, move.to);
+  }
+  return true;
 }
 
 void FileListModel::ToggleChecked(int row) {
@@ -67,6 +189,35 @@ void FileListModel::OnEntriesAboutToBeRemoved(std::int32_t first, std::int32_t l
 
 void FileListModel::OnEntriesRemoved(std::int32_t, std::int32_t) {
   endRemoveRows();
+}
+
+void FileListModel::OnEntriesAboutToBeMoved(std::int32_t first, std::int32_t last,
+                                            std::int32_t destination) {
+  // The list only tells moves a model accepts (destination outside first .. last + 1).
+  beginMoveRows(QModelIndex(), first, last, QModelIndex(), destination);
+}
+
+void FileListModel::OnEntriesMoved(std::int32_t, std::int32_t, std::int32_t) {
+  endMoveRows();
+}
+
+void FileListModel::OnEntriesAboutToBeReordered() {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FileListModel::OnEntriesReordered(const std::vector<std::int32_t>& from,
+                                       const std::vector<std::int32_t>& to) {
+  // The current row, the selection and whatever else a view keeps follow their entries, as
+  // they would through moves: the view keeps a handful, each found in logarithmic time.
+  const EntryMove move{from, to};
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& index : before) {
+    after << this->index(PositionAfter(move, index.row(), m_list.Count()));
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void FileListModel::OnListAboutToBeReset() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <functional>
 
+#include "project/EntryMoves.h"
 #include "project/FileList.h"
 #include "project/FileListObserver.h"
 
@@ -23,6 +25,30 @@ class FileListModel : public QAbstractListModel, private FileListObserver {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+  // Rows are dragged within the view under a type of this model's own, which names the rows and
+  // the model they came from; a drop of it anywhere else does nothing. Local files arrive as a
+  // URI list, which the view itself takes (FileListView).
+  static QString RowsMimeType();
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override;
+  Qt::DropActions supportedDropActions() const override;
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                       const QModelIndex& parent) const override;
+  // Dragged rows of this model, dropped before row (-1 or rowCount() for the end), go through
+  // the row mover as one move; anything else is refused.
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
+  // What the view's own drop of dragged rows asks for, row by row; through the row mover too.
+  bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                const QModelIndex& destinationParent, int destinationChild) override;
+
+  // What a drag's move does; by default it moves the list's entries. The window records each
+  // move for undo through it.
+  void SetRowMover(std::function<void(const EntryMove& move)> mover) {
+    m_moveRows = std::move(mover);
+  }
+
   // Flips the row's mark; a row outside the list is ignored.
   void ToggleChecked(int row);
 
@@ -33,11 +59,22 @@ class FileListModel : public QAbstractListModel, private FileListObserver {
   void OnEntriesInserted(std::int32_t first, std::int32_t last) override;
   void OnEntriesAboutToBeRemoved(std::int32_t first, std::int32_t last) override;
   void OnEntriesRemoved(std::int32_t first, std::int32_t last) override;
+  void OnEntriesAboutToBeMoved(std::int32_t first, std::int32_t last,
+                               std::int32_t destination) override;
+  void OnEntriesMoved(std::int32_t first, std::int32_t last, std::int32_t destination) override;
+  void OnEntriesAboutToBeReordered() override;
+  void OnEntriesReordered(const std::vector<std::int32_t>& from,
+                          const std::vector<std::int32_t>& to) override;
   void OnListAboutToBeReset() override;
   void OnListReset() override;
   void OnMarkChanged(std::int32_t index) override;
 
+  bool MoveRows(const std::vector<std::int32_t>& rows, int destination);
+
   FileList& m_list;
+  std::function<void(const EntryMove& move)> m_moveRows;
+  // Tells this model's drags from those of another model or another program.
+  QByteArray m_dragOrigin;
 };
 
 }  // namespace tessor::ui

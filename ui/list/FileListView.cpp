@@ -15,6 +15,10 @@ namespace {
 
 // Taken from the URI list's own bytes: through QUrl a name that is not valid UTF-8 would come
 // back as another name.
+bool CarriesRows(const QMimeData* mime) {
+  return mime != nullptr && mime->hasFormat(FileListModel::RowsMimeType());
+}
+
 std::vector<std::string> LocalPaths(const QMimeData* mime) {
   if (mime == nullptr) {
     return {};
@@ -29,8 +33,9 @@ FileListView::FileListView(QWidget* parent) : FocusFrameListView(parent) {
   setUniformItemSizes(true);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
-  setDropIndicatorShown(false);
-  setDragDropMode(QAbstractItemView::DropOnly);
+  setDropIndicatorShown(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::MoveAction);
 }
 
 void FileListView::SetFileListModel(FileListModel* model) {
@@ -137,8 +142,30 @@ void FileListView::Select(std::optional<int> row) {
   }
 }
 
+int FileListView::DropRow(const QPoint& viewportPoint) const {
+  const int rows = m_model != nullptr ? m_model->rowCount() : 0;
+  const QModelIndex index = indexAt(viewportPoint);
+  if (!index.isValid()) {
+    return rows;
+  }
+  const QRect rect = visualRect(index);
+  return viewportPoint.y() < rect.center().y() ? index.row() : index.row() + 1;
+}
+
+void FileListView::EndDrop() {
+  stopAutoScroll();
+  setState(NoState);
+  viewport()->update();
+}
+
+// Rows and files both take Qt's own handling of the drag, which draws the drop line between
+// rows and scrolls near the edges; files are then taken anywhere in the list, below the last
+// row included.
 void FileListView::dragEnterEvent(QDragEnterEvent* event) {
-  if (!LocalPaths(event->mimeData()).empty()) {
+  if (CarriesRows(event->mimeData())) {
+    FocusFrameListView::dragEnterEvent(event);
+  } else if (!LocalPaths(event->mimeData()).empty()) {
+    FocusFrameListView::dragEnterEvent(event);
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -146,7 +173,10 @@ void FileListView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void FileListView::dragMoveEvent(QDragMoveEvent* event) {
-  if (!LocalPaths(event->mimeData()).empty()) {
+  if (CarriesRows(event->mimeData())) {
+    FocusFrameListView::dragMoveEvent(event);
+  } else if (!LocalPaths(event->mimeData()).empty()) {
+    FocusFrameListView::dragMoveEvent(event);
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -154,13 +184,28 @@ void FileListView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void FileListView::dropEvent(QDropEvent* event) {
+  const QPoint point = event->position().toPoint();
+  if (CarriesRows(event->mimeData())) {
+    // The model checks that the rows are its own and moves them. The drag's clean-up after a
+    // move would remove the dragged rows from a model that offers removal; this one does not.
+    EndDrop();
+    if (m_model != nullptr && m_model->dropMimeData(event->mimeData(), Qt::MoveAction,
+                                                    DropRow(point), 0, QModelIndex())) {
+      event->setDropAction(Qt::MoveAction);
+      event->accept();
+    } else {
+      event->ignore();
+    }
+    return;
+  }
   const std::vector<std::string> paths = LocalPaths(event->mimeData());
+  EndDrop();
   if (paths.empty()) {
     event->ignore();
     return;
   }
   event->acceptProposedAction();
-  emit pathsDropped(paths);
+  emit pathsDropped(paths, DropRow(point));
 }
 
 }  // namespace tessor::ui

@@ -14,7 +14,9 @@ namespace tessor::ui {
 
 // The file list's view: a press in a row's check strip flips that row's mark and selects it,
 // Space flips the selected row's mark, typed characters select by type-ahead, and local files
-// dropped on it are offered to the window as paths. Selection never changes a mark.
+// dropped on it are offered to the window as paths. A row dragged elsewhere in the list moves
+// there (through the model's row mover); a line between two rows shows where a drag of rows or
+// of files would land. Selection never changes a mark.
 class FileListView : public FocusFrameListView {
   Q_OBJECT
 
@@ -41,8 +43,9 @@ class FileListView : public FocusFrameListView {
 
  signals:
   // Local paths of a drop as the file system names them (exact bytes), in the drop's order,
-  // folders as they were dropped.
-  void pathsDropped(const std::vector<std::string>& paths);
+  // folders as they were dropped, and the row they were dropped before (the row count for below
+  // the last row).
+  void pathsDropped(const std::vector<std::string>& paths, int row);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -54,6 +57,11 @@ class FileListView : public FocusFrameListView {
 
  private:
   bool InCheckStrip(const QPoint& viewportPoint) const;
+  // The row a drop at this point of the viewport lands before: the row under it when the point
+  // is in its upper half, the next one in its lower half, the row count below the last row.
+  int DropRow(const QPoint& viewportPoint) const;
+  // Qt's own drag state and drop line end with the drop.
+  void EndDrop();
   void ToggleMark(int row);
   void SelectRow(int row);
   TypeAheadRows RowTexts() const;
