@@ -6,14 +6,17 @@
 #include <QWidget>
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/base/RandomGenerator.h"
 #include "core/packaging/BuildReport.h"
 #include "core/packaging/BuildResources.h"
 #include "project/FileList.h"
+#include "project/ListFind.h"
 #include "project/ListSnapshot.h"
 #include "project/ProjectSession.h"
 #include "project/policy/ProgramPolicy.h"
@@ -22,6 +25,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace tessor::ui {
 
@@ -31,6 +35,7 @@ class ErrorBox;
 class FileDialogs;
 class FileListModel;
 class FileListView;
+class FindBar;
 class FoldToggle;
 class PasswordBox;
 class ProgressGauge;
@@ -93,6 +98,18 @@ class MainWindow : public QWidget {
   void UndoListEdit();
   void RedoListEdit();
 
+  // The find bar (MainWindowFind.cpp). Ctrl+F opens it under the list with the keyboard in its
+  // box; F3 and Shift+F3 make the next and the previous match the current row, wrapping round
+  // the list; Esc closes it and gives the keyboard back to the list.
+  void OpenFindBar();
+  void CloseFindBar();
+  void FindNext();
+  void FindPrevious();
+  // Tick every row the find bar found, and every listed file missing on disk (Ctrl+Shift+M),
+  // each as one step to undo.
+  void TickFound();
+  void TickMissing();
+
   // Appends dropped files, and the files below dropped folders, as " add file" would.
   // What cannot be added (a link that loops, a folder that cannot be read) is named in one error
   // box afterwards.
@@ -146,6 +163,14 @@ class MainWindow : public QWidget {
   void WireCommands(const CommandLabels& commands);
   // A click or a key on each fold toggle folds its section.
   void WireFoldToggles();
+  // The find bar's keys and buttons.
+  void WireFind();
+  // The first match at or after the current row becomes current as the text is typed.
+  void FindTyped(const QString& text);
+  void ShowFindCount();
+  void MakeRowCurrent(int row);
+  // Ticks the rows given, counted when the command runs, as one step to undo.
+  void TickRows(const QString& text, const std::function<std::vector<std::int32_t>()>& rows);
   void SetTabOrder();
 
   // A section is expanded while its body shows; folding leaves only its header.
@@ -200,6 +225,12 @@ class MainWindow : public QWidget {
   QPointer<ProgressGauge> m_progressGauge;
   QPointer<FileListView> m_fileListView;
   QPointer<QListView> m_reportView;
+  QPointer<FindBar> m_findBar;
+  ListFind m_find;
+  // Counts the matches again once the list's changes of one command are done, not per row.
+  QPointer<QTimer> m_findCountTimer;
+  // Takes Esc while the find bar shows, before any shortcut of the window's sees it.
+  std::unique_ptr<QObject> m_findBarEscape;
 };
 
 }  // namespace tessor::ui

@@ -5,7 +5,9 @@
 namespace tessor::ui {
 
 FileListModel::FileListModel(FileList& list, QObject* parent)
-    : QAbstractListModel(parent), m_list(list) {
+    : QAbstractListModel(parent),
+      m_list(list),
+      m_placeNotes(std::make_unique<EntryPlaceNotes>(list)) {
   m_list.SetObserver(this);
 }
 
@@ -26,6 +28,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       return PathToQString(m_list.PathAt(index.row()));
     case Qt::CheckStateRole:
       return m_list.IsChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    case Qt::ToolTipRole:
+      return m_placeNotes->NoteFor(index.row());
     default:
       return {};
   }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <memory>
 
 #include "project/FileList.h"
 #include "project/FileListObserver.h"
+#include "ui/list/EntryPlaceNotes.h"
 
 namespace tessor::ui {
 
 // Shows a FileList to a view: one row per entry, its path as the display text and its mark as
 // the check state. The list stays the one place the entries live; the model only relays its
-// notifications, so a view follows changes made by any command, a build's included.
+// notifications, so a view follows changes made by any command, a build's included. A row's tool
+// tip names its place in the list and its entry in the package.
 class FileListModel : public QAbstractListModel, private FileListObserver {
   Q_OBJECT
 
@@ -38,6 +41,8 @@ class FileListModel : public QAbstractListModel, private FileListObserver {
   void OnMarkChanged(std::int32_t index) override;
 
   FileList& m_list;
+  // Counts what it needs when a tool tip asks, which a const data() may do.
+  std::unique_ptr<EntryPlaceNotes> m_placeNotes;
 };
 
 }  // namespace tessor::ui
