@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/source/SourcePath.h"
+
 namespace tessor {
 
 bool MissingOnDisk(const std::string& path) {
@@ -12,11 +14,11 @@ bool MissingOnDisk(const std::string& path) {
   return ::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode);
 }
 
-std::vector<std::int32_t> MissingRows(const FileList& list) {
+std::vector<std::int32_t> MissingRows(const FileList& list, const std::string& entryFolder) {
   std::vector<std::int32_t> rows;
   const std::int32_t count = list.Count();
   for (std::int32_t row = 0; row < count; ++row) {
-    if (MissingOnDisk(list.PathAt(row))) {
+    if (MissingOnDisk(SourcePathOf(list.PathAt(row), entryFolder))) {
       rows.push_back(row);
     }
   }

@@ -17,8 +17,9 @@ namespace tessor {
 // Whether a build would skip the listed file at path: nothing there, or a folder. One stat, as
 // a build's step looks.
 bool MissingOnDisk(const std::string& path);
-// The rows of list whose files are missing on disk, in list order: one stat each, now.
-std::vector<std::int32_t> MissingRows(const FileList& list);
+// The rows of list whose files are missing on disk, in list order: one stat each, now. Relative
+// entries name files below entryFolder, as for a build ("" is the working folder).
+std::vector<std::int32_t> MissingRows(const FileList& list, const std::string& entryFolder);
 
 // How many listed files above each row are missing on disk, which is how far that row's entry
 // moves up in the package. Counting looks at the disk for every row, so it runs on a thread of
@@ -38,7 +39,7 @@ class MissingRowCounts {
   MissingRowCounts(const MissingRowCounts&) = delete;
   MissingRowCounts& operator=(const MissingRowCounts&) = delete;
 
-  // Starts counting paths, the list at revision, dropping any count before it.
+  // Starts counting paths, the files the list names at revision, dropping any count before it.
   void Recount(std::vector<std::string> paths, std::uint64_t revision, Clock::time_point now);
   // True when the count now held is of revision and was started at or after since.
   bool CountedSince(std::uint64_t revision, Clock::time_point since) const;

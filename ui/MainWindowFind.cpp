@@ -14,6 +14,7 @@
 
 #include "project/EntryPlaceText.h"
 #include "project/MissingRowCounts.h"
+#include "project/ProjectSession.h"
 #include "ui/MainWindow.h"
 #include "ui/base/PathText.h"
 #include "ui/layout/Docker.h"
@@ -57,6 +58,8 @@ class FindBarEscape : public QObject {
 }  // namespace
 
 void MainWindow::WireFind() {
+  // The tool tips' entries, like Tick missing, look for relative entries where a build does.
+  m_fileListModel->SetEntryFolder([this] { return m_session->EntryFolder(); });
   m_findBarEscape = std::make_unique<FindBarEscape>(*this, [this] { CloseFindBar(); });
   m_findCountTimer = new QTimer(this);
   m_findCountTimer->setSingleShot(true);
@@ -185,7 +188,8 @@ void MainWindow::TickFound() {
 }
 
 void MainWindow::TickMissing() {
-  TickRows(QStringLiteral("tick missing"), [this] { return MissingRows(m_list); });
+  TickRows(QStringLiteral("tick missing"),
+           [this] { return MissingRows(m_list, m_session->EntryFolder()); });
 }
 
 }  // namespace tessor::ui

@@ -46,7 +46,11 @@ TEST(MissingOnDiskTest, TellsWhatABuildSkips) {
   EXPECT_EQ(missing, (std::vector<bool>{true, false, true, true, false, false, true, false}));
   FileList list;
   list.AddPaths(tree.paths);
-  EXPECT_EQ(MissingRows(list), (std::vector<std::int32_t>{0, 2, 3, 6}));
+  EXPECT_EQ(MissingRows(list, ""), (std::vector<std::int32_t>{0, 2, 3, 6}));
+  // Relative entries are looked for below the folder given, as a build finds them.
+  FileList relative;
+  relative.AddPaths({"a", "gone1", "sub", "b"});
+  EXPECT_EQ(MissingRows(relative, tree.folder.Path()), (std::vector<std::int32_t>{1, 2}));
 }
 
 // Every row's count of missing rows above it, whatever the chunk size, a chunk of one row, a

@@ -159,6 +159,18 @@ class FindBarTest : public QObject {
     QCOMPARE(MarksOf(window), missing);
     window.form.UndoListEdit();
     QCOMPARE(MarksOf(window), none);
+
+    // A loaded project's relative entries are looked for below its own folder, as a build
+    // finds them, not in the working folder; the tool tips count them the same way.
+    window.Write("project.tpk", "here\r\ngone\r\nalso\r\n");
+    window.form.LoadProjectFile(window.Path("project.tpk"));
+    QCOMPARE(window.form.Files().Paths(), (Paths{"here", "gone", "also"}));
+    QVERIFY(!QFile::exists(QStringLiteral("here")));
+    QTest::keyClick(&window.form, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(MarksOf(window), (QList<bool>{false, true, false}));
+    QCOMPARE(List(window)->model()->index(2, 0).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("row 3 of 3 \u00B7 entry 2 in the package (1 listed file above it is "
+                            "missing)"));
   }
 
   // The bar takes its height from the list while it shows, and Esc gives it back, with the

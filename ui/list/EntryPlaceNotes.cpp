@@ -3,7 +3,9 @@
 #include <chrono>
 #include <utility>
 
+#include "core/source/SourcePath.h"
 #include "project/EntryPlaceText.h"
+#include "project/ProjectEntries.h"
 
 namespace tessor::ui {
 namespace {
@@ -28,10 +30,12 @@ QString EntryPlaceNotes::NoteFor(int row) {
   }
   const std::uint64_t revision = m_list.Revision().value_or(0);
   const SteadyTime now = m_clock();
-  if (!m_counts.CountedSince(revision, now - kCountLife)) {
-    m_counts.Recount(m_list.Paths(), revision, now);
+  std::string folder = m_entryFolder ? m_entryFolder() : std::string();
+  if (folder != m_countedFolder || !m_counts.CountedSince(revision, now - kCountLife)) {
+    m_counts.Recount(EntryFiles(m_list.Paths(), folder), revision, now);
+    m_countedFolder = folder;
   }
-  const bool missing = MissingOnDisk(m_list.PathAt(row));
+  const bool missing = MissingOnDisk(SourcePathOf(m_list.PathAt(row), folder));
   const std::optional<std::int32_t> above =
       missing ? std::nullopt : m_counts.WaitMissingAbove(row, revision, kTipWait);
   return QString::fromStdString(EntryPlaceText(row, m_list.Count(), missing, above));

@@ -30,6 +30,10 @@ class FileListModel : public QAbstractListModel, private FileListObserver {
   void ToggleChecked(int row);
 
   FileList& List() noexcept { return m_list; }
+  // Where the tool tips look for the list's relative entries (EntryPlaceNotes::SetEntryFolder).
+  void SetEntryFolder(std::function<std::string()> folder) {
+    m_placeNotes->SetEntryFolder(std::move(folder));
+  }
 
  private:
   void OnEntriesAboutToBeInserted(std::int32_t first, std::int32_t last) override;
