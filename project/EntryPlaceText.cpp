@@ -23,7 +23,7 @@ std::string EntryPlaceText(std::int32_t row, std::int32_t rowCount, bool missing
     return text + "missing on disk: no entry in the package";
   }
   if (!missingAbove) {
-    return text + "entry in the package: counting...";
+    return text + std::string(kStillCounting);
   }
   text +=
       "entry " + WithThousandsSeparators(std::int64_t{row} + 1 - *missingAbove) + " in the package";

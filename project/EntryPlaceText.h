@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessor {
+
+// What the place line says of an entry whose number is still being counted.
+inline constexpr std::string_view kStillCounting = "entry in the package: counting...";
 
 // value written with a comma between each group of three digits: 4,992 and 100,000.
 std::string WithThousandsSeparators(std::int64_t value);

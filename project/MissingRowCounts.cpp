@@ -45,6 +45,7 @@ void MissingRowCounts::Recount(std::vector<std::string> paths, std::uint64_t rev
   {
     const std::lock_guard lock(m_mutex);
     m_rowCount = paths.size();
+    m_failed = false;
     m_pending = std::move(paths);
     ++m_generation;
     m_revision = revision;
@@ -57,7 +58,8 @@ void MissingRowCounts::Recount(std::vector<std::string> paths, std::uint64_t rev
 
 bool MissingRowCounts::CountedSince(std::uint64_t revision, Clock::time_point since) const {
   const std::lock_guard lock(m_mutex);
-  return m_revision == revision && m_started >= since;
+  const bool underWay = !m_failed && m_missingBefore.size() <= m_rowCount;
+  return m_revision == revision && (m_started >= since || underWay);
 }
 
 std::optional<std::int32_t> MissingRowCounts::Known(std::int32_t row,
@@ -114,12 +116,18 @@ void MissingRowCounts::Count() {
         failed = true;
       }
       lock.lock();
-      if (failed || m_stopping || m_generation != generation) {
+      if (m_stopping || m_generation != generation) {
         break;
       }
       try {
-        m_missingBefore.insert(m_missingBefore.end(), chunk.begin(), chunk.end());
+        if (!failed) {
+          m_missingBefore.insert(m_missingBefore.end(), chunk.begin(), chunk.end());
+        }
       } catch (...) {
+        failed = true;
+      }
+      if (failed) {
+        m_failed = true;
         break;
       }
       row = end;

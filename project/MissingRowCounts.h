@@ -41,7 +41,9 @@ class MissingRowCounts {
 
   // Starts counting paths, the files the list names at revision, dropping any count before it.
   void Recount(std::vector<std::string> paths, std::uint64_t revision, Clock::time_point now);
-  // True when the count now held is of revision and was started at or after since.
+  // True when the count now held is of revision and was started at or after since, or is still
+  // under way: starting it again would only throw away the rows it has passed, and a count
+  // that takes longer than the time asked for would never end.
   bool CountedSince(std::uint64_t revision, Clock::time_point since) const;
   // The missing rows above row, once the count of revision has passed them.
   std::optional<std::int32_t> MissingAbove(std::int32_t row, std::uint64_t revision) const;
@@ -70,6 +72,8 @@ class MissingRowCounts {
   // plus the first.
   std::vector<std::int32_t> m_missingBefore;
   std::size_t m_rowCount = 0;
+  // Set when the thread gave up the count held (out of memory), which then is under way no more.
+  bool m_failed = false;
   bool m_stopping = false;
   // Last: started once everything it uses is there, joined first.
   std::thread m_thread;

@@ -165,6 +165,9 @@ class MainWindow : public QWidget {
   void WireFoldToggles();
   // The find bar's keys and buttons.
   void WireFind();
+  // The file list rows' tool tips: where they find relative entries, and a tip still counting
+  // its entry asked again until it has the number.
+  void WireEntryTips();
   // The first match at or after the current row becomes current as the text is typed.
   void FindTyped(const QString& text);
   void ShowFindCount();

@@ -58,8 +58,6 @@ class FindBarEscape : public QObject {
 }  // namespace
 
 void MainWindow::WireFind() {
-  // The tool tips' entries, like Tick missing, look for relative entries where a build does.
-  m_fileListModel->SetEntryFolder([this] { return m_session->EntryFolder(); });
   m_findBarEscape = std::make_unique<FindBarEscape>(*this, [this] { CloseFindBar(); });
   m_findCountTimer = new QTimer(this);
   m_findCountTimer->setSingleShot(true);

@@ -99,6 +99,7 @@ void MainWindow::BuildLayout(const std::string& defaultPassword) {
   WireCommands(commands);
   SetTabOrder();
   WireFind();
+  WireEntryTips();
 }
 
 QWidget* MainWindow::BuildBanner() {

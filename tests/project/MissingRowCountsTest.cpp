@@ -88,7 +88,9 @@ TEST(MissingRowCountsTest, KnowsWhenItsCountWasStarted) {
   MissingRowCounts counts;
   const auto start = MissingRowCounts::Clock::now();
   EXPECT_FALSE(counts.CountedSince(0, start - 1h));
-  counts.Recount({"/"}, 3, start);
+  // Done once it has passed the last row: the rows are counted in one chunk.
+  counts.Recount({"/dev/null", "/dev/null"}, 3, start);
+  EXPECT_EQ(counts.WaitMissingAbove(1, 3, kLongWait), 0);
   EXPECT_TRUE(counts.CountedSince(3, start));
   EXPECT_TRUE(counts.CountedSince(3, start - 1s));
   EXPECT_FALSE(counts.CountedSince(3, start + 1s));
@@ -112,6 +114,9 @@ TEST(MissingRowCountsTest, AnUnfinishedCountAnswersOnlyTheRowsItPassed) {
   EXPECT_EQ(counts.WaitMissingAbove(2, 1, kLongWait), 1);
   EXPECT_EQ(counts.WaitMissingAbove(3, 1, 50ms), std::nullopt);
   EXPECT_EQ(counts.MissingAbove(5, 1), std::nullopt);
+
+  // Under way, the count stands for now however long ago it started.
+  EXPECT_TRUE(counts.CountedSince(1, MissingRowCounts::Clock::now() + 1h));
 
   counts.Recount({"x", "missing", "x"}, 2, MissingRowCounts::Clock::now());
   EXPECT_EQ(counts.MissingAbove(1, 1), std::nullopt);

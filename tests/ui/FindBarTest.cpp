@@ -251,6 +251,35 @@ class FindBarTest : public QObject {
     QCOMPARE(QToolTip::text(), row == 4 ? text + QLatin1Char('\n') + place : place);
     QToolTip::hideText();
   }
+
+  // A tool tip that opens before the count has passed its row says so, and turns into the
+  // number by itself once the count gets there. 300,000 rows above take far longer to look at
+  // than the moment the tip waits.
+  void aCountingToolTipTurnsIntoTheNumber() {
+    WindowFixture window;
+    window.Write("last", "x");
+    Paths paths;
+    for (int i = 0; i < 300'000; ++i) {
+      paths.push_back(window.Path("gone") + std::to_string(i));
+    }
+    paths.push_back(window.Path("last"));
+    window.form.Files().AddPaths(paths);
+    QListView* view = List(window);
+    const QModelIndex last = view->model()->index(300'000, 0);
+    view->scrollToBottom();
+    QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(last).center()));
+    const QPoint at = view->visualRect(last).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("row 300,001 of 300,001 \u00B7 entry in the package: "
+                                              "counting..."));
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(),
+                              QStringLiteral("row 300,001 of 300,001 \u00B7 entry 1 in the package "
+                                             "(300,000 listed files above it are missing)"),
+                              60000);
+    QToolTip::hideText();
+  }
 };
 
 QTEST_MAIN(FindBarTest)
