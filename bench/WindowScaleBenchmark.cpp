@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -42,10 +43,12 @@
 #include "ui/list/FileListView.h"
 #include "ui/packaging/BuildReportModel.h"
 #include "ui/packaging/WindowBuildHost.h"
+#include "ui/widgets/FindBar.h"
 #include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/ProgressGauge.h"
 
 using tessor::ui::FileListView;
+using tessor::ui::FindBar;
 using tessor::ui::test::WindowFixture;
 
 using tessor::ui::MainWindow;
@@ -400,6 +403,52 @@ class WindowScaleBenchmark : public QObject {
       LetEventsRun();
     }
     QCOMPARE(view->SelectedRow(), kEntries);
+  }
+
+  // A text matching only the last row given to the find bar at once, as a paste: the search
+  // walks the whole list, and the last row becomes current.
+  void findMatchAtTheEnd() {
+    WindowFixture window;
+    Fill(window);
+    window.form.OpenFindBar();
+    LetEventsRun();
+    auto* bar = window.form.findChild<FindBar*>(QStringLiteral("find_bar"));
+    QBENCHMARK_ONCE {
+      bar->TextBox()->insert(QStringLiteral("surface_99999_"));
+      LetEventsRun();
+    }
+    QCOMPARE(View(window)->CurrentRow(), kEntries - 1);
+    QCOMPARE(bar->CountLabel()->text(), QStringLiteral("1 of 1"));
+  }
+
+  // Tick all of the 50,000 even-numbered entries a glob found, one step to undo.
+  void tickAllFound() {
+    WindowFixture window;
+    Fill(window);
+    window.form.OpenFindBar();
+    auto* bar = window.form.findChild<FindBar*>(QStringLiteral("find_bar"));
+    bar->TextBox()->insert(QStringLiteral("*[02468]_diffuse.png"));
+    LetEventsRun();
+    QCOMPARE(bar->CountLabel()->text(), QStringLiteral("1 of 50,000"));
+    QBENCHMARK_ONCE {
+      window.form.TickFound();
+      LetEventsRun();
+    }
+    const std::vector<bool> marks = window.form.Files().Marks();
+    QCOMPARE(std::count(marks.begin(), marks.end(), true), kEntries / 2);
+    QVERIFY(marks[0] && !marks[1]);
+  }
+
+  // Tick missing over 100,000 entries, none of which is on disk: one look at each.
+  void tickMissing() {
+    WindowFixture window;
+    Fill(window);
+    QBENCHMARK_ONCE {
+      window.form.TickMissing();
+      LetEventsRun();
+    }
+    const std::vector<bool> marks = window.form.Files().Marks();
+    QCOMPARE(std::count(marks.begin(), marks.end(), true), kEntries);
   }
 
   // A page down in the middle of the list: the time, and which rows were painted for it.

@@ -279,6 +279,18 @@ void MainWindow::CreatePackage() {
   });
 }
 
+void MainWindow::TickRows(const QString& text,
+                          const std::function<std::vector<std::int32_t>()>& rows) {
+  RunCommand([&] {
+    const std::vector<std::int32_t> ticked = rows();
+    RecordListEdit(text, [&] {
+      for (const std::int32_t row : ticked) {
+        m_list.SetChecked(row, true);
+      }
+    });
+  });
+}
+
 void MainWindow::AddDroppedPaths(const std::vector<std::string>& paths) {
   InsertDroppedPaths(paths, m_list.Count());
 }

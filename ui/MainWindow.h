@@ -11,12 +11,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/base/RandomGenerator.h"
 #include "core/packaging/BuildReport.h"
 #include "core/packaging/BuildResources.h"
 #include "project/EntryMoves.h"
 #include "project/FileList.h"
+#include "project/ListFind.h"
 #include "project/ListSnapshot.h"
 #include "project/ProjectSession.h"
 #include "project/policy/ProgramPolicy.h"
@@ -25,6 +27,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace tessor::ui {
 
@@ -34,6 +37,7 @@ class ErrorBox;
 class FileDialogs;
 class FileListModel;
 class FileListView;
+class FindBar;
 class FoldToggle;
 class PasswordBox;
 class ProgressGauge;
@@ -101,6 +105,18 @@ class MainWindow : public QWidget {
   // Esc: stops the innermost running build, as closing would stop it but with the window kept,
   // the report ending with its summary and the stopped line; does nothing without a build.
   void StopBuild();
+
+  // The find bar (MainWindowFind.cpp). Ctrl+F opens it under the list with the keyboard in its
+  // box; F3 and Shift+F3 make the next and the previous match the current row, wrapping round
+  // the list; Esc closes it and gives the keyboard back to the list.
+  void OpenFindBar();
+  void CloseFindBar();
+  void FindNext();
+  void FindPrevious();
+  // Tick every row the find bar found, and every listed file missing on disk (Ctrl+Shift+M),
+  // each as one step to undo.
+  void TickFound();
+  void TickMissing();
 
   // Appends dropped files, and the files below dropped folders, as " add file" would.
   // What cannot be added (a link that loops, a folder that cannot be read) is named in one error
@@ -170,6 +186,17 @@ class MainWindow : public QWidget {
   void WireMoves();
   // Makes a move and keeps it as one undo step; a move that changes nothing leaves none.
   void RecordMove(const QString& text, const EntryMove& move);
+  // The find bar's keys and buttons.
+  void WireFind();
+  // The file list rows' tool tips: where they find relative entries, and a tip still counting
+  // its entry asked again until it has the number.
+  void WireEntryTips();
+  // The first match at or after the current row becomes current as the text is typed.
+  void FindTyped(const QString& text);
+  void ShowFindCount();
+  void MakeRowCurrent(int row);
+  // Ticks the rows given, counted when the command runs, as one step to undo.
+  void TickRows(const QString& text, const std::function<std::vector<std::int32_t>()>& rows);
   void SetTabOrder();
 
   // A section is expanded while its body shows; folding leaves only its header.
@@ -231,6 +258,10 @@ class MainWindow : public QWidget {
   QPointer<ProgressGauge> m_progressGauge;
   QPointer<FileListView> m_fileListView;
   QPointer<QListView> m_reportView;
+  QPointer<FindBar> m_findBar;
+  ListFind m_find;
+  // Counts the matches again once the list's changes of one command are done, not per row.
+  QPointer<QTimer> m_findCountTimer;
 };
 
 }  // namespace tessor::ui

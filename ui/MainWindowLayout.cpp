@@ -12,6 +12,7 @@
 #include "ui/list/FileListView.h"
 #include "ui/packaging/BuildReportModel.h"
 #include "ui/widgets/CommandLabel.h"
+#include "ui/widgets/FindBar.h"
 #include "ui/widgets/FocusFrameListView.h"
 #include "ui/widgets/FoldToggle.h"
 #include "ui/widgets/ListRowDelegate.h"
@@ -97,6 +98,8 @@ void MainWindow::BuildLayout(const std::string& defaultPassword) {
   BuildListArea(listArea);
   WireCommands(commands);
   SetTabOrder();
+  WireFind();
+  WireEntryTips();
 }
 
 QWidget* MainWindow::BuildBanner() {
@@ -298,6 +301,14 @@ void MainWindow::BuildListArea(QWidget* listArea) {
   docker->Dock(reportPanel, Align::kBottom);
   m_sections[static_cast<std::size_t>(Section::kReport)] = {
       reportPanel, toggle, m_reportView.data(), plan.foldedHeight, plan.expandedHeight};
+
+  // Between the list and the report, hidden until Ctrl+F asks for it: only while it shows does
+  // the list give up its height.
+  m_findBar = new FindBar(listHolder);
+  m_findBar->setObjectName(QStringLiteral("find_bar"));
+  m_findBar->setGeometry(0, 0, 576, FindBar::kHeight);
+  m_findBar->hide();
+  docker->Dock(m_findBar, Align::kBottom);
 
   m_fileListView = new FileListView(listHolder);
   m_fileListView->setObjectName(QStringLiteral("CheckListBox1"));

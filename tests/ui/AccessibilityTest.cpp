@@ -5,10 +5,13 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <vector>
 
 #include "tests/ui/WindowFixture.h"
+#include "ui/widgets/FindBar.h"
 #include "ui/widgets/FoldToggle.h"
 #include "ui/widgets/PasswordBox.h"
 #include "ui/widgets/ProgressGauge.h"
@@ -104,6 +107,39 @@ class AccessibilityTest : public QObject {
     if (!action.isEmpty()) {
       QVERIFY2(ActionsOf(iface).contains(action), qPrintable(ActionsOf(iface).join(u',')));
     }
+  }
+
+  // The find bar's box and buttons, once Ctrl+F shows them, are named for what they do; the
+  // buttons press as a click does.
+  void findBarControlsAreNamed() {
+    WindowFixture window;
+    window.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QTest::keyClick(&window.form, Qt::Key_F, Qt::ControlModifier);
+    auto* bar = window.Find<tessor::ui::FindBar>("find_bar");
+    QVERIFY(bar->isVisible());
+    const struct {
+      QWidget* control;
+      QAccessible::Role role;
+      const char* name;
+    } controls[] = {
+        {bar->TextBox(), QAccessible::EditableText, "Find"},
+        {bar->TickAllButton(), QAccessible::Button, "Tick all"},
+        {bar->TickMissingButton(), QAccessible::Button, "Tick missing"},
+    };
+    for (const auto& control : controls) {
+      QAccessibleInterface* iface = InterfaceOf(control.control);
+      QVERIFY(iface != nullptr && iface->isValid());
+      QCOMPARE(iface->role(), control.role);
+      QCOMPARE(iface->text(QAccessible::Name), QString::fromLatin1(control.name));
+      QVERIFY(iface->state().focusable);
+      QVERIFY(!iface->state().invisible);
+    }
+    window.form.Files().AddPaths({window.Path("gone")});
+    InterfaceOf(bar->TickMissingButton())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(window.form.Files().Marks(), std::vector<bool>{true});
   }
 
   // A command label is described by its tool tip and tells the key that runs it.

@@ -1,9 +1,11 @@
 // The two list models follow every change of the list and the report, with the rows Qt is told
 // about matching the rows that changed, and pass Qt's own model checks throughout.
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -11,14 +13,17 @@
 #include "core/base/Errors.h"
 #include "core/packaging/BuildReport.h"
 #include "project/FileList.h"
+#include "ui/list/EntryPlaceNotes.h"
 #include "ui/list/FileListModel.h"
 #include "ui/packaging/BuildReportModel.h"
 
 using tessor::BuildReport;
 using tessor::FileList;
 using tessor::ui::BuildReportModel;
+using tessor::ui::EntryPlaceNotes;
 using tessor::ui::FileListModel;
 using tessor::ui::ReportPacing;
+using tessor::ui::SteadyTime;
 
 using ListChange = std::function<void(FileList&)>;
 Q_DECLARE_METATYPE(ListChange)
@@ -468,6 +473,48 @@ class ListModelTest : public QObject {
     while (Texts(model) != all && shown.wait(5000)) {
     }
     QCOMPARE(Texts(model), all);
+  }
+
+  // The place line counts the missing rows above again once the list changes or its count is
+  // more than a second old; within that second only the row's own file is looked at again.
+  void entryPlaceFollowsTheListAndTheDisk() {
+    QTemporaryDir folder;
+    const auto path = [&folder](const char* name) {
+      return (folder.path() + QLatin1Char('/') + QLatin1String(name)).toStdString();
+    };
+    for (const char* name : {"a", "b", "c"}) {
+      QFile file(QString::fromStdString(path(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    FileList list;
+    list.AddPaths({path("a"), path("b"), path("c")});
+    SteadyTime now = std::chrono::steady_clock::now();
+    EntryPlaceNotes notes(list, [&now] { return now; });
+    const QString dot = QStringLiteral(" \u00B7 ");
+    QCOMPARE(notes.NoteFor(2),
+             QStringLiteral("row 3 of 3") + dot + QStringLiteral("entry 3 in the package"));
+
+    QVERIFY(QFile::remove(QString::fromStdString(path("a"))));
+    QVERIFY(QFile::remove(QString::fromStdString(path("b"))));
+    now += std::chrono::milliseconds(900);
+    QCOMPARE(notes.NoteFor(1), QStringLiteral("row 2 of 3") + dot +
+                                   QStringLiteral("missing on disk: no entry in the package"));
+    QCOMPARE(notes.NoteFor(2),
+             QStringLiteral("row 3 of 3") + dot + QStringLiteral("entry 3 in the package"));
+    now += std::chrono::milliseconds(200);
+    QCOMPARE(notes.NoteFor(2),
+             QStringLiteral("row 3 of 3") + dot +
+                 QStringLiteral("entry 1 in the package (2 listed files above it are missing)"));
+
+    // A changed list is counted again at once.
+    list.AddPaths({path("gone")});
+    QCOMPARE(notes.NoteFor(3), QStringLiteral("row 4 of 4") + dot +
+                                   QStringLiteral("missing on disk: no entry in the package"));
+    list.AddPaths({path("c")});
+    QCOMPARE(notes.NoteFor(4),
+             QStringLiteral("row 5 of 5") + dot +
+                 QStringLiteral("entry 2 in the package (3 listed files above it are missing)"));
+    QVERIFY(notes.NoteFor(5).isEmpty());
   }
 
   // A model that goes first leaves its list unobserved, so later changes reach nobody.

@@ -119,6 +119,32 @@ class WindowStopTest : public QObject {
 
   // With no build running Esc changes nothing: not the report a finished build left, not the
   // list, not its package.
+  // While the find bar shows, Esc closes it and the build goes on; the next Esc stops it.
+  void escapeClosesTheFindBarBeforeItStopsABuild() {
+    HeldClock clock;
+    WindowFixture window(ResourcesWith(clock));
+    window.Write("out.tedf", "previous package");
+    window.Write("big", QByteArray(4 << 20, 'x'));
+    window.form.Files().AddPaths({window.Path("big")});
+    window.dialogs.m_packages = {window.Path("out.tedf")};
+    window.Click("pak_create");
+    clock.WaitUntilHeld();
+    QTest::keySequence(&window.form, QKeySequence(Qt::CTRL | Qt::Key_F));
+    QWidget* bar = window.Find("find_bar");
+    QVERIFY(bar->isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(bar->isHidden());
+    QVERIFY(window.form.Builds().Running());
+    QCOMPARE(window.ReportLines(), QStringList{});
+
+    PressEscape(window);
+    clock.Open();
+    window.FinishBuilds();
+    QCOMPARE(window.ReportLines(), (QStringList{Summary(0), kStopped}));
+    QCOMPARE(window.Read(window.Path("out.tedf")), QByteArray("previous package"));
+  }
+
   void escapeWithoutABuildDoesNothing() {
     WindowFixture window;
     window.Write("a", QByteArray("alpha"));

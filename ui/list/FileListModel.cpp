@@ -38,7 +38,9 @@ std::optional<std::vector<std::int32_t>> DraggedRows(const QByteArray& payload,
 }  // namespace
 
 FileListModel::FileListModel(FileList& list, QObject* parent)
-    : QAbstractListModel(parent), m_list(list) {
+    : QAbstractListModel(parent),
+      m_list(list),
+      m_placeNotes(std::make_unique<EntryPlaceNotes>(list)) {
   static std::atomic<unsigned> models{0};
   m_dragOrigin =
       QByteArray::number(QCoreApplication::applicationPid()) + '.' + QByteArray::number(++models);
@@ -62,6 +64,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       return PathToQString(m_list.PathAt(index.row()));
     case Qt::CheckStateRole:
       return m_list.IsChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    case Qt::ToolTipRole:
+      return m_placeNotes->NoteFor(index.row());
     default:
       return {};
   }

@@ -2,16 +2,19 @@
 
 #include <QAbstractListModel>
 #include <functional>
+#include <memory>
 
 #include "project/EntryMoves.h"
 #include "project/FileList.h"
 #include "project/FileListObserver.h"
+#include "ui/list/EntryPlaceNotes.h"
 
 namespace tessor::ui {
 
 // Shows a FileList to a view: one row per entry, its path as the display text and its mark as
 // the check state. The list stays the one place the entries live; the model only relays its
-// notifications, so a view follows changes made by any command, a build's included.
+// notifications, so a view follows changes made by any command, a build's included. A row's tool
+// tip names its place in the list and its entry in the package.
 class FileListModel : public QAbstractListModel, private FileListObserver {
   Q_OBJECT
 
@@ -53,6 +56,10 @@ class FileListModel : public QAbstractListModel, private FileListObserver {
   void ToggleChecked(int row);
 
   FileList& List() noexcept { return m_list; }
+  // Where the tool tips look for the list's relative entries (EntryPlaceNotes::SetEntryFolder).
+  void SetEntryFolder(std::function<std::string()> folder) {
+    m_placeNotes->SetEntryFolder(std::move(folder));
+  }
 
  private:
   void OnEntriesAboutToBeInserted(std::int32_t first, std::int32_t last) override;
@@ -75,6 +82,8 @@ class FileListModel : public QAbstractListModel, private FileListObserver {
   std::function<void(const EntryMove& move)> m_moveRows;
   // Tells this model's drags from those of another model or another program.
   QByteArray m_dragOrigin;
+  // Counts what it needs when a tool tip asks, which a const data() may do.
+  std::unique_ptr<EntryPlaceNotes> m_placeNotes;
 };
 
 }  // namespace tessor::ui
