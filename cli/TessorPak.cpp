@@ -11,6 +11,7 @@
 #include "cli/ListCommand.h"
 #include "cli/NearMiss.h"
 #include "cli/VerifyCommand.h"
+#include "cli/WatchCommand.h"
 
 #ifndef TESSOR_VERSION
 #define TESSOR_VERSION "unknown"
@@ -29,6 +30,7 @@ constexpr const char* kUsage =
     "  verify   check a package, optionally against its project and password\n"
     "  extract  write a package's records out as files\n"
     "  cache    prune the record cache that lets rebuilds copy unchanged records\n"
+    "  watch    build a package, then again whenever its files change\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
@@ -74,8 +76,11 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
   if (name == "cache") {
     return CacheCommand(policy.recordCacheFolder, terminals).Execute(rest, out, err);
   }
-  const std::optional<std::string> meant =
-      NearestName(name, {"build", "list", "verify", "extract", "cache", "--help", "--version"});
+  if (name == "watch") {
+    return WatchCommand(in, policy, terminals).Execute(rest, out, err);
+  }
+  const std::optional<std::string> meant = NearestName(
+      name, {"build", "list", "verify", "extract", "cache", "watch", "--help", "--version"});
   SayOnError(err, terminals.err, "",
              "unknown command '" + name + "'" + (meant ? "; did you mean '" + *meant + "'?" : ""));
   err << "Try 'tessor-pak --help' for more information.\n";
