@@ -199,8 +199,11 @@ bool WatchCommand::BuildOnce(const std::vector<std::string>& changes, std::ostre
     list.ReplacePaths(ReadProjectFile(m_job.project));
   } catch (const Exception& failure) {
     // The project and whatever was watched before stay watched, so the fix is seen.
-    std::vector<std::string> files = {m_job.project};
-    ArmWatches(files);
+    if (m_watched) {
+      m_watcher->Watch(m_watched->Folders());
+    } else {
+      ArmWatches({m_job.project});
+    }
     SayBuilt(what,
              "the project cannot be read: " +
                  MessageWithSystemText(DescribeFailure(std::make_exception_ptr(failure))) +
