@@ -59,6 +59,11 @@ const char* const BuildCommand::kHelp =
     "      --seed N           seed the random header fields with N (0 to 4294967295), so\n"
     "                         builds of the same inputs are byte-identical\n"
     "      --no-cache         neither use nor keep the record cache (see below)\n"
+    "      --strict           every listed file or no package: name each missing or\n"
+    "                         unreadable entry with its row, write nothing, exit 1\n"
+    "      --depfile FILE     once the package is in place, write FILE: a Make rule\n"
+    "                         making it depend on the project, the password file and\n"
+    "                         every listed file, for make and ninja (see below)\n"
     "      --quiet            no progress line\n"
     "  -h, --help             show this help and exit\n"
     "\n"
@@ -67,6 +72,15 @@ const char* const BuildCommand::kHelp =
     "trailing newline, cut after 32 characters (UTF-8; never inside a character); empty\n"
     "when the file does not exist. The password's MD5 digest is stored in every package,\n"
     "whether or not --use-password is given.\n"
+    "\n"
+    "Without --seed, SOURCE_DATE_EPOCH seeds the build when set: the seed is its value\n"
+    "modulo 2^32, so a build server setting it gets byte-identical packages; a value that\n"
+    "is not a non-negative decimal integer is refused (exit status 2).\n"
+    "\n"
+    "--depfile escapes a space as '\\ ', '#' as '\\#', ':' as '\\:' and '$' as '$$', and\n"
+    "gives each file an empty rule of its own (as gcc -MP), so a removed file builds the\n"
+    "package again instead of stopping make; a name that make and ninja cannot both read\n"
+    "back is refused before anything is written.\n"
     "\n"
     "Without --compressor the compressor is the one named in the file tessor/compressor\n"
     "under $XDG_CONFIG_HOME (else ~/.config), which the editor reads too; zlib when the\n"
@@ -95,17 +109,19 @@ const char* const BuildCommand::kHelp =
     "Exit status: 0 built with no missing file, 1 built with missing files, 2 the build\n"
     "failed, the list was empty, the output was an input or the arguments were wrong,\n"
     "128 + N stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP; the previous\n"
-    "package, if any, is left as it was).\n";
+    "package, if any, is left as it was). With --strict, 1 is also a missing or unreadable\n"
+    "file that kept the package from being written.\n";
 
 namespace {
 
-int StatusOf(const BuildOutcome& outcome) {
+// strict: the build was asked to fail at a missing file, so the first one it met ended it.
+int StatusOf(const BuildOutcome& outcome, bool strict) {
   switch (outcome.kind) {
     case BuildOutcome::Kind::kCompleted:
       return outcome.missingItems == 0 ? kExitOk : kExitProblems;
     case BuildOutcome::Kind::kFailed:
-      // Only --strict fails a build for a missing file; that is still a missing file.
-      return outcome.missingItems == 0 ? kExitFailure : kExitProblems;
+      // A file gone after --strict's look is still a missing file.
+      return strict && outcome.missingItems > 0 ? kExitProblems : kExitFailure;
     case BuildOutcome::Kind::kNotStarted:   // an empty list writes no package
     case BuildOutcome::Kind::kInterrupted:  // told by the signal's own status instead
     case BuildOutcome::Kind::kCancelled:
@@ -204,7 +220,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
                "package written; then failed: " + result.depfileFailure);
     return kExitFailure;
   }
-  return StatusOf(outcome);
+  return StatusOf(outcome, job.strict);
 }
 
 int BuildCommand::SayRefused(const std::vector<UnusableEntry>& refused, std::int32_t itemCount,
