@@ -162,6 +162,12 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
                    "; nothing written");
     return kExitFailure;
   }
+  if (const std::optional<std::string> input = InputThatIsTheDependencyFile(job)) {
+    SayOnError(err, m_terminals.err, "build",
+               "cannot write the dependency file to " + *job.depfile + ": it is " + *input +
+                   "; nothing written");
+    return kExitFailure;
+  }
 
   FileList list;
   BuildResources resources;

@@ -144,14 +144,19 @@ std::optional<std::string> InputThatIsTheOutput(const BuildJob& job) {
   if (job.depfile && output.IsReadBy(*job.depfile)) {
     return named("the dependency file", *job.depfile);
   }
-  if (job.depfile) {
-    const WriteTarget depfile(*job.depfile);
-    if (job.project != "-" && depfile.IsReadBy(job.project)) {
-      return "the project file, which --depfile " + *job.depfile + " would replace";
-    }
-    if (job.passwordFile && depfile.IsReadBy(*job.passwordFile)) {
-      return "the password file, which --depfile " + *job.depfile + " would replace";
-    }
+  return std::nullopt;
+}
+
+std::optional<std::string> InputThatIsTheDependencyFile(const BuildJob& job) {
+  if (!job.depfile) {
+    return std::nullopt;
+  }
+  const WriteTarget depfile(*job.depfile);
+  if (job.project != "-" && depfile.IsReadBy(job.project)) {
+    return "the project file";
+  }
+  if (job.passwordFile && depfile.IsReadBy(*job.passwordFile)) {
+    return "the password file";
   }
   return std::nullopt;
 }

@@ -42,6 +42,9 @@ BuildJob ReadBuildJob(const ArgumentParser& parser, const char* sourceDateEpoch)
 // file, the password file, the dependency file), named for a refusal ("the project file"); the
 // builder itself refuses an output that is a listed source.
 std::optional<std::string> InputThatIsTheOutput(const BuildJob& job);
+// The same for the dependency file: the project file or the password file it would replace (a
+// listed source is refused once the list is read, by RunBuildJob).
+std::optional<std::string> InputThatIsTheDependencyFile(const BuildJob& job);
 
 struct BuildJobResult {
   BuildOutcome outcome;

@@ -148,6 +148,11 @@ int WatchCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
                "cannot write the package to " + m_job.settings.packagePath + ": it is " + *input);
     return kExitFailure;
   }
+  if (const std::optional<std::string> input = InputThatIsTheDependencyFile(m_job)) {
+    SayOnError(err, m_terminals.err, "watch",
+               "cannot write the dependency file to " + *m_job.depfile + ": it is " + *input);
+    return kExitFailure;
+  }
   try {
     GivenPassword given = ReadGivenPassword(parser, m_in, m_terminals.in, err, m_stopSignal);
     if (given.interrupted) {

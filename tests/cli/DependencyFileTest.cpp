@@ -68,6 +68,47 @@ TEST(DependencyFileText, ANameNeitherToolCouldReadIsRefusedNamingIt) {
   }
 }
 
+TEST(DependencyFileOption, ADependencyFileThatWouldReplaceAnInputIsRefusedAndNothingWritten) {
+  const TemporaryFolder folder;
+  WriteFileBytes(folder / "a.bin", "source");
+  WriteFileBytes(folder / "secret.txt", "password");
+  WriteFileBytes(folder / "game.tpk", "a.bin\r\n");
+  const struct {
+    std::string depfile;
+    std::string told;
+  } cases[] = {
+      {folder / "game.tpk", "cannot write the dependency file to " + folder / "game.tpk" +
+                                ": it is the project file; nothing written"},
+      {folder / "secret.txt", "cannot write the dependency file to " + folder / "secret.txt" +
+                                  ": it is the password file; nothing written"},
+      {folder / "game.tedf", "cannot write the package to " + folder / "game.tedf" +
+                                 ": it is the dependency file; nothing written"},
+      {folder / "a.bin", "failed: Cannot create file \"" + folder / "a.bin" + "\". It is \"" +
+                             folder / "a.bin" +
+                             "\", which the package depends on; nothing written"},
+      {folder / "no-such-folder/game.d", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depfile);
+    const testing::ProgramResult run =
+        testing::RunTessorPak({"build", folder / "game.tpk", "-o", folder / "game.tedf",
+                               "--password-file", folder / "secret.txt", "--depfile", c.depfile});
+    EXPECT_EQ(ReadFileBytes(folder / "a.bin"), "source");
+    EXPECT_EQ(ReadFileBytes(folder / "secret.txt"), "password");
+    EXPECT_EQ(ReadFileBytes(folder / "game.tpk"), "a.bin\r\n");
+    if (c.told.empty()) {
+      // Only the package's success lets its dependency file be written; that one fails then.
+      EXPECT_EQ(run.status, 2);
+      EXPECT_NE(run.err.find("package written; then failed: Cannot create file"), std::string::npos)
+          << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tessor-pak build: " + c.told + "\n");
+    EXPECT_FALSE(testing::PathExists(folder / "game.tedf"));
+  }
+}
+
 struct ShellResult {
   int status = -1;
   std::string output;
