@@ -30,7 +30,8 @@ InotifyFolderWatcher::InotifyFolderWatcher()
   }
 }
 
-void InotifyFolderWatcher::Watch(const std::set<std::string>& folders) {
+std::vector<FolderEvent> InotifyFolderWatcher::Watch(const std::set<std::string>& folders) {
+  std::vector<FolderEvent> refused;
   for (auto it = m_folders.begin(); it != m_folders.end();) {
     if (folders.count(it->second) == 0) {
       ::inotify_rm_watch(m_inotify.Get(), it->first);
@@ -44,8 +45,13 @@ void InotifyFolderWatcher::Watch(const std::set<std::string>& folders) {
     const int watch = ::inotify_add_watch(m_inotify.Get(), folder.c_str(), kEvents);
     if (watch >= 0) {
       m_folders[watch] = folder;
+    } else if (errno != ENOENT) {  // gone since it was looked at: its parent's watch tells
+      refused.push_back(
+          {folder,
+           SystemErrorText(errno) + (errno == ENOSPC ? " (see fs.inotify.max_user_watches)" : "")});
     }
   }
+  return refused;
 }
 
 std::vector<FolderEvent> InotifyFolderWatcher::Wait(std::chrono::milliseconds timeout) {

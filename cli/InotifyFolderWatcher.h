@@ -13,7 +13,7 @@ class InotifyFolderWatcher final : public FolderWatcher {
   // Throws EOutOfResources when no inotify instance can be made.
   InotifyFolderWatcher();
 
-  void Watch(const std::set<std::string>& folders) override;
+  std::vector<FolderEvent> Watch(const std::set<std::string>& folders) override;
   std::vector<FolderEvent> Wait(std::chrono::milliseconds timeout) override;
 
  private:

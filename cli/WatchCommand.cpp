@@ -204,11 +204,7 @@ bool WatchCommand::BuildOnce(const std::vector<std::string>& changes, std::ostre
     list.ReplacePaths(ReadProjectFile(m_job.project));
   } catch (const Exception& failure) {
     // The project and whatever was watched before stay watched, so the fix is seen.
-    if (m_watched) {
-      m_watcher->Watch(m_watched->Folders());
-    } else {
-      ArmWatches({m_job.project});
-    }
+    ArmWatches(m_files.empty() ? std::vector<std::string>{m_job.project} : m_files, err);
     SayBuilt(what,
              "the project cannot be read: " +
                  MessageWithSystemText(DescribeFailure(std::make_exception_ptr(failure))) +
@@ -224,7 +220,7 @@ bool WatchCommand::BuildOnce(const std::vector<std::string>& changes, std::ostre
     files.push_back(std::move(file));
   }
   // Armed before the build reads anything, so no change after this read goes unseen.
-  ArmWatches(files);
+  ArmWatches(files, err);
   const auto interrupted = [this] { return m_stopSignal() != 0; };
   BuildJobResult result;
   try {
@@ -249,9 +245,19 @@ bool WatchCommand::BuildOnce(const std::vector<std::string>& changes, std::ostre
   return true;
 }
 
-void WatchCommand::ArmWatches(const std::vector<std::string>& files) {
+void WatchCommand::ArmWatches(const std::vector<std::string>& files, std::ostream& err) {
+  // Looked at again each time: a folder made or removed since moves the watch.
   m_watched.emplace(files);
-  m_watcher->Watch(m_watched->Folders());
+  if (&files != &m_files) {
+    m_files = files;
+  }
+  for (const FolderEvent& refused : m_watcher->Watch(m_watched->Folders())) {
+    if (m_unwatchable.insert(refused.folder).second) {
+      SayOnError(err, m_terminals.err, "watch",
+                 "warning: cannot watch " + refused.folder + ": " + refused.name +
+                     "; changes there go unseen");
+    }
+  }
 }
 
 void WatchCommand::SayBuilt(const std::string& what, const std::string& outcome,

@@ -5,6 +5,7 @@
 #include <istream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ class WatchCommand : public Command {
   // The line that tells how one build went.
   void SayBuilt(const std::string& what, const std::string& outcome,
                 std::chrono::steady_clock::time_point began, std::ostream& err) const;
-  void ArmWatches(const std::vector<std::string>& files);
+  // Watches the folders of files from now on; a folder that cannot be watched is a warning,
+  // once.
+  void ArmWatches(const std::vector<std::string>& files, std::ostream& err);
 
   std::istream& m_in;
   ProgramPolicy m_policy;
@@ -51,7 +54,9 @@ class WatchCommand : public Command {
   BuildJob m_job;
   BuildResources m_resources;
   std::unique_ptr<FolderWatcher> m_watcher;
+  std::vector<std::string> m_files;  // as last armed
   std::optional<WatchedFiles> m_watched;
+  std::set<std::string> m_unwatchable;  // told once each
 };
 
 }  // namespace tessor::cli
