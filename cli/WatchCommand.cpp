@@ -14,6 +14,7 @@
 #include "core/base/Errors.h"
 #include "core/base/FailureDescription.h"
 #include "core/io/StopSignalWatcher.h"
+#include "core/settings/PasswordFile.h"
 #include "project/FileList.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
@@ -200,13 +201,19 @@ bool WatchCommand::BuildOnce(const std::vector<std::string>& changes, std::ostre
   const auto began = std::chrono::steady_clock::now();
   const std::string what = WhatChanged(changes);
   FileList list;
+  const char* reading = "the project";
   try {
     list.ReplacePaths(ReadProjectFile(m_job.project));
+    // Watched like the project, so an edit of it is what the next package is built with.
+    if (m_job.passwordFile) {
+      reading = "the password file";
+      m_job.settings.password = ReadPasswordFile(*m_job.passwordFile);
+    }
   } catch (const Exception& failure) {
     // The project and whatever was watched before stay watched, so the fix is seen.
     ArmWatches(m_files.empty() ? std::vector<std::string>{m_job.project} : m_files, err);
     SayBuilt(what,
-             "the project cannot be read: " +
+             std::string(reading) + " cannot be read: " +
                  MessageWithSystemText(DescribeFailure(std::make_exception_ptr(failure))) +
                  "; nothing written, watching it for a fix",
              began, err);

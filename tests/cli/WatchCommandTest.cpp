@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Md5.h"
 #include "tests/cli/TestPolicy.h"
+#include "tests/support/PackageTestReader.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tessor::cli {
@@ -67,7 +69,7 @@ class WatchCommandTest : public ::testing::Test {
     WriteFileBytes(m_folder / "game.tpk", "a.bin\r\n");
   }
 
-  int Run() {
+  int Run(const std::vector<std::string>& more = {}) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
@@ -75,8 +77,10 @@ class WatchCommandTest : public ::testing::Test {
         in, testing::TestPolicy(m_folder / "data/"), Terminals{},
         [this] { return m_done ? SIGINT : 0; }, [] { return static_cast<const char*>(nullptr); },
         [this] { return std::make_unique<ScriptedWatcher>(m_armed, m_refused, m_script, m_done); });
-    const int status = command.Execute(
-        {m_folder / "game.tpk", "-o", m_folder / "game.tedf", "--settle", "0"}, out, err);
+    std::vector<std::string> args = {m_folder / "game.tpk", "-o", m_folder / "game.tedf",
+                                     "--settle", "0"};
+    args.insert(args.end(), more.begin(), more.end());
+    const int status = command.Execute(args, out, err);
     m_told = err.str();
     return status;
   }
@@ -108,6 +112,18 @@ TEST_F(WatchCommandTest, AnEditedProjectIsReadAgainAndItsNewFilesAreWatched) {
   EXPECT_EQ(m_armed[1], (std::set<std::string>{m_folder.Path(), m_folder / "sub"}));
   EXPECT_EQ(Count(": package written"), 2u) << m_told;
   EXPECT_EQ(Count("game.tpk changed: package written, 1 of 2 records copied"), 1u) << m_told;
+}
+
+TEST_F(WatchCommandTest, AnEditedPasswordFileIsReadAgainForTheNextPackage) {
+  WriteFileBytes(m_folder / "sub/secret.txt", "old");
+  m_script.push_back([this] {
+    WriteFileBytes(m_folder / "sub/secret.txt", "new\n");
+    return std::vector<FolderEvent>{{m_folder / "sub", "secret.txt"}};
+  });
+  EXPECT_EQ(Run({"--password-file", m_folder / "sub/secret.txt"}), 0);
+  EXPECT_EQ(Count("secret.txt changed: package written"), 1u) << m_told;
+  EXPECT_EQ(testing::ReadTestPackage(testing::ReadFileBytes(m_folder / "game.tedf")).digest,
+            Md5Of("new"));
 }
 
 TEST_F(WatchCommandTest, EventsOfNamesItDoesNotReadStartNoBuild) {
