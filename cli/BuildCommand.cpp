@@ -1,7 +1,5 @@
 #include "cli/BuildCommand.h"
 
-#include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -11,7 +9,6 @@
 
 #include "cli/ArgumentParser.h"
 #include "cli/BuildJob.h"
-#include "cli/CliBuildHost.h"
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
@@ -19,17 +16,10 @@
 #include "cli/PasswordOptions.h"
 #include "cli/ProgressBar.h"
 #include "cli/TerminalText.h"
-#include "cli/UsageError.h"
 #include "core/base/Errors.h"
 #include "core/base/FailureDescription.h"
-#include "core/base/RandomGenerator.h"
-#include "core/format/Compressor.h"
 #include "core/io/StopSignalWatcher.h"
-#include "core/io/WriteTarget.h"
-#include "core/packaging/BuildReport.h"
-#include "core/packaging/PackageBuild.h"
 #include "project/FileList.h"
-#include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 #include "project/policy/PolicyBuildResources.h"
 
