@@ -167,20 +167,14 @@ int WatchCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   }
 
   RebuildSchedule schedule(settle);
-  // The first build is due at once.
-  schedule.Changed({}, RebuildSchedule::Clock::now() - settle);
-  while (m_stopSignal() == 0) {
+  // The first build at once; then one each time the changes settle.
+  bool watching = BuildOnce({}, err);
+  while (watching && m_stopSignal() == 0) {
     const auto now = RebuildSchedule::Clock::now();
     if (schedule.BuildDue(now)) {
-      std::vector<std::string> changes = schedule.StartBuild();
-      if (changes.size() == 1 && changes.front().empty()) {
-        changes.clear();
-      }
-      const bool finished = BuildOnce(changes, err);
+      const std::vector<std::string> changes = schedule.StartBuild();
+      watching = BuildOnce(changes, err);
       schedule.EndBuild();
-      if (!finished) {
-        break;
-      }
       continue;
     }
     const std::optional<RebuildSchedule::Clock::duration> left = schedule.TimeUntilDue(now);
