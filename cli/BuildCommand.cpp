@@ -1,15 +1,14 @@
 #include "cli/BuildCommand.h"
 
-#include <cerrno>
-#include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/ArgumentParser.h"
-#include "cli/CliBuildHost.h"
+#include "cli/BuildJob.h"
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
@@ -17,16 +16,10 @@
 #include "cli/PasswordOptions.h"
 #include "cli/ProgressBar.h"
 #include "cli/TerminalText.h"
-#include "cli/UsageError.h"
 #include "core/base/Errors.h"
-#include "core/base/RandomGenerator.h"
-#include "core/format/Compressor.h"
+#include "core/base/FailureDescription.h"
 #include "core/io/StopSignalWatcher.h"
-#include "core/io/WriteTarget.h"
-#include "core/packaging/BuildReport.h"
-#include "core/packaging/PackageBuild.h"
 #include "project/FileList.h"
-#include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 #include "project/policy/PolicyBuildResources.h"
 
@@ -56,6 +49,11 @@ const char* const BuildCommand::kHelp =
     "      --seed N           seed the random header fields with N (0 to 4294967295), so\n"
     "                         builds of the same inputs are byte-identical\n"
     "      --no-cache         neither use nor keep the record cache (see below)\n"
+    "      --strict           every listed file or no package: name each missing or\n"
+    "                         unreadable entry with its row, write nothing, exit 1\n"
+    "      --depfile FILE     once the package is in place, write FILE: a Make rule\n"
+    "                         making it depend on the project, the password file and\n"
+    "                         every listed file, for make and ninja (see below)\n"
     "      --quiet            no progress line\n"
     "  -h, --help             show this help and exit\n"
     "\n"
@@ -64,6 +62,15 @@ const char* const BuildCommand::kHelp =
     "trailing newline, cut after 32 characters (UTF-8; never inside a character); empty\n"
     "when the file does not exist. The password's MD5 digest is stored in every package,\n"
     "whether or not --use-password is given.\n"
+    "\n"
+    "Without --seed, SOURCE_DATE_EPOCH seeds the build when set: the seed is its value\n"
+    "modulo 2^32, so a build server setting it gets byte-identical packages; a value that\n"
+    "is not a non-negative decimal integer is refused (exit status 2).\n"
+    "\n"
+    "--depfile escapes a space as '\\ ', '#' as '\\#', ':' as '\\:' and '$' as '$$', and\n"
+    "gives each file an empty rule of its own (as gcc -MP), so a removed file builds the\n"
+    "package again instead of stopping make; a name that make and ninja cannot both read\n"
+    "back is refused before anything is written.\n"
     "\n"
     "Without --compressor the compressor is the one named in the file tessor/compressor\n"
     "under $XDG_CONFIG_HOME (else ~/.config), which the editor reads too; zlib when the\n"
@@ -92,45 +99,22 @@ const char* const BuildCommand::kHelp =
     "Exit status: 0 built with no missing file, 1 built with missing files, 2 the build\n"
     "failed, the list was empty, the output was an input or the arguments were wrong,\n"
     "128 + N stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP; the previous\n"
-    "package, if any, is left as it was).\n";
+    "package, if any, is left as it was). With --strict, 1 is also a missing or unreadable\n"
+    "file that kept the package from being written.\n";
 
 namespace {
 
-unsigned ParseJobs(const std::string& text) {
-  unsigned jobs = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || jobs < 1 ||
-      jobs > 256) {
-    throw UsageError("--jobs needs a whole number from 1 to 256, not '" + text + "'");
-  }
-  return jobs;
-}
-
-Compressor ParseCompressor(const std::string& text) {
-  const std::optional<Compressor> compressor = CompressorNamed(text);
-  if (!compressor) {
-    throw UsageError("--compressor needs " + CompressorNamesJoined("or") + ", not '" + text + "'");
-  }
-  return *compressor;
-}
-
-std::uint32_t ParseSeed(const std::string& text) {
-  std::uint32_t seed = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    throw UsageError("--seed needs a whole number from 0 to 4294967295, not '" + text + "'");
-  }
-  return seed;
-}
-
-int StatusOf(const BuildOutcome& outcome) {
+// strict: the build was asked to fail at a missing file, so the first one it met ended it.
+int StatusOf(const BuildOutcome& outcome, bool strict) {
   switch (outcome.kind) {
     case BuildOutcome::Kind::kCompleted:
       return outcome.missingItems == 0 ? kExitOk : kExitProblems;
+    case BuildOutcome::Kind::kFailed:
+      // A file gone after --strict's look is still a missing file.
+      return strict && outcome.missingItems > 0 ? kExitProblems : kExitFailure;
     case BuildOutcome::Kind::kNotStarted:   // an empty list writes no package
     case BuildOutcome::Kind::kInterrupted:  // told by the signal's own status instead
     case BuildOutcome::Kind::kCancelled:
-    case BuildOutcome::Kind::kFailed:
       break;
   }
   return kExitFailure;
@@ -139,84 +123,38 @@ int StatusOf(const BuildOutcome& outcome) {
 }  // namespace
 
 BuildCommand::BuildCommand(std::istream& in, ProgramPolicy policy, Terminals terminals,
-                           std::function<int()> stopSignal)
+                           std::function<int()> stopSignal,
+                           std::function<const char*()> sourceDateEpoch)
     : m_in(in),
       m_policy(std::move(policy)),
       m_terminals(std::move(terminals)),
-      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignalWatcher::Received) {}
-
-std::optional<std::string> BuildCommand::InputThatIsTheOutput(const ArgumentParser& parser) const {
-  const WriteTarget output(*parser.Value("output"));
-  const std::string& project = parser.Operands().front();
-  // Named when spelled otherwise than the output (a link, another path to it).
-  const auto named = [&](const std::string& what, const std::string& path) {
-    return path == *parser.Value("output") ? what : what + " " + path;
-  };
-  if (project != "-" && output.IsReadBy(project)) {
-    return named("the project file", project);
-  }
-  if (parser.Has("password-file") && output.IsReadBy(*parser.Value("password-file"))) {
-    return named("the password file", *parser.Value("password-file"));
-  }
-  return std::nullopt;
-}
+      m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignalWatcher::Received),
+      m_sourceDateEpoch(sourceDateEpoch ? std::move(sourceDateEpoch) : [] {
+        return static_cast<const char*>(std::getenv("SOURCE_DATE_EPOCH"));
+      }) {}
 
 int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& out,
                           std::ostream& err) {
-  ArgumentParser parser(WithPasswordOptions({{"output", 'o', true},
-                                             {"use-password", 0, false},
-                                             {"use-crypt", 0, false},
-                                             {"autosave", 0, false},
-                                             {"seed", 0, true},
-                                             {"jobs", 'j', true},
-                                             {"compressor", 0, true},
-                                             {"no-cache", 0, false},
-                                             {"quiet", 0, false},
-                                             {"help", 'h', false}}));
-  BuildSettings settings;
-  std::optional<std::uint32_t> seed;
-  BuildChoices choices;
-  const auto checkRules = [&] {
-    if (!parser.Has("output") || parser.Value("output")->empty()) {
-      throw UsageError("missing -o PACKAGE");
-    }
-    if (*parser.Value("output") == "-") {
-      // The writer goes back to fill in each record's size: a pipe cannot take that.
-      throw UsageError(
-          "-o -: a package needs a seekable file, not standard output; name a file (./- for "
-          "one called '-')");
-    }
-    CheckPasswordOptions(parser);
-    if (parser.Operands().front() == "-" && parser.Has("password-stdin")) {
-      throw UsageError("the project ('-') and --password-stdin cannot both be standard input");
-    }
-    if (parser.Has("seed")) {
-      seed = ParseSeed(*parser.Value("seed"));
-    }
-    if (parser.Has("jobs")) {
-      choices.workers = ParseJobs(*parser.Value("jobs"));
-    }
-    if (parser.Has("compressor")) {
-      choices.compressor = ParseCompressor(*parser.Value("compressor"));
-    }
-  };
+  ArgumentParser parser(
+      WithBuildJobOptions({{"autosave", 0, false}, {"quiet", 0, false}, {"help", 'h', false}}));
+  BuildJob job;
+  const auto checkRules = [&] { job = ReadBuildJob(parser, m_sourceDateEpoch()); };
   if (const auto stop = ParseCommandLine(parser, args, {"build", kHelp, "project file"}, out, err,
                                          m_terminals.err, checkRules)) {
     return *stop;
   }
-  const std::string& project = parser.Operands().front();
-  const bool projectOnInput = project == "-";
-  settings.packagePath = *parser.Value("output");
-  settings.sourceFolder = projectOnInput ? std::string() : ProjectFolderOf(project);
-  settings.usePassword = parser.Has("use-password");
-  settings.useCryptography = parser.Has("use-crypt");
-  settings.autosave = parser.Has("autosave");
-  choices.recordCache = !parser.Has("no-cache");
+  job.settings.autosave = parser.Has("autosave");
   // Before anything is read, so nobody types a password for a build that cannot run; the
   // listed sources are the builder's to check, once the list is read.
-  if (const std::optional<std::string> input = InputThatIsTheOutput(parser)) {
+  if (const std::optional<std::string> input = InputThatIsTheOutput(job)) {
     SayOnError(err, m_terminals.err, "build",
-               "cannot write the package to " + settings.packagePath + ": it is " + *input +
+               "cannot write the package to " + job.settings.packagePath + ": it is " + *input +
+                   "; nothing written");
+    return kExitFailure;
+  }
+  if (const std::optional<std::string> input = InputThatIsTheDependencyFile(job)) {
+    SayOnError(err, m_terminals.err, "build",
+               "cannot write the dependency file to " + *job.depfile + ": it is " + *input +
                    "; nothing written");
     return kExitFailure;
   }
@@ -229,32 +167,42 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
       err << "tessor-pak build: interrupted; nothing written\n";
       return kExitStoppedBySignal + m_stopSignal();
     }
-    settings.password = given.text ? std::move(*given.text) : m_policy.DefaultPassword();
-    resources = BuildResourcesFor(m_policy, choices);
-    list.ReplacePaths(projectOnInput ? ReadProjectStream(m_in) : ReadProjectFile(project));
+    job.settings.password = given.text ? std::move(*given.text) : m_policy.DefaultPassword();
+    resources = BuildResourcesFor(m_policy, job.choices);
+    list.ReplacePaths(job.project == "-" ? ReadProjectStream(m_in) : ReadProjectFile(job.project));
   } catch (const Exception& failure) {
     return InputFailure(err, m_terminals.err, "build", {}, failure);
   }
 
-  BuildReport report;
-  RandomGenerator generator(seed ? RandomGenerator::FixedSeed(*seed)
-                                 : RandomGenerator::SeedSource(RandomGenerator::ClockSeed));
   std::optional<ProgressBar> progress;
   if (m_terminals.err && !parser.Has("quiet")) {
-    progress.emplace(err, list, settings.sourceFolder, m_terminals.errColumns);
+    progress.emplace(err, list, job.settings.sourceFolder, m_terminals.errColumns);
   }
   const auto interrupted = [this] { return m_stopSignal() != 0; };
-  CliBuildHost host(settings, m_policy.dataFolder, list, progress ? &*progress : nullptr,
-                    interrupted, err, m_terminals.err);
-  PackageBuild build(list, report, host, generator, resources);
-  const BuildOutcome outcome = RunBuild(build);
+  BuildJobResult result;
+  try {
+    result = RunBuildJob(
+        job, list, std::move(resources),
+        {m_policy.dataFolder, progress ? &*progress : nullptr, interrupted, err, m_terminals.err});
+  } catch (const Exception& failure) {
+    // Refused before the build began: the dependency file cannot be written as asked.
+    progress.reset();
+    SayOnError(err, m_terminals.err, "build",
+               "failed: " + MessageWithSystemText(DescribeFailure(std::current_exception())) +
+                   "; nothing written");
+    return kExitFailure;
+  }
   progress.reset();
+  const BuildOutcome& outcome = result.outcome;
+  if (!result.refused.empty()) {
+    return SayRefused(result.refused, list.Count(), err);
+  }
   if (outcome.kind == BuildOutcome::Kind::kInterrupted) {
     SayOnError(err, m_terminals.err, "build",
-               "interrupted; " + settings.packagePath + " left as it was");
+               "interrupted; " + job.settings.packagePath + " left as it was");
     return kExitStoppedBySignal + m_stopSignal();
   }
-  for (const std::string& line : report.Lines()) {
+  for (const std::string& line : result.reportLines) {
     out << TextForOutput(line, m_terminals.out) << '\n';
   }
   out.flush();
@@ -263,7 +211,36 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
   if (!sentence.empty()) {
     SayOnError(err, m_terminals.err, "build", sentence);
   }
-  return StatusOf(outcome);
+  if (!result.depfileFailure.empty()) {
+    SayOnError(err, m_terminals.err, "build",
+               "package written; then failed: " + result.depfileFailure);
+    return kExitFailure;
+  }
+  return StatusOf(outcome, job.strict);
+}
+
+int BuildCommand::SayRefused(const std::vector<UnusableEntry>& refused, std::int32_t itemCount,
+                             std::ostream& err) const {
+  std::int32_t missing = 0;
+  for (const UnusableEntry& entry : refused) {
+    missing += entry.missing ? 1 : 0;
+    SayOnError(err, m_terminals.err, "build",
+               "entry " + std::to_string(entry.row) + " " +
+                   (entry.missing ? "missing: " + entry.entry
+                                  : "cannot be read: " + entry.entry + ": " + entry.reason));
+  }
+  const std::int32_t unreadable = static_cast<std::int32_t>(refused.size()) - missing;
+  // "2 of 20 files missing, 1 unreadable", as a build without --strict counts its missing files.
+  const std::string files = itemCount == 1 ? " file " : " files ";
+  std::string counted =
+      missing > 0
+          ? std::to_string(missing) + " of " + std::to_string(itemCount) + files + "missing"
+          : std::to_string(unreadable) + " of " + std::to_string(itemCount) + files + "unreadable";
+  if (missing > 0 && unreadable > 0) {
+    counted += ", " + std::to_string(unreadable) + " unreadable";
+  }
+  SayOnError(err, m_terminals.err, "build", "--strict: " + counted + "; nothing written");
+  return kExitProblems;
 }
 
 }  // namespace tessor::cli

@@ -7,6 +7,7 @@
 
 #include "cli/Command.h"
 #include "cli/Terminals.h"
+#include "core/packaging/UnusableEntries.h"
 #include "project/policy/ProgramPolicy.h"
 
 namespace tessor::cli {
@@ -24,22 +25,27 @@ class BuildCommand : public Command {
   // terminals.errColumns. stopSignal tells which stop signal arrived (0: none); unset, it is
   // StopSignalWatcher::Received. The report's lines are escaped when terminals.out (see
   // EscapeForTerminal).
+  // sourceDateEpoch gives that variable's value (null when unset); unset, it is read from the
+  // environment.
   BuildCommand(std::istream& in, ProgramPolicy policy, Terminals terminals,
-               std::function<int()> stopSignal = {});
+               std::function<int()> stopSignal = {},
+               std::function<const char*()> sourceDateEpoch = {});
 
   int Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
 
   static const char* const kHelp;
 
  private:
-  // The project file or the password file when the output would replace it; the builder
-  // itself refuses an output that is a listed source.
-  std::optional<std::string> InputThatIsTheOutput(const ArgumentParser& parser) const;
+  // Names each entry that --strict found unusable, with its row, then the count; returns the
+  // exit status.
+  int SayRefused(const std::vector<UnusableEntry>& refused, std::int32_t itemCount,
+                 std::ostream& err) const;
 
   std::istream& m_in;
   ProgramPolicy m_policy;
   Terminals m_terminals;
   std::function<int()> m_stopSignal;
+  std::function<const char*()> m_sourceDateEpoch;
 };
 
 }  // namespace tessor::cli

@@ -12,6 +12,7 @@
 #include "cli/ListCommand.h"
 #include "cli/NearMiss.h"
 #include "cli/VerifyCommand.h"
+#include "cli/WatchCommand.h"
 
 #ifndef TESSOR_VERSION
 #define TESSOR_VERSION "unknown"
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
     "  extract  write a package's records out as files\n"
     "  diff     compare two packages entry by entry\n"
     "  cache    prune the record cache that lets rebuilds copy unchanged records\n"
+    "  watch    build a package, then again whenever its files change\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
@@ -79,8 +81,12 @@ int RunTessorPak(const std::vector<std::string>& args, std::istream& in, std::os
   if (name == "cache") {
     return CacheCommand(policy.recordCacheFolder, terminals).Execute(rest, out, err);
   }
+  if (name == "watch") {
+    return WatchCommand(in, policy, terminals).Execute(rest, out, err);
+  }
   const std::optional<std::string> meant = NearestName(
-      name, {"build", "list", "verify", "extract", "diff", "cache", "--help", "--version"});
+      name,
+      {"build", "list", "verify", "extract", "diff", "cache", "watch", "--help", "--version"});
   SayOnError(err, terminals.err, "",
              "unknown command '" + name + "'" + (meant ? "; did you mean '" + *meant + "'?" : ""));
   err << "Try 'tessor-pak --help' for more information.\n";

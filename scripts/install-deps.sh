@@ -5,7 +5,8 @@
 #   test: that, and what the tests need on top: GoogleTest, Google Benchmark, clang and its
 #         runtime for the sanitizers and the fuzzers, an X server, the tools that check the
 #         installed desktop files, and a session bus with AT-SPI and its Python bindings to read
-#         the window as a screen reader does.
+#         the window as a screen reader does, make (ninja comes with the editor's packages)
+#         and xdelta3 that read what tessor-pak build writes for build systems.
 set -euo pipefail
 
 editor_packages=(
@@ -21,6 +22,7 @@ test_packages=(
   binutils shared-mime-info libglib2.0-bin xdg-utils desktop-file-utils appstream
   man-db groff-base bash-completion tmux inotify-tools
   dbus-daemon at-spi2-core python3-pyatspi
+  make xdelta3
 )
 
 case ${1:-editor} in

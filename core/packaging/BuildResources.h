@@ -40,6 +40,10 @@ struct BuildResources {
   // Sources larger than this are read and deflated on a thread of their own, so whatever steps
   // the build (a window's event loop) stays free meanwhile; smaller ones are done at their step.
   std::uint64_t inlineItemBytes = kSourcePieceBytes;
+  // A listed file found missing at its step ends the build as failed (EFOpenError naming its
+  // entry and row) instead of being left out, so the previous package stays: for front ends
+  // that promise a package holding every listed file or none.
+  bool missingItemsFail = false;
   // Paces the news of a long item's progress; unset, the steady clock.
   std::function<std::chrono::steady_clock::time_point()> clock;
 };

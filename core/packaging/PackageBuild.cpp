@@ -411,8 +411,14 @@ void PackageBuild::ForgetItemPlace() noexcept {
 
 void PackageBuild::NoteItem(bool present, bool copied) {
   if (!present) {
-    ReportLine(m_entry);
     ++m_outcome.missingItems;
+    if (m_resources.missingItemsFail) {
+      // Thrown from the item's step, so the failure path drops the package being written.
+      throw EFOpenError("Cannot open file \"" + LexicallyAbsolutePath(m_source) + "\". Entry " +
+                        std::to_string(m_index + 1) + " of the list, \"" + m_entry +
+                        "\", is missing");
+    }
+    ReportLine(m_entry);
   }
   ForgetItemPlace();
   // A source that is no plain file counts what was read of it.

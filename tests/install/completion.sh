@@ -53,7 +53,7 @@ complete_words() {
   printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
 }
 expect_equal "commands" "$(complete_words tessor-pak '')" \
-  "--help --version build cache diff extract list verify"
+  "--help --version build cache diff extract list verify watch"
 expect_equal "the cache's action" "$(complete_words tessor-pak cache '')" "prune"
 expect_equal "the cache's options" "$(complete_words tessor-pak cache prune --max)" \
   "--max-age --max-size"
@@ -63,6 +63,11 @@ expect_equal "extract's options" "$(complete_words tessor-pak extract game.tedf 
 expect_equal "build's options" "$(complete_words tessor-pak build --p)" \
   "--password-file --password-stdin"
 expect_equal "a project to build" "$(complete_words tessor-pak build '')" "game.tpk sub"
+expect_equal "build's options for build systems" "$(complete_words tessor-pak build --s)" \
+  "--seed --strict"
+expect_equal "watch's options" "$(complete_words tessor-pak watch game.tpk --se)" "--seed --settle"
+expect_equal "a project to watch" "$(complete_words tessor-pak watch '')" "game.tpk sub"
+expect_equal "no guess for a quiet period" "$(complete_words tessor-pak watch --settle '')" ""
 expect_equal "a package to list" "$(complete_words tessor-pak list '')" "game.tedf sub"
 expect_equal "the output" "$(complete_words tessor-pak build game.tpk -o '')" "game.tedf sub"
 expect_equal "--output=" "$(complete_words tessor-pak build game.tpk --output = '')" \

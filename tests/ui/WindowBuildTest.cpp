@@ -185,6 +185,35 @@ class WindowBuildTest : public QObject {
              QByteArray::fromStdString(std::string(tessor::DigestBytes(tessor::Md5Of(setting)))));
   }
 
+  // SOURCE_DATE_EPOCH is the command line's: the window seeds every build from the clock, as the
+  // editor's main() leaves it, so two builds of one list differ in their header.
+  void sourceDateEpochDoesNotSeedTheWindow() {
+    QTemporaryDir temp;
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    tessor::ui::test::ScriptedFileDialogs dialogs;
+    tessor::ui::test::RecordingErrorBox errorBox{QStringLiteral("tessor-pak-editor")};
+    tessor::ui::MainWindow form{
+        {.dialogs = &dialogs,
+         .errorBox = &errorBox,
+         .policy = tessor::ProgramPolicy((temp.path() + QStringLiteral("/data/")).toStdString())}};
+    const std::string first = (temp.path() + QStringLiteral("/first.tedf")).toStdString();
+    const std::string second = (temp.path() + QStringLiteral("/second.tedf")).toStdString();
+    form.Files().AddPaths({first + ".missing"});
+    dialogs.m_packages = {first, second};
+    for (int build = 0; build < 2; ++build) {
+      form.CreatePackage();
+      while (form.Builds().Running()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      }
+    }
+    qunsetenv("SOURCE_DATE_EPOCH");
+    QFile firstPackage(QString::fromStdString(first));
+    QFile secondPackage(QString::fromStdString(second));
+    QVERIFY(firstPackage.open(QIODevice::ReadOnly));
+    QVERIFY(secondPackage.open(QIODevice::ReadOnly));
+    QVERIFY(firstPackage.readAll() != secondPackage.readAll());
+  }
+
   void clearAllDuringBuildEndsIt() {
     WindowFixture window;
     window.form.Files().AddPaths({window.Path("m0"), window.Path("m1"), window.Path("m2")});

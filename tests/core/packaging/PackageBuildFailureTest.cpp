@@ -154,6 +154,35 @@ TEST_F(PackageBuildFailureTest, AnEntryThatBecomesThePackageDuringTheBuildIsName
   }
 }
 
+TEST_F(PackageBuildFailureTest, AFileGoneByItsStepFailsABuildThatMayNotLeaveItOut) {
+  // Gone between a front end's look at every file and the item's step: also with workers, whose
+  // record made ahead from the file must not stand in for it.
+  for (const unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE(workers);
+    WriteFileBytes(PackagePath(), previous);
+    report.ClearReport();
+    list.paths = {Source("a", "a"), Source("b", "b"), Source("c", "c")};
+    host.packagePath = PackagePath();
+    host.betweenStepCalls = 0;
+    host.onBetweenSteps = [this](int call) {
+      if (call == 1) {
+        ASSERT_EQ(::unlink(list.paths[2].c_str()), 0);
+      }
+    };
+    BuildResources resources;
+    resources.workers = workers;
+    resources.missingItemsFail = true;
+    const BuildOutcome outcome = RunScripted(list, report, host, generator, resources);
+    EXPECT_EQ(outcome.kind, BuildOutcome::Kind::kFailed);
+    EXPECT_EQ(outcome.missingItems, 1);
+    EXPECT_EQ(report.Lines(),
+              std::vector<std::string>{"ERR: EFOpenError" + kMiddle + "Cannot open file \"" +
+                                       list.paths[2] + "\". Entry 3 of the list, \"" +
+                                       list.paths[2] + "\", is missing"});
+    ExpectPreviousPackageKept();
+  }
+}
+
 TEST_F(PackageBuildFailureTest, ATargetHeldByAnotherWriterIsNotCreated) {
   WriteFileBytes(PackagePath(), previous);
   HeldLock other(PackagePath(), LOCK_EX);
