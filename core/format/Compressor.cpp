@@ -1,5 +1,6 @@
 #include "core/format/Compressor.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/format/CompressorTable.h"
@@ -13,10 +14,12 @@ bool HoldsSourcesWhole(const CompressorRow& row) noexcept {
   return row.whole.codec->holdsSourceWhole;
 }
 
-// The row's name and its libraries' versions: "fast libdeflate 1.14 zlib 1.2.13"; a row named
-// after its one library says the name once: "zlib 1.2.13".
+// The row's name, its libraries' versions and the size of the pieces it deflates apart:
+// "fast libdeflate 1.14 zlib 1.2.13 pieces 1048576"; a row named after its one library, which
+// deflates one stream, says the name once: "zlib 1.2.13".
 std::string RowText(const CompressorRow& row) {
   std::string text = row.name;
+  std::size_t pieceBytes = 0;
   const RecordCodec* previous = nullptr;
   for (const RecordCodec* codec : {row.whole.codec, row.streamed.codec}) {
     if (codec == previous) {
@@ -27,6 +30,10 @@ std::string RowText(const CompressorRow& row) {
       text += std::string(" ") + codec->library;
     }
     text += " " + codec->libraryVersion();
+    pieceBytes = std::max(pieceBytes, codec->pieceBytes);
+  }
+  if (pieceBytes > 0) {
+    text += " pieces " + std::to_string(pieceBytes);
   }
   return text;
 }
