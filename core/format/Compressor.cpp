@@ -15,7 +15,7 @@ bool HoldsSourcesWhole(const CompressorRow& row) noexcept {
 }
 
 // The row's name, its libraries' versions and the size of the pieces it deflates apart:
-// "fast libdeflate 1.14 zlib 1.2.13 pieces 1048576"; a row named after its one library, which
+// "fast libdeflate 1.14 zlib 1.2.13 pieces 524288"; a row named after its one library, which
 // deflates one stream, says the name once: "zlib 1.2.13".
 std::string RowText(const CompressorRow& row) {
   std::string text = row.name;

@@ -7,9 +7,10 @@ namespace tessor {
 
 // The opt-in compressors cut every source into pieces of this many bytes (the last one shorter)
 // and deflate each piece apart, so that no single library call works for long (a piece at
-// libdeflate's level 12 takes well under a second) and the pieces of one source can go to every
-// core. A constant, never the core count: a source's record depends on its bytes alone.
-inline constexpr std::size_t kCompressionPieceBytes = std::size_t{1} << 20;
+// libdeflate's level 12 takes a quarter of a second on the slowest sources seen) and the pieces of
+// one source can go to every core. A constant, never the core count: a source's record depends on
+// its bytes alone.
+inline constexpr std::size_t kCompressionPieceBytes = std::size_t{512} << 10;
 
 // What a piece deflated by zlib is primed with: the bytes just before it, deflate's whole window.
 inline constexpr std::size_t kPieceDictionaryBytes = std::size_t{32} << 10;
