@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "core/format/CompressorTable.h"
+#include "core/format/PieceRule.h"
+#include "core/format/PieceRun.h"
 
 namespace tessor {
 namespace {
@@ -107,6 +109,17 @@ std::optional<Compressor> CompressorOfVersionText(std::string_view text) {
 std::size_t LargestRecordFor(std::uint64_t sourceSize, Compressor compressor) noexcept {
   return CompressorTable::ChoiceFor(compressor, sourceSize)
       .codec->bound(static_cast<std::size_t>(sourceSize));
+}
+
+std::size_t LargestPiecesInFlightFor(std::uint64_t sourceSize, Compressor compressor) noexcept {
+  const RecordCodec& codec = *CompressorTable::ChoiceFor(compressor, sourceSize).codec;
+  if (codec.pieceBytes == 0) {
+    return 0;
+  }
+  const std::uint64_t pieces = std::min<std::uint64_t>(PieceCount(sourceSize), kMostPiecesInFlight);
+  // A piece's input with its primer (a source held whole lends its own), and its deflate data.
+  const std::size_t input = codec.holdsSourceWhole ? 0 : codec.pieceBytes + kPieceDictionaryBytes;
+  return static_cast<std::size_t>(pieces) * (input + codec.bound(codec.pieceBytes));
 }
 
 }  // namespace tessor

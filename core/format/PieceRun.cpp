@@ -19,7 +19,6 @@ namespace {
 // Two a thread keep every thread busy while the oldest piece is handed back; the cap keeps a
 // many-core machine's pieces in flight within a few tens of MiB.
 constexpr std::size_t kPiecesPerThread = 2;
-constexpr std::size_t kMostPiecesInFlight = 16;
 
 }  // namespace
 
@@ -127,13 +126,15 @@ void PieceRun::HandBackOldest(const Deliver& deliver) {
   if (oldest->Claim()) {
     RunHere(*oldest);
   }
-  // While a worker has the oldest in hand, this thread deflates pieces no worker took up yet.
+  // While a worker has the oldest in hand, this thread deflates a piece no worker took up yet:
+  // one only, so that whoever waits for a stop between pieces waits no longer than for two.
   for (const std::shared_ptr<Job>& later : m_inFlight) {
     if (oldest->state == Job::kDone) {
       break;
     }
     if (later->Claim()) {
       RunHere(*later);
+      break;
     }
   }
   {

@@ -62,7 +62,9 @@ class PieceRun {
   std::deque<std::shared_ptr<Job>> m_inFlight;
 };
 
-// How many pieces one source may have in flight with that many workers.
+// How many pieces one source may have in flight with that many workers; never more than
+// kMostPiecesInFlight.
 std::size_t PiecesInFlight(unsigned workers) noexcept;
+inline constexpr std::size_t kMostPiecesInFlight = 16;
 
 }  // namespace tessor
