@@ -64,6 +64,20 @@ std::size_t LargeSourceBytes(std::size_t defaultMib) {
   return (mib > 0 ? mib : defaultMib) << 20;
 }
 
+// The large source: the first bytes of the file TESSOR_BENCH_LARGE_FILE (the files of a corpus
+// from make_corpus.py put one after another, say), else bytes made here.
+std::string LargeSource(std::size_t size) {
+  const char* path = std::getenv("TESSOR_BENCH_LARGE_FILE");
+  if (path == nullptr) {
+    return AssetLikeBytes(size);
+  }
+  std::string bytes(size, '\0');
+  std::ifstream file(path, std::ios::binary);
+  file.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return bytes;
+}
+
 // One record of input under compressor with threads threads in all; the seconds it took.
 double TimeRecord(tessor::Compressor compressor, const std::string& input, unsigned threads,
                   CountedOutput& output) {
@@ -91,7 +105,7 @@ double TimeRecord(tessor::Compressor compressor, const std::string& input, unsig
 void BM_LargeSourceOnEveryCore(benchmark::State& state) {
   const tessor::Compressor compressor =
       state.range(0) == 1 ? tessor::Compressor::kFast : tessor::Compressor::kSmallest;
-  const std::string input = AssetLikeBytes(LargeSourceBytes(256));
+  const std::string input = LargeSource(LargeSourceBytes(256));
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   CountedOutput oneCore;
   const double oneCoreSeconds = TimeRecord(compressor, input, 1, oneCore);
