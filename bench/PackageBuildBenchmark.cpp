@@ -2,6 +2,7 @@
 // files on disk (reading, compressing, writing, replacing the package).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,15 +79,32 @@ std::string LargeSource(std::size_t size) {
   return bytes;
 }
 
-// One record of input under compressor with threads threads in all; the seconds it took.
-double TimeRecord(tessor::Compressor compressor, const std::string& input, unsigned threads,
-                  CountedOutput& output) {
+// The processor time of every thread of the process so far, in seconds.
+double ProcessSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The wall and processor seconds one record took.
+struct RecordTimes {
+  double wall = 0;
+  double processor = 0;
+};
+
+// One record of input under compressor with threads threads in all.
+RecordTimes TimeRecord(tessor::Compressor compressor, const std::string& input, unsigned threads,
+                       CountedOutput& output) {
   std::optional<tessor::PieceWorkers> workers;
   if (threads > 1) {
     workers.emplace(threads - 1);
   }
   tessor::EntryDeflater deflater(compressor, workers ? &*workers : nullptr);
   const auto start = std::chrono::steady_clock::now();
+  const double processorStart = ProcessSeconds();
   tessor::RecordCompressor& record = deflater.For(input.size());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(input.data());
   if (std::uint8_t* whole = record.Begin(input.size())) {
@@ -95,7 +113,8 @@ double TimeRecord(tessor::Compressor compressor, const std::string& input, unsig
     record.Take(bytes, input.size(), output);
   }
   record.Finish(output);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          ProcessSeconds() - processorStart};
 }
 
 // One large source of fast (row 1) or smallest (row 2) on every core, against its one-core
@@ -108,13 +127,13 @@ void BM_LargeSourceOnEveryCore(benchmark::State& state) {
   const std::string input = LargeSource(LargeSourceBytes(256));
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   CountedOutput oneCore;
-  const double oneCoreSeconds = TimeRecord(compressor, input, 1, oneCore);
+  const RecordTimes one = TimeRecord(compressor, input, 1, oneCore);
   CountedOutput everyCore;
-  double seconds = 0;
+  RecordTimes every;
   for (auto _ : state) {
     everyCore.produced = 0;
-    seconds = TimeRecord(compressor, input, cores, everyCore);
-    state.SetIterationTime(seconds);
+    every = TimeRecord(compressor, input, cores, everyCore);
+    state.SetIterationTime(every.wall);
   }
   // One stream as the table's libraries make it without pieces.
   const tessor::CompressionMethod method = tessor::MethodFor(compressor, input.size());
@@ -133,8 +152,12 @@ void BM_LargeSourceOnEveryCore(benchmark::State& state) {
     oneStream = counted.produced;
   }
   state.counters["cores"] = cores;
-  state.counters["one_core_s"] = oneCoreSeconds;
-  state.counters["vs_one_core"] = seconds / oneCoreSeconds;
+  state.counters["one_core_s"] = one.wall;
+  state.counters["vs_one_core"] = every.wall / one.wall;
+  // On a busy machine the wall times say little: the processor time shows what the pieces cost
+  // beside one core's work, and how much of the machine the run had.
+  state.counters["one_core_cpu_s"] = one.processor;
+  state.counters["cpu_s"] = every.processor;
   state.counters["bytes_out"] = static_cast<double>(everyCore.produced);
   state.counters["vs_one_stream"] =
       static_cast<double>(everyCore.produced) / static_cast<double>(oneStream);
