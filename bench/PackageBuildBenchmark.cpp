@@ -2,15 +2,26 @@
 // files on disk (reading, compressing, writing, replacing the package).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/format/Compressor.h"
 #include "core/format/EntryDeflater.h"
+#include "core/format/PieceWorkers.h"
+#include "core/format/WholeBufferDeflater.h"
+#include "core/format/ZlibStreamCompressor.h"
 #include "core/packaging/BuildHost.h"
 #include "core/packaging/PackageBuild.h"
 
@@ -46,6 +57,118 @@ void BM_DeflateBuffer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_DeflateBuffer)->Arg(4 << 10)->Arg(256 << 10)->Arg(8 << 20);
+
+// The size of the large source of the rows below, in MiB: TESSOR_BENCH_LARGE_MIB, else 256.
+std::size_t LargeSourceBytes(std::size_t defaultMib) {
+  const char* text = std::getenv("TESSOR_BENCH_LARGE_MIB");
+  const std::size_t mib = text != nullptr ? std::strtoull(text, nullptr, 10) : defaultMib;
+  return (mib > 0 ? mib : defaultMib) << 20;
+}
+
+// The large source: the first bytes of the file TESSOR_BENCH_LARGE_FILE (the files of a corpus
+// from make_corpus.py put one after another, say), else bytes made here.
+std::string LargeSource(std::size_t size) {
+  const char* path = std::getenv("TESSOR_BENCH_LARGE_FILE");
+  if (path == nullptr) {
+    return AssetLikeBytes(size);
+  }
+  std::string bytes(size, '\0');
+  std::ifstream file(path, std::ios::binary);
+  file.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return bytes;
+}
+
+// The processor time of every thread of the process so far, in seconds.
+double ProcessSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The wall and processor seconds one record took.
+struct RecordTimes {
+  double wall = 0;
+  double processor = 0;
+};
+
+// One record of input under compressor with threads threads in all.
+RecordTimes TimeRecord(tessor::Compressor compressor, const std::string& input, unsigned threads,
+                       CountedOutput& output) {
+  std::optional<tessor::PieceWorkers> workers;
+  if (threads > 1) {
+    workers.emplace(threads - 1);
+  }
+  tessor::EntryDeflater deflater(compressor, workers ? &*workers : nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const double processorStart = ProcessSeconds();
+  tessor::RecordCompressor& record = deflater.For(input.size());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(input.data());
+  if (std::uint8_t* whole = record.Begin(input.size())) {
+    std::copy(bytes, bytes + input.size(), whole);
+  } else {
+    record.Take(bytes, input.size(), output);
+  }
+  record.Finish(output);
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          ProcessSeconds() - processorStart};
+}
+
+// One large source of fast (row 1) or smallest (row 2) on every core, against its one-core
+// time in the same run, and its size against one stream of the same library and level. Past
+// the whole-buffer limit (the default 256 MiB) the source goes through zlib in primed pieces;
+// at TESSOR_BENCH_LARGE_MIB=100 libdeflate deflates it in pieces held whole.
+void BM_LargeSourceOnEveryCore(benchmark::State& state) {
+  const tessor::Compressor compressor =
+      state.range(0) == 1 ? tessor::Compressor::kFast : tessor::Compressor::kSmallest;
+  const std::string input = LargeSource(LargeSourceBytes(256));
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  CountedOutput oneCore;
+  const RecordTimes one = TimeRecord(compressor, input, 1, oneCore);
+  CountedOutput everyCore;
+  RecordTimes every;
+  for (auto _ : state) {
+    everyCore.produced = 0;
+    every = TimeRecord(compressor, input, cores, everyCore);
+    state.SetIterationTime(every.wall);
+  }
+  // One stream as the table's libraries make it without pieces.
+  const tessor::CompressionMethod method = tessor::MethodFor(compressor, input.size());
+  std::size_t oneStream = 0;
+  if (method.wholeBuffer) {
+    tessor::WholeBufferDeflater whole(method.level);
+    std::vector<std::uint8_t> out(tessor::WholeBufferBound(input.size()));
+    oneStream = whole.Compress(reinterpret_cast<const std::uint8_t*>(input.data()), input.size(),
+                               out.data(), out.size());
+  } else {
+    tessor::ZlibStreamCompressor zlib(method.level);
+    CountedOutput counted;
+    zlib.Begin(input.size());
+    zlib.Take(reinterpret_cast<const std::uint8_t*>(input.data()), input.size(), counted);
+    zlib.Finish(counted);
+    oneStream = counted.produced;
+  }
+  state.counters["cores"] = cores;
+  state.counters["one_core_s"] = one.wall;
+  state.counters["vs_one_core"] = every.wall / one.wall;
+  // On a busy machine the wall times say little: the processor time shows what the pieces cost
+  // beside one core's work, and how much of the machine the run had.
+  state.counters["one_core_cpu_s"] = one.processor;
+  state.counters["cpu_s"] = every.processor;
+  state.counters["bytes_out"] = static_cast<double>(everyCore.produced);
+  state.counters["vs_one_stream"] =
+      static_cast<double>(everyCore.produced) / static_cast<double>(oneStream);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(BM_LargeSourceOnEveryCore)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 struct FileNames : tessor::PathList {
   std::vector<std::string> paths;

@@ -28,11 +28,12 @@ constexpr auto kWaitingNews = std::chrono::milliseconds(50);
 
 CompressAhead::CompressAhead(unsigned workers, std::size_t budgetBytes, bool digestSources,
                              const PreviousPackage* previous, Compressor compressor,
-                             std::string spillBeside)
+                             std::string spillBeside, PieceWorkers* pieceWorkers)
     : m_digestSources(digestSources || previous != nullptr),
       m_previous(previous),
       m_compressor(compressor),
       m_spillBeside(std::move(spillBeside)),
+      m_pieceWorkers(pieceWorkers),
       m_plan(budgetBytes, compressor, !m_spillBeside.empty()) {
   try {
     for (unsigned i = 0; i < workers; ++i) {
@@ -257,7 +258,8 @@ void CompressAhead::Make(Job& job, std::unique_ptr<EntryDeflater>& deflater, Ahe
   const OpenedFile source =
       OpenRegularFileWithInfo(job.path, ReadLock::kShared, EarlierLook::kRegularFile);
   const MadeRecord made =
-      RecordMaker(m_compressor, m_previous, m_digestSources, deflater).Make(source, sink, pacing);
+      RecordMaker(m_compressor, m_previous, m_digestSources, deflater, m_pieceWorkers)
+          .Make(source, sink, pacing);
   record.identity = made.identity;
   record.uncompressedSize = made.uncompressedSize;
   if (made.sourceDigest) {

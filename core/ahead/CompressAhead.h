@@ -23,6 +23,7 @@
 
 namespace tessor {
 
+class PieceWorkers;
 class PreviousPackage;
 class SpillFile;
 
@@ -43,10 +44,12 @@ class SpillFile;
 class CompressAhead {
  public:
   // spillBeside names the package: the spill file goes into its folder; empty, nothing is
-  // spilled.
+  // spilled. pieceWorkers: where the compressors that work in pieces deflate them besides the
+  // worker (they must outlive this object); nullptr, on the worker alone.
   CompressAhead(unsigned workers, std::size_t budgetBytes, bool digestSources = false,
                 const PreviousPackage* previous = nullptr,
-                Compressor compressor = Compressor::kZlib, std::string spillBeside = {});
+                Compressor compressor = Compressor::kZlib, std::string spillBeside = {},
+                PieceWorkers* pieceWorkers = nullptr);
   CompressAhead(const CompressAhead&) = delete;
   CompressAhead& operator=(const CompressAhead&) = delete;
   // Stops the workers (each at its next piece; a whole-buffer compression in progress ends
@@ -108,6 +111,7 @@ class CompressAhead {
   const PreviousPackage* const m_previous;
   const Compressor m_compressor;
   const std::string m_spillBeside;
+  PieceWorkers* const m_pieceWorkers;
   Observer m_observer;
   std::mutex m_mutex;
   std::condition_variable m_workAvailable;

@@ -1,8 +1,11 @@
 #include "core/format/Compressor.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/format/CompressorTable.h"
+#include "core/format/PieceRule.h"
+#include "core/format/PieceRun.h"
 
 namespace tessor {
 namespace {
@@ -13,10 +16,12 @@ bool HoldsSourcesWhole(const CompressorRow& row) noexcept {
   return row.whole.codec->holdsSourceWhole;
 }
 
-// The row's name and its libraries' versions: "fast libdeflate 1.14 zlib 1.2.13"; a row named
-// after its one library says the name once: "zlib 1.2.13".
+// The row's name, its libraries' versions and the size of the pieces it deflates apart:
+// "fast libdeflate 1.14 zlib 1.2.13 pieces 524288"; a row named after its one library, which
+// deflates one stream, says the name once: "zlib 1.2.13".
 std::string RowText(const CompressorRow& row) {
   std::string text = row.name;
+  std::size_t pieceBytes = 0;
   const RecordCodec* previous = nullptr;
   for (const RecordCodec* codec : {row.whole.codec, row.streamed.codec}) {
     if (codec == previous) {
@@ -27,6 +32,10 @@ std::string RowText(const CompressorRow& row) {
       text += std::string(" ") + codec->library;
     }
     text += " " + codec->libraryVersion();
+    pieceBytes = std::max(pieceBytes, codec->pieceBytes);
+  }
+  if (pieceBytes > 0) {
+    text += " pieces " + std::to_string(pieceBytes);
   }
   return text;
 }
@@ -100,6 +109,17 @@ std::optional<Compressor> CompressorOfVersionText(std::string_view text) {
 std::size_t LargestRecordFor(std::uint64_t sourceSize, Compressor compressor) noexcept {
   return CompressorTable::ChoiceFor(compressor, sourceSize)
       .codec->bound(static_cast<std::size_t>(sourceSize));
+}
+
+std::size_t LargestPiecesInFlightFor(std::uint64_t sourceSize, Compressor compressor) noexcept {
+  const RecordCodec& codec = *CompressorTable::ChoiceFor(compressor, sourceSize).codec;
+  if (codec.pieceBytes == 0) {
+    return 0;
+  }
+  const std::uint64_t pieces = std::min<std::uint64_t>(PieceCount(sourceSize), kMostPiecesInFlight);
+  // A piece's input with its primer (a source held whole lends its own), and its deflate data.
+  const std::size_t input = codec.holdsSourceWhole ? 0 : codec.pieceBytes + kPieceDictionaryBytes;
+  return static_cast<std::size_t>(pieces) * (input + codec.bound(codec.pieceBytes));
 }
 
 }  // namespace tessor

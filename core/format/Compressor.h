@@ -75,5 +75,8 @@ std::optional<Compressor> CompressorOfVersionText(std::string_view text);
 
 // The most bytes a record of a source of that size can take under the compressor.
 std::size_t LargestRecordFor(std::uint64_t sourceSize, Compressor compressor) noexcept;
+// The most memory the pieces of such a source in flight take beside the record and any source
+// held whole: their input and deflate data. 0 where the compressor makes one stream.
+std::size_t LargestPiecesInFlightFor(std::uint64_t sourceSize, Compressor compressor) noexcept;
 
 }  // namespace tessor

@@ -4,18 +4,21 @@
 #include <string_view>
 
 #include "core/format/LibdeflateCompressor.h"
+#include "core/format/PiecedZlibCompressor.h"
 #include "core/format/ZlibStreamCompressor.h"
 
 namespace tessor {
 namespace {
 
 // For sources too large to hold whole, zlib's level 6 is about as far from its level 9 as
-// libdeflate's 6 is from its 12. The bash completion takes the names from these lines (see
-// cli/CMakeLists.txt): one row a line, its name first.
+// libdeflate's 6 is from its 12. The opt-in rows deflate every source in pieces, on every
+// worker; the default row keeps its one stream, the package's records byte for byte. The bash
+// completion takes the names from these lines (see cli/CMakeLists.txt): one row a line, its name
+// first.
 constexpr CompressorRow kRows[] = {
     {"zlib", {&kZlibStreamCodec, 9}, {&kZlibStreamCodec, 9}},
-    {"fast", {&kLibdeflateCodec, 6}, {&kZlibStreamCodec, 6}},
-    {"smallest", {&kLibdeflateCodec, 12}, {&kZlibStreamCodec, 9}},
+    {"fast", {&kLibdeflateCodec, 6}, {&kPiecedZlibCodec, 6}},
+    {"smallest", {&kLibdeflateCodec, 12}, {&kPiecedZlibCodec, 9}},
 };
 
 static_assert(std::string_view(kRows[Compressor::kZlib.Row()].name) == "zlib");

@@ -4,7 +4,8 @@
 
 namespace tessor {
 
-EntryDeflater::EntryDeflater(Compressor compressor) : m_compressor(compressor) {
+EntryDeflater::EntryDeflater(Compressor compressor, PieceWorkers* workers)
+    : m_compressor(compressor), m_workers(workers) {
   For(0);
 }
 
@@ -18,7 +19,7 @@ RecordCompressor& EntryDeflater::For(std::uint64_t sourceSize) {
   std::unique_ptr<RecordCompressor>& slot =
       &choice == &row.whole || sameForBoth ? m_whole : m_streamed;
   if (!slot) {
-    slot = choice.codec->make(choice.level);
+    slot = choice.codec->make(choice.level, m_workers);
   }
   m_last = slot.get();
   return *slot;

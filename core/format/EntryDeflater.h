@@ -8,6 +8,8 @@
 
 namespace tessor {
 
+class PieceWorkers;
+
 // The compressors one thread uses for a build's entries, one after another: the codec and level
 // the compressor's table row names for each source's size (MethodFor), each kept from entry to
 // entry once made.
@@ -15,7 +17,10 @@ class EntryDeflater {
  public:
   // Throws EOutOfMemory when the compressor of an empty source cannot be had (zlib's working
   // memory at once; libdeflate's when an entry first needs it).
-  explicit EntryDeflater(Compressor compressor = Compressor::kZlib);
+  // workers: where compressors that work in pieces deflate them besides this thread (they must
+  // outlive this object); nullptr, on this thread alone.
+  explicit EntryDeflater(Compressor compressor = Compressor::kZlib,
+                         PieceWorkers* workers = nullptr);
   EntryDeflater(const EntryDeflater&) = delete;
   EntryDeflater& operator=(const EntryDeflater&) = delete;
   ~EntryDeflater();
@@ -27,6 +32,7 @@ class EntryDeflater {
 
  private:
   const Compressor m_compressor;
+  PieceWorkers* const m_workers;
   // For the row's sources held whole and its sources streamed; one when both are the same.
   std::unique_ptr<RecordCompressor> m_whole;
   std::unique_ptr<RecordCompressor> m_streamed;

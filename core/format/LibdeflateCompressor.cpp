@@ -1,8 +1,10 @@
 #include "core/format/LibdeflateCompressor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/base/Errors.h"
+#include "core/format/PieceRule.h"
 #include "core/format/WholeBufferDeflater.h"
 
 namespace tessor {
@@ -35,16 +37,22 @@ void ReleaseIfLarge(ByteBlock& block, std::size_t& room) noexcept {
   }
 }
 
-std::unique_ptr<RecordCompressor> MakeLibdeflate(int level) {
-  return std::make_unique<LibdeflateCompressor>(level);
+std::unique_ptr<RecordCompressor> MakeLibdeflate(int level, PieceWorkers* workers) {
+  return std::make_unique<LibdeflateCompressor>(level, workers);
+}
+
+std::size_t PiecedLibdeflateBound(std::size_t sourceSize) noexcept {
+  return PiecedStreamBound(sourceSize, LibdeflatePieceBound);
 }
 
 }  // namespace
 
-const RecordCodec kLibdeflateCodec{"libdeflate", WholeBufferLibraryVersion, true, WholeBufferBound,
-                                   MakeLibdeflate};
+const RecordCodec kLibdeflateCodec{"libdeflate",   WholeBufferLibraryVersion,
+                                   true,           PiecedLibdeflateBound,
+                                   MakeLibdeflate, kCompressionPieceBytes};
 
-LibdeflateCompressor::LibdeflateCompressor(int level) : m_level(level) {}
+LibdeflateCompressor::LibdeflateCompressor(int level, PieceWorkers* workers)
+    : m_level(level), m_run(workers, m_workspace, MakeLibdeflatePieceDeflater, level) {}
 
 LibdeflateCompressor::~LibdeflateCompressor() = default;
 
@@ -55,9 +63,7 @@ std::uint8_t* LibdeflateCompressor::Begin(std::uint64_t sourceSize) {
   m_size = 0;
   m_taken = 0;
   m_produced = 0;
-  if (!m_deflater) {
-    m_deflater = std::make_unique<WholeBufferDeflater>(m_level);
-  }
+  m_workspace.DeflaterFor(MakeLibdeflatePieceDeflater, m_level);
   if (!EnsureRoom(m_input, m_inputRoom, static_cast<std::size_t>(sourceSize))) {
     throw EStreamError(kStreamGrowthMessage);  // as a source that does not fit in memory
   }
@@ -73,19 +79,55 @@ void LibdeflateCompressor::Take(const std::uint8_t* input, std::size_t size, Com
   m_taken += size;
 }
 
-void LibdeflateCompressor::Finish(CompressedOutput& output) {
-  const std::size_t room = WholeBufferBound(m_size);
-  if (!EnsureRoom(m_output, m_outputRoom, room)) {
+void LibdeflateCompressor::Finish(CompressedOutput& output,
+                                  const std::function<void()>& betweenPieces) {
+  if (!EnsureRoom(m_output, m_outputRoom, PiecedLibdeflateBound(m_size))) {
     ReleaseIfLarge(m_input, m_inputRoom);
     throw EOutOfMemory(kOutOfMemoryMessage);
   }
-  const std::size_t produced = m_deflater->Compress(m_input.get(), m_size, m_output.get(), room);
+  std::size_t produced = 0;
+  try {
+    produced = DeflateInPieces(betweenPieces);
+  } catch (...) {
+    m_run.Abandon();
+    ReleaseIfLarge(m_input, m_inputRoom);
+    ReleaseIfLarge(m_output, m_outputRoom);
+    throw;
+  }
   // A large source goes before the output is handed on, so an output that keeps a copy never
   // holds it beside both buffers.
   ReleaseIfLarge(m_input, m_inputRoom);
   output.Append(m_output.get(), produced);
   m_produced = produced;
   ReleaseIfLarge(m_output, m_outputRoom);
+}
+
+std::size_t LibdeflateCompressor::DeflateInPieces(const std::function<void()>& betweenPieces) {
+  std::uint8_t* const stream = m_output.get();
+  WriteZlibHeader(m_level, stream);
+  std::size_t produced = 2;
+  std::uint32_t adler = FirstAdler();
+  const PieceRun::Deliver deliver = [&](const std::vector<std::uint8_t>& deflated,
+                                        std::uint32_t pieceAdler, std::size_t size) {
+    std::memcpy(stream + produced, deflated.data(), deflated.size());
+    produced += deflated.size();
+    adler = CombinedAdler(adler, pieceAdler, size);
+  };
+  std::size_t start = 0;
+  do {
+    SourcePiece piece;
+    piece.input = m_input.get() + start;
+    piece.size = std::min(kCompressionPieceBytes, m_size - start);
+    start += piece.size;
+    piece.last = start == m_size;
+    if (betweenPieces) {
+      betweenPieces();
+    }
+    m_run.Add(piece, nullptr, deliver);
+  } while (start < m_size);
+  m_run.Drain(deliver, betweenPieces);
+  WriteZlibTrailer(adler, stream + produced);
+  return produced + 4;
 }
 
 }  // namespace tessor

@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace tessor {
+
+class PieceWorkers;
 
 // Where a compressor's output goes, piece by piece, as it is produced.
 class CompressedOutput {
@@ -34,8 +37,11 @@ class RecordCompressor {
   // whole.
   virtual void Take(const std::uint8_t* input, std::size_t size, CompressedOutput& output) = 0;
   // Ends the entry's stream, handing the rest of it to output; a source held whole reaches
-  // output in one piece, so that a keeper of the stream can take it at its exact size.
-  virtual void Finish(CompressedOutput& output) = 0;
+  // output in one piece, so that a keeper of the stream can take it at its exact size. A
+  // compressor that works in pieces calls betweenPieces (when not empty) before each, which may
+  // throw to stop it; the entry is then given up.
+  virtual void Finish(CompressedOutput& output, const std::function<void()>& betweenPieces) = 0;
+  void Finish(CompressedOutput& output) { Finish(output, {}); }
   // Bytes produced for the current entry so far.
   virtual std::uint64_t Produced() const noexcept = 0;
 };
@@ -47,8 +53,12 @@ struct RecordCodec {
   bool holdsSourceWhole;
   // The most bytes its stream of a source of that size can take at any level.
   std::size_t (*bound)(std::size_t sourceSize) noexcept;
-  // Throws EOutOfMemory when its working memory cannot be had.
-  std::unique_ptr<RecordCompressor> (*make)(int level);
+  // Throws EOutOfMemory when its working memory cannot be had. workers: where a codec that
+  // works in pieces deflates them besides the calling thread; nullptr, on that thread alone.
+  std::unique_ptr<RecordCompressor> (*make)(int level, PieceWorkers* workers);
+  // The size of the pieces it deflates apart and joins, part of what its records depend on; 0
+  // for one stream from the first byte to the last.
+  std::size_t pieceBytes;
 };
 
 }  // namespace tessor

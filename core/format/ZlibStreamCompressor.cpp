@@ -27,13 +27,13 @@ std::size_t ZlibBound(std::size_t sourceSize) noexcept {
   return static_cast<std::size_t>(compressBound(static_cast<uLong>(sourceSize)));
 }
 
-std::unique_ptr<RecordCompressor> MakeZlibStream(int level) {
+std::unique_ptr<RecordCompressor> MakeZlibStream(int level, PieceWorkers*) {
   return std::make_unique<ZlibStreamCompressor>(level);
 }
 
 }  // namespace
 
-const RecordCodec kZlibStreamCodec{"zlib", ZlibLibraryVersion, false, ZlibBound, MakeZlibStream};
+const RecordCodec kZlibStreamCodec{"zlib", ZlibLibraryVersion, false, ZlibBound, MakeZlibStream, 0};
 
 struct ZlibStreamCompressor::Stream {
   z_stream z{};
@@ -80,7 +80,7 @@ void ZlibStreamCompressor::Take(const std::uint8_t* input, std::size_t size,
   }
 }
 
-void ZlibStreamCompressor::Finish(CompressedOutput& output) {
+void ZlibStreamCompressor::Finish(CompressedOutput& output, const std::function<void()>&) {
   Deflate(nullptr, 0, true, output);
 }
 

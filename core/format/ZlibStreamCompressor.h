@@ -21,7 +21,8 @@ class ZlibStreamCompressor final : public RecordCompressor {
 
   std::uint8_t* Begin(std::uint64_t sourceSize) override;
   void Take(const std::uint8_t* input, std::size_t size, CompressedOutput& output) override;
-  void Finish(CompressedOutput& output) override;
+  void Finish(CompressedOutput& output, const std::function<void()>& betweenPieces) override;
+  using RecordCompressor::Finish;
   std::uint64_t Produced() const noexcept override;
 
  private:

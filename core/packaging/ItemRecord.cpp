@@ -79,7 +79,7 @@ ItemRecordKind WriteItemRecord(ItemRecordTools& tools, std::int32_t index, const
                       "\". It is the package being built");
   }
   if (!tools.deflater) {
-    tools.deflater = std::make_unique<EntryDeflater>(tools.compressor);
+    tools.deflater = std::make_unique<EntryDeflater>(tools.compressor, tools.pieceWorkers);
   }
   if (record && SourceIdentity::Of(info) == record->identity) {
     return WriteRecordMadeAhead(tools, *record, pacing);
@@ -94,9 +94,9 @@ ItemRecordKind WriteItemRecord(ItemRecordTools& tools, std::int32_t index, const
   PackageWriterSink sink(tools.writer);
   StepPacing stepPacing(pacing);
   const PreviousPackage* previous = tools.cache != nullptr ? tools.cache->previous.get() : nullptr;
-  const MadeRecord made =
-      RecordMaker(tools.compressor, previous, tools.cache != nullptr, tools.deflater)
-          .Make(source, sink, stepPacing);
+  const MadeRecord made = RecordMaker(tools.compressor, previous, tools.cache != nullptr,
+                                      tools.deflater, tools.pieceWorkers)
+                              .Make(source, sink, stepPacing);
   if (made.sourceDigest) {
     Remember(tools, made.uncompressedSize, *made.sourceDigest);
   }

@@ -14,6 +14,7 @@ namespace tessor {
 class CompressAhead;
 class EntryDeflater;
 class PackageWriter;
+class PieceWorkers;
 class SafeFileWriter;
 struct BuildCacheUse;
 
@@ -26,6 +27,9 @@ struct ItemRecordTools {
   CompressAhead* ahead = nullptr;
   BuildCacheUse* cache = nullptr;
   Compressor compressor = Compressor::kZlib;
+  // Where the compressors that work in pieces deflate them besides this thread; nullptr, here
+  // alone.
+  PieceWorkers* pieceWorkers = nullptr;
 };
 
 // Called between pieces of one item's work; either may throw to stop it. bytesRead hears how

@@ -20,6 +20,7 @@
 #include "core/base/FailureDescription.h"
 #include "core/format/EntryDeflater.h"
 #include "core/format/PackageWriter.h"
+#include "core/format/PieceWorkers.h"
 #include "core/io/SafeFileWriter.h"
 #include "core/io/WriteTarget.h"
 #include "core/packaging/BuildCacheUse.h"
@@ -198,6 +199,7 @@ void PackageBuild::Release() noexcept {
   m_itemThread.reset();  // waits for the item in progress to notice
   m_ahead.reset();
   m_deflater.reset();
+  m_pieceWorkers.reset();
   m_writer.reset();
   if (m_file && m_file->TargetChanged()) {
     m_outcome.previousPackageChanged = true;
@@ -271,9 +273,13 @@ void PackageBuild::Start() {
     // The workers start on the list while this thread looks at every source below; a build
     // refused there only drops what they made.
     if (m_resources.workers > 1) {
+      // The thread that hands pieces in deflates them too: one worker fewer keeps the cores
+      // busy without more threads than the build was given.
+      m_pieceWorkers = std::make_unique<PieceWorkers>(m_resources.workers - 1);
       m_ahead = std::make_unique<CompressAhead>(
           m_resources.workers, m_resources.aheadBudgetBytes, m_cache != nullptr,
-          m_cache ? m_cache->previous.get() : nullptr, m_resources.compressor, *m_packagePath);
+          m_cache ? m_cache->previous.get() : nullptr, m_resources.compressor, *m_packagePath,
+          m_pieceWorkers.get());
       OfferItemsAfter(-1);
     }
     RefuseInputsThatAreThePackage(m_list, *m_packagePath, m_host.SourceFolder(),
@@ -313,8 +319,9 @@ void PackageBuild::StepItem() {
   m_itemLooked = true;
   TellBytes(0);
   if (!IsLongItem(look, m_resources.inlineItemBytes)) {
-    ItemRecordTools tools{*m_writer,     *m_file,       m_deflater,
-                          m_ahead.get(), m_cache.get(), m_resources.compressor};
+    ItemRecordTools tools{*m_writer,           *m_file,       m_deflater,
+                          m_ahead.get(),       m_cache.get(), m_resources.compressor,
+                          m_pieceWorkers.get()};
     const ItemPacing pacing{[this](std::uint64_t bytes) {
                               m_host.ItemBytesRead(bytes);
                               TellBytes(bytes);
@@ -363,8 +370,9 @@ void PackageBuild::StepItem() {
                                   betweenPieces();
                                 },
                                 betweenPieces};
-        ItemRecordTools tools{*m_writer,     *m_file,       m_deflater,
-                              m_ahead.get(), m_cache.get(), m_resources.compressor};
+        ItemRecordTools tools{*m_writer,           *m_file,       m_deflater,
+                              m_ahead.get(),       m_cache.get(), m_resources.compressor,
+                              m_pieceWorkers.get()};
         const ItemRecordKind kind = WriteItemRecord(tools, index, source, look, pacing);
         m_itemPresent = kind != ItemRecordKind::kMissing;
         m_itemCopied = kind == ItemRecordKind::kCopied;
@@ -473,6 +481,7 @@ void PackageBuild::Finish() {
   m_itemThread.reset();
   m_ahead.reset();
   m_deflater.reset();
+  m_pieceWorkers.reset();
   m_writer.reset();
   const std::uint64_t packageSize = m_file->Offset();
   m_file->Commit();

@@ -19,6 +19,7 @@ namespace tessor {
 
 class CompressAhead;
 class EntryDeflater;
+class PieceWorkers;
 class ItemThread;
 class PackageWriter;
 class SafeFileWriter;
@@ -129,6 +130,8 @@ class PackageBuild {
   std::unique_ptr<BuildCacheUse> m_cache;
   std::unique_ptr<SafeFileWriter> m_file;
   std::unique_ptr<PackageWriter> m_writer;
+  // Deflate the pieces of a source for every thread that makes records; those go first.
+  std::unique_ptr<PieceWorkers> m_pieceWorkers;
   std::unique_ptr<EntryDeflater> m_deflater;
   std::unique_ptr<CompressAhead> m_ahead;
   std::unique_ptr<ItemThread> m_itemThread;

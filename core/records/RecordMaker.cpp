@@ -58,7 +58,7 @@ std::optional<MadeRecord> RecordMaker::Copy(const OpenedFile& source, RecordSink
 MadeRecord RecordMaker::Deflate(const OpenedFile& source, RecordSink& sink, RecordPacing& pacing) {
   SourcePieceReader reader(source);
   if (!m_compressors) {
-    m_compressors = std::make_unique<EntryDeflater>(m_compressor);
+    m_compressors = std::make_unique<EntryDeflater>(m_compressor, m_pieceWorkers);
   }
   const auto size = static_cast<std::uint64_t>(reader.Size());
   RecordCompressor& compressor = m_compressors->For(size);
@@ -83,7 +83,8 @@ MadeRecord RecordMaker::Deflate(const OpenedFile& source, RecordSink& sink, Reco
       pacing.SourceBytesTaken(reader.Done());
     }
   }
-  compressor.Finish(sink);
+  // A compressor that works in pieces hears a stop between them.
+  compressor.Finish(sink, [&] { pacing.BetweenPieces(); });
   sink.End();
   MadeRecord made{reader.Identity(), reader.Size(), std::nullopt, false};
   if (digest) {

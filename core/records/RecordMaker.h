@@ -11,6 +11,7 @@
 namespace tessor {
 
 class EntryDeflater;
+class PieceWorkers;
 class PreviousPackage;
 class RecordPacing;
 class RecordSink;
@@ -33,13 +34,14 @@ struct MadeRecord {
 class RecordMaker {
  public:
   // previous: nullptr, nothing is copied. compressors: one thread's, made at the first record
-  // deflated when not yet there, and kept for the next.
+  // deflated when not yet there (with pieceWorkers, which outlive them), and kept for the next.
   RecordMaker(Compressor compressor, const PreviousPackage* previous, bool digestSources,
-              std::unique_ptr<EntryDeflater>& compressors)
+              std::unique_ptr<EntryDeflater>& compressors, PieceWorkers* pieceWorkers = nullptr)
       : m_compressor(compressor),
         m_previous(previous),
         m_digestSources(digestSources),
-        m_compressors(compressors) {}
+        m_compressors(compressors),
+        m_pieceWorkers(pieceWorkers) {}
 
   // source: opened with OpenRegularFileWithInfo, at its start. Throws as reading a whole source
   // does: EStreamError (2 GiB or more, no memory for a piece), EReadError (fewer bytes than its
@@ -56,6 +58,7 @@ class RecordMaker {
   const PreviousPackage* const m_previous;
   const bool m_digestSources;
   std::unique_ptr<EntryDeflater>& m_compressors;
+  PieceWorkers* const m_pieceWorkers;
 };
 
 }  // namespace tessor

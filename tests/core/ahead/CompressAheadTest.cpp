@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/format/Compressor.h"
+#include "core/format/PieceWorkers.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/ZlibOracle.h"
@@ -268,6 +269,35 @@ TEST(CompressAheadTest, TheSizesFoundAddUpOncePerIndex) {
   sized = ahead.Sized();
   EXPECT_EQ(sized.items, 4u);
   EXPECT_EQ(sized.bytes, 1300u);
+}
+
+// Closing the work ahead while a worker deflates a large source in pieces (held whole at
+// libdeflate's level 12, or streamed through zlib past a small whole-buffer limit) ends within
+// about one piece's work, not the source's: a whole-buffer call once kept a close waiting for
+// tens of seconds.
+TEST(CompressAheadTest, ClosingDuringALargeSourceInPiecesEndsWithinASecond) {
+  testing::TemporaryFolder folder;
+  const std::string large = folder / "large";
+  WriteFileBytes(large, TextLike(24 << 20, 4));
+  const Compressor cases[] = {Compressor::kSmallest,
+                              Compressor::kSmallest.WithLargestWholeSource(1 << 20)};
+  for (const Compressor compressor : cases) {
+    SCOPED_TRACE(CompressorVersionText(compressor));
+    PieceWorkers pieceWorkers(1);
+    EventLog log;
+    std::chrono::steady_clock::time_point closing{};
+    {
+      CompressAhead ahead(1, std::size_t{256} << 20, false, nullptr, compressor, "", &pieceWorkers);
+      ahead.Observe(log.Observer());
+      ahead.Offer(0, std::vector<std::string>{large});
+      ASSERT_TRUE(log.WaitFor(CompressAhead::Event::kStarted, 1));
+      // Well into the source's pieces, far from its end.
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      ASSERT_TRUE(log.Of(CompressAhead::Event::kFinished).empty());
+      closing = std::chrono::steady_clock::now();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(1));
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/ahead/CompressAhead.h"
 #include "core/base/Errors.h"
 #include "core/format/Compressor.h"
+#include "core/format/PieceRule.h"
 #include "core/packaging/PackageBuild.h"
 #include "core/source/SourcePieces.h"
 #include "tests/core/packaging/BuildFixture.h"
@@ -245,8 +246,9 @@ TEST_F(ParallelBuildTest, AFailureMetAheadAppearsAtItsOwnStep) {
 }
 
 // For each compressor, the package is the same for every worker count wherever the largest file
-// stands, with records waiting in memory and with a budget so small that they go to the spill
-// file; and every record inflates with zlib to its source.
+// (deflated in pieces by fast and smallest) stands, with records waiting in memory and with a
+// budget so small that they go to the spill file; and every record inflates with zlib to its
+// source.
 class EveryCompressorTest : public ParallelBuildTest,
                             public ::testing::WithParamInterface<Compressor> {};
 
@@ -257,7 +259,8 @@ TEST_P(EveryCompressorTest, EveryWorkerCountGivesTheSamePackage) {
     small.push_back(Source("s" + std::to_string(i), i % 3 == 0 ? RandomBytes(1000 + 500 * i, i)
                                                                : TextLike(500 + 700 * i, i)));
   }
-  const std::string largeContent = TextLike(300'000, 77);
+  // Two pieces, the last of one byte: with fast and smallest they go to every worker.
+  const std::string largeContent = TextLike(kCompressionPieceBytes + 1, 77);
   const std::string large = Source("large", largeContent);
   const struct {
     const char* name;

@@ -7,17 +7,20 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/base/Errors.h"
 #include "core/format/EntryDeflater.h"
+#include "core/format/PieceRule.h"
 #include "core/format/WholeBufferDeflater.h"
 #include "core/source/SourcePieces.h"
 #include "tests/core/records/RecordInMemory.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/ZlibOracle.h"
 
 namespace tessor {
 namespace {
@@ -84,16 +87,18 @@ TEST(CompressorTest, NamesAreTheOnesTheCommandLineAndTheSettingUse) {
 }
 
 // Sources of many sizes through one deflater per compressor, in pieces and one after another:
-// each record is the one stream a fresh compressor makes of the whole source at the compressor's
-// level, and inflates back to the source with zlib. The deflater keeps the buffers of a source
-// held whole for the next source while they are small (4 MiB): the sizes go past that and
-// back, and a source shorter than the one before must not see what that one left.
+// each record inflates back to the source with zlib. zlib's record is the one stream a fresh
+// compressor makes of the whole source at level 9; a record of fast or smallest is libdeflate's
+// one stream while the source fits in one piece, and pieces joined past that. The deflater keeps
+// the buffers of a source held whole for the next source while they are small (4 MiB): the sizes go
+// past that and back, and a source shorter than the one before must not see what that one left.
 TEST(CompressorTest, EveryRecordIsTheWholeSourcesStreamAndInflatesWithZlib) {
   testing::TemporaryFolder folder;
   const std::vector<std::string> contents = {
       "",
       "a",
       TextLike(kSourcePieceBytes - 1, 1),
+      TextLike(kCompressionPieceBytes, 7),
       RandomBytes(kSourcePieceBytes, 2),
       TextLike(kSourcePieceBytes + 12345, 3),
       std::string(kSourcePieceBytes + 1, 'z'),
@@ -107,10 +112,13 @@ TEST(CompressorTest, EveryRecordIsTheWholeSourcesStreamAndInflatesWithZlib) {
   const struct {
     Compressor compressor;
     std::string (*reference)(const std::string&);
+    std::size_t largestReferenced;  // the largest source whose record is the reference's
   } cases[] = {
-      {Compressor::kZlib, [](const std::string& b) { return ZlibStream(b, 9); }},
-      {Compressor::kFast, [](const std::string& b) { return LibdeflateStream(b, 6); }},
-      {Compressor::kSmallest, [](const std::string& b) { return LibdeflateStream(b, 12); }},
+      {Compressor::kZlib, [](const std::string& b) { return ZlibStream(b, 9); }, SIZE_MAX},
+      {Compressor::kFast, [](const std::string& b) { return LibdeflateStream(b, 6); },
+       kCompressionPieceBytes},
+      {Compressor::kSmallest, [](const std::string& b) { return LibdeflateStream(b, 12); },
+       kCompressionPieceBytes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CompressorName(c.compressor));
@@ -119,7 +127,9 @@ TEST(CompressorTest, EveryRecordIsTheWholeSourcesStreamAndInflatesWithZlib) {
       SCOPED_TRACE(content.size());
       WriteFileBytes(folder / "source", content);
       const std::string record = RecordOf(folder / "source", c.compressor, deflater);
-      EXPECT_TRUE(record == c.reference(content));
+      if (content.size() <= c.largestReferenced) {
+        EXPECT_TRUE(record == c.reference(content));
+      }
       EXPECT_TRUE(Inflated(record, content.size()) == content);
       // A zlib header (deflate, 32 KiB window, check bits) whatever made it.
       ASSERT_GE(record.size(), 8u);
@@ -133,10 +143,10 @@ TEST(CompressorTest, EveryRecordIsTheWholeSourcesStreamAndInflatesWithZlib) {
 }
 
 // libdeflate holds a source whole; past the compressor's limit (kLargestWholeBufferSource by
-// default) a source is streamed through zlib instead, at a level fixed by the compressor, so
-// that the size alone decides. The bytes are checked for fast on both sides of a small limit
-// (sparse files of zeros: no disk, and quick to compress), the choice for every compressor at
-// the default limit and at the small one.
+// default) a source is streamed through zlib in primed pieces instead, at a level fixed by the
+// compressor, so that the size alone decides. The bytes are checked for fast on both sides of a
+// small limit (sparse files of zeros: no disk, and quick to compress), the choice for every
+// compressor at the default limit and at the small one.
 TEST(CompressorTest, SourcesPastTheWholeBufferLimitAreStreamedThroughZlib) {
   constexpr std::uint64_t kSmallLimit = 1 << 20;
   const struct {
@@ -170,9 +180,14 @@ TEST(CompressorTest, SourcesPastTheWholeBufferLimitAreStreamedThroughZlib) {
     ASSERT_EQ(::ftruncate(file, static_cast<off_t>(size)), 0);
     ::close(file);
     const std::string zeros(size, '\0');
-    const std::string expected =
-        size <= kSmallLimit ? LibdeflateStream(zeros, 6) : ZlibStream(zeros, 6);
-    EXPECT_TRUE(RecordOf(path, fast, deflater) == expected);
+    const std::string record = RecordOf(path, fast, deflater);
+    if (size <= kSmallLimit) {
+      // Two pieces of libdeflate joined, under the header libdeflate writes at that level.
+      EXPECT_TRUE(record.compare(0, 2, LibdeflateStream(zeros, 6), 0, 2) == 0);
+      EXPECT_TRUE(Inflated(record, zeros.size()) == zeros);
+    } else {
+      EXPECT_TRUE(record == testing::ZlibPieced(zeros, 6, kCompressionPieceBytes));
+    }
   }
 }
 
