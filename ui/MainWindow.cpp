@@ -202,6 +202,7 @@ void MainWindow::WireCommands(const CommandLabels& commands) {
     wiring.control->SetKey(wiring.shortcut);
   }
   WireFoldToggles();
+  WirePackageView();
   connect(m_fileListView, &FileListView::pathsDropped, this, &MainWindow::AddDroppedPaths);
   m_fileListView->SetMarkToggler([this](int row) {
     RunCommand([this, row] {

@@ -34,6 +34,7 @@ class FileListView;
 class FoldToggle;
 class PasswordBox;
 class ProgressGauge;
+class PackageViewWindow;
 class QtFileDialogs;
 class WindowBuildHost;
 class BuildRunner;
@@ -77,6 +78,9 @@ class MainWindow : public QWidget {
   // Loads the project file at path as " load project" does with a chosen file; a failure shows
   // in the error box and leaves the list as it was.
   void LoadProjectFile(const std::string& path);
+  // Opens the package at path in a package view of its own, which can name its entries by this
+  // window's list; the view closes itself and may outlive nothing but the application.
+  PackageViewWindow* ShowPackageView(const std::string& path);
 
  public slots:
   // The commands of the eight command labels, in the order the sidebar shows them.
@@ -92,6 +96,8 @@ class MainWindow : public QWidget {
   // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the list commands and mark flips, one step at a time.
   void UndoListEdit();
   void RedoListEdit();
+  // Ctrl+Shift+O: a package chosen in a file dialog opens in a package view.
+  void OpenPackage();
 
   // Appends dropped files, and the files below dropped folders, as " add file" would.
   // What cannot be added (a link that loops, a folder that cannot be read) is named in one error
@@ -146,6 +152,8 @@ class MainWindow : public QWidget {
   void WireCommands(const CommandLabels& commands);
   // A click or a key on each fold toggle folds its section.
   void WireFoldToggles();
+  // Ctrl+Shift+O opens a package.
+  void WirePackageView();
   void SetTabOrder();
 
   // A section is expanded while its body shows; folding leaves only its header.

@@ -58,7 +58,8 @@ class EditorProgramTest : public QObject {
     QTest::addColumn<QByteArray>("err");
     const QByteArray tryHelp = " (try 'tessor-pak-editor --help')\n";
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0
-                          << QByteArray("Usage: tessor-pak-editor [PROJECT]\n") << QByteArray();
+                          << QByteArray("Usage: tessor-pak-editor [PROJECT | PACKAGE]\n")
+                          << QByteArray();
     QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
                              << QByteArray("tessor-pak-editor 0.") << QByteArray();
     QTest::newRow("Qt's -reverse") << QStringList{QStringLiteral("-reverse")} << 2 << QByteArray()

@@ -71,6 +71,9 @@ int main(int argc, char* argv[]) {
     if (arguments.projectPath && !window.Closing()) {
       window.LoadProjectFile(*arguments.projectPath);
     }
+    if (arguments.packagePath && !window.Closing()) {
+      window.ShowPackageView(*arguments.packagePath);
+    }
   });
   return application->exec();
 }
