@@ -12,7 +12,9 @@ namespace tessor::ui {
 // throw.
 class OpenedPackageFile {
  public:
-  explicit OpenedPackageFile(const std::string& path) : m_source(path), m_reader(m_source) {}
+  explicit OpenedPackageFile(const std::string& path,
+                             const PackageReader::RecordObserver& onRecord = {})
+      : m_source(path), m_reader(m_source, onRecord) {}
 
   const PackageReader& Reader() const noexcept { return m_reader; }
   const ByteSource& Source() const noexcept { return m_source; }

@@ -1,5 +1,6 @@
 #include "ui/packageview/PackageViewWindow.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -11,10 +12,12 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include "core/base/FailureDescription.h"
@@ -36,7 +39,11 @@ namespace {
 
 // Rows posted to the window at a time while reading: small enough that the first ones show at
 // once and no insert holds up the event loop, large enough that 100,000 rows take a hundred.
-constexpr std::size_t kRowBatch = 1000;
+constexpr std::size_t kRowBatch = 500;
+// How often the table takes the rows read meanwhile, a batch at a time.
+constexpr std::chrono::milliseconds kRowInterval{5};
+// The most of one turn of the event loop that taking rows may use.
+constexpr std::chrono::milliseconds kRowTurn{10};
 // A check's progress reaches the window at most this often.
 constexpr std::chrono::milliseconds kProgressInterval{50};
 
@@ -226,40 +233,113 @@ void PackageViewWindow::StopJob() {
   m_job.Stop();
 }
 
+struct PackageViewWindow::PendingRows {
+  std::mutex mutex;
+  std::vector<PackageEntryRow> rows;
+};
+
+namespace {
+struct StoppedReading {};
+}  // namespace
+
 void PackageViewWindow::StartReading() {
   const std::string path = m_path;
-  StartJob(QStringLiteral("Reading..."), [this, path](const std::atomic<bool>& stop) {
-    auto package = std::make_shared<const OpenedPackageFile>(path);
-    const PackageReader& reader = package->Reader();
-    QString header;
-    for (const auto& [label, value] : PackageSummary(reader)) {
-      header += PathToQString(label + ": " + value) + QLatin1Char('\n');
-    }
-    header.chop(1);
+  m_pending = std::make_shared<PendingRows>();
+  m_rowTimer = new QTimer(this);
+  m_rowTimer->setInterval(kRowInterval);
+  connect(m_rowTimer, &QTimer::timeout, this, &PackageViewWindow::TakeReadRows);
+  m_rowTimer->start();
+  StartJob(QStringLiteral("Reading..."), [this, path,
+                                          pending = m_pending](const std::atomic<bool>& stop) {
+    std::vector<PackageEntryRow> found;
+    std::size_t count = 0;
+    const auto handOver = [&] {
+      const std::lock_guard<std::mutex> lock(pending->mutex);
+      pending->rows.insert(pending->rows.end(), std::make_move_iterator(found.begin()),
+                           std::make_move_iterator(found.end()));
+      found.clear();
+    };
+    QString status;
     QStringList problems;
-    for (const PackageProblem& problem : reader.HeaderProblems()) {
-      problems << PathToQString(problem.Text());
+    try {
+      auto package = std::make_shared<const OpenedPackageFile>(
+          path, [&](std::size_t index, const RecordLocation& record) {
+            if (stop.load()) {
+              throw StoppedReading{};
+            }
+            PackageEntryRow row;
+            row.number = index;
+            row.size = record.uncompressedSize;
+            row.packedSize = record.compressedSize;
+            found.push_back(std::move(row));
+            count = index + 1;
+            if (found.size() >= kRowBatch) {
+              handOver();
+            }
+          });
+      handOver();
+      const PackageReader& reader = package->Reader();
+      QString header;
+      for (const auto& [label, value] : PackageSummary(reader)) {
+        header += PathToQString(label + ": " + value) + QLatin1Char('\n');
+      }
+      header.chop(1);
+      for (const PackageProblem& problem : reader.HeaderProblems()) {
+        problems << PathToQString(problem.Text());
+      }
+      status = Plural(count, "entry", "entries") + QStringLiteral(" read.");
+      if (reader.WalkProblem()) {
+        status = QStringLiteral("The package breaks after ") + Plural(count, "entry", "entries") +
+                 QStringLiteral(": ") + PathToQString(reader.WalkProblem()->Text());
+        problems << PathToQString(reader.WalkProblem()->Text());
+      }
+      Post([this, header, package] {
+        m_header->setText(header);
+        m_package = package;
+      });
+    } catch (const StoppedReading&) {
+      handOver();
+      status = QStringLiteral("Stopped reading after ") + Plural(count, "entry", "entries") +
+               QLatin1Char('.');
+    } catch (...) {
+      handOver();
+      status = FailureText(std::current_exception());
     }
-    Post([this, header, package] {
-      m_header->setText(header);
-      m_package = package;
-    });
-    const std::size_t count = reader.Records().size();
-    for (std::size_t first = 0; first < count && !stop.load(); first += kRowBatch) {
-      auto rows = std::make_shared<std::vector<PackageEntryRow>>(
-          EntryRowsOf(reader.Records(), first, first + kRowBatch));
-      Post([this, rows] { m_entries->AppendRows(std::move(*rows)); });
-    }
-    QString status = Plural(count, "entry", "entries") + QStringLiteral(" read.");
-    if (reader.WalkProblem()) {
-      status = QStringLiteral("The package breaks after ") + Plural(count, "entry", "entries") +
-               QStringLiteral(": ") + PathToQString(reader.WalkProblem()->Text());
-      problems << PathToQString(reader.WalkProblem()->Text());
-    } else if (stop.load()) {
-      status = QStringLiteral("Stopped reading.");
-    }
-    Post([this, status, problems] { Finish(status, problems); });
+    Post([this, status, problems] { m_readOutcome.emplace(status, problems); });
   });
+}
+
+void PackageViewWindow::TakeReadRows() {
+  // Batches go in until a turn's share of time is spent, so the event loop gets its turn
+  // often however the reader and the table's inserts compare in speed.
+  QElapsedTimer turn;
+  turn.start();
+  bool took = false;
+  do {
+    if (m_backlogTaken == m_backlog.size()) {
+      m_backlog.clear();
+      m_backlogTaken = 0;
+      const std::lock_guard<std::mutex> lock(m_pending->mutex);
+      m_backlog.swap(m_pending->rows);
+    }
+    const std::size_t end = std::min(m_backlog.size(), m_backlogTaken + kRowBatch);
+    if (end == m_backlogTaken) {
+      break;
+    }
+    m_entries->AppendRows({std::make_move_iterator(m_backlog.begin() + m_backlogTaken),
+                           std::make_move_iterator(m_backlog.begin() + end)});
+    m_backlogTaken = end;
+    took = true;
+  } while (turn.elapsed() < kRowTurn.count());
+  if (took) {
+    return;
+  }
+  // Nothing left here; the outcome is posted after the last rows were handed over.
+  if (m_readOutcome) {
+    m_rowTimer->stop();
+    auto [status, problems] = *std::exchange(m_readOutcome, std::nullopt);
+    Finish(status, problems);
+  }
 }
 
 void PackageViewWindow::ComputeHashes() {

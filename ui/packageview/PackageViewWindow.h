@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "project/PackageEntryRows.h"
 #include "project/ProjectNames.h"
 #include "ui/packageview/BackgroundJob.h"
 
@@ -17,6 +20,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace tessor::ui {
 
@@ -71,6 +75,9 @@ class PackageViewWindow : public QWidget {
  private:
   void BuildLayout();
   void StartReading();
+  // Moves rows the reader has found into the table, a batch per turn of the event loop, and
+  // ends the read once the reader is done and every row is in.
+  void TakeReadRows();
   // Runs work on the job's thread unless a job runs; marks the window busy until Finish.
   bool StartJob(const QString& what, BackgroundJob::Work work);
   void Finish(const QString& status, const QStringList& messages);
@@ -86,6 +93,14 @@ class PackageViewWindow : public QWidget {
   std::optional<ProjectLines> m_project;
   ProjectNames m_names;
   bool m_busy = false;
+  // Rows the reader found and the table has not taken yet, filled from the reader's thread.
+  struct PendingRows;
+  std::shared_ptr<PendingRows> m_pending;
+  std::vector<PackageEntryRow> m_backlog;
+  std::size_t m_backlogTaken = 0;
+  // What the read said once it ended; the read is over when this is set and every row is in.
+  std::optional<std::pair<QString, QStringList>> m_readOutcome;
+  QPointer<QTimer> m_rowTimer;
 
   std::unique_ptr<PackageEntryModel> m_entries;
   QPointer<EntryFilterModel> m_shown;
