@@ -1,6 +1,7 @@
 // The package view: its model under Qt's model checker while a package is read, names from a
 // project that misses files, damaged packages, states on disk, extraction and verification,
 // and the main window's Ctrl+Shift+O.
+#include <sys/stat.h>
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
@@ -174,6 +175,63 @@ class PackageViewTest : public QObject {
     WaitForJob(view);
     QCOMPARE(view.Entries().rowCount(), 0);
     QVERIFY2(view.Status().contains(words), qPrintable(view.Status()));
+  }
+
+  // Whatever the path holds, the view reads what it can, says where it stops, and every job
+  // on it ends: no crash, no hang on a FIFO or a device.
+  void hostileInputEndsEveryJob_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("Not a regular file");
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("Not a regular file");
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("Is a directory");
+    QTest::newRow("negative compressed size")
+        << QStringLiteral("negative") << QStringLiteral("compressed size -5 is negative");
+    QTest::newRow("record of garbage")
+        << QStringLiteral("garbage") << QStringLiteral("1 entry read");
+    QTest::newRow("empty-record seed")
+        << QStringLiteral(TESSOR_FUZZ_PACKAGES "/empty-record.tedf") << QString();
+    QTest::newRow("header-only seed")
+        << QStringLiteral(TESSOR_FUZZ_PACKAGES "/header-only.tedf") << QStringLiteral("0 entries");
+    QTest::newRow("three-records seed")
+        << QStringLiteral(TESSOR_FUZZ_PACKAGES "/three-records.tedf") << QString();
+  }
+  void hostileInputEndsEveryJob() {
+    QFETCH(QString, kind);
+    QFETCH(QString, words);
+    testing::TemporaryFolder folder;
+    std::string path = kind.toStdString();
+    const std::string header = testing::TestHeaderBytes({});
+    if (kind == QStringLiteral("fifo")) {
+      path = folder / "fifo.tedf";
+      QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    } else if (kind == QStringLiteral("folder")) {
+      path = folder / "folder.tedf";
+      QCOMPARE(::mkdir(path.c_str(), 0700), 0);
+    } else if (kind == QStringLiteral("negative")) {
+      path = folder / "negative.tedf";
+      testing::WriteFileBytes(path, header + testing::Int32Bytes(3) + testing::Int32Bytes(-5));
+    } else if (kind == QStringLiteral("garbage")) {
+      path = folder / "garbage.tedf";
+      testing::WriteFileBytes(path, header + testing::RecordBytes(1 << 30, "not zlib at all"));
+    }
+    ScriptedViewDialogs dialogs;
+    dialogs.folder = folder / "out";
+    PackageViewWindow view(path, &dialogs);
+    WaitForJob(view);
+    QVERIFY2(view.Status().contains(words), qPrintable(view.Status()));
+    view.ComputeHashes();
+    WaitForJob(view);
+    view.Verify();
+    WaitForJob(view);
+    view.Table()->selectAll();
+    view.ExtractSelected();
+    WaitForJob(view);
+    if (view.Entries().rowCount() > 0 && kind == QStringLiteral("garbage")) {
+      QVERIFY2(view.Messages().contains(QStringLiteral("not valid zlib data")),
+               qPrintable(view.Messages()));
+      QVERIFY(testing::SortedNamesIn(folder / "out").empty());
+    }
   }
 
   void extractingThreeSelectedEntriesWritesExactlyTheirBytes() {
