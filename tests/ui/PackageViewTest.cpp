@@ -296,10 +296,16 @@ class PackageViewTest : public QObject {
     const BuiltProject built(7);
     WindowFixture fixture;
     fixture.form.Files().AddPaths(built.project.lines);
-    fixture.dialogs.m_packagesToOpen.push_back(built.package);
+    // A cancelled dialog opens nothing.
     fixture.dialogs.m_packagesToOpen.push_back(std::nullopt);
-    QTest::keyClick(&fixture.form, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::keyClick(&fixture.form, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    fixture.dialogs.m_packagesToOpen.push_back(built.package);
+    for (int press = 0; press < 2; ++press) {
+      QVERIFY(fixture.form.findChildren<PackageViewWindow*>().isEmpty());
+      // A window shortcut: only the active window's keys reach it.
+      fixture.form.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&fixture.form));
+      QTest::keyClick(&fixture.form, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    }
     QCOMPARE(fixture.dialogs.m_asked, (std::vector<std::string>{"open package", "open package"}));
     const QList<PackageViewWindow*> views = fixture.form.findChildren<PackageViewWindow*>();
     QCOMPARE(views.size(), 1);
