@@ -274,6 +274,37 @@ class PackageViewTest : public QObject {
     QVERIFY2(view.Messages().contains(QStringLiteral("record 4")), qPrintable(view.Messages()));
   }
 
+  // Esc stops the check at the next record: far fewer than all were read, and the view is ready
+  // for the next job.
+  void escapeStopsAVerification() {
+    testing::TemporaryFolder folder;
+    constexpr int kRecords = 200'000;
+    testing::TestHeaderFields fields;
+    fields.itemCount = kRecords;
+    std::string bytes = testing::TestHeaderBytes(fields);
+    const std::string record = testing::RecordBytes(std::string(64, 'v'));
+    for (int i = 0; i < kRecords; ++i) {
+      bytes += record;
+    }
+    testing::WriteFileBytes(folder / "long.tedf", bytes);
+    ScriptedViewDialogs dialogs;
+    PackageViewWindow view(folder / "long.tedf", &dialogs);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    WaitForJob(view);
+    view.Verify();
+    QVERIFY(view.Busy());
+    QTest::keyClick(&view, Qt::Key_Escape);
+    WaitForJob(view);
+    QVERIFY2(view.Status().startsWith(QStringLiteral("Verification stopped")),
+             qPrintable(view.Status()));
+    view.Verify();
+    WaitForJob(view);
+    QVERIFY2(view.Status().startsWith(QStringLiteral("Verified: all 200000 records")),
+             qPrintable(view.Status()));
+  }
+
   void tableAndButtonsHaveAccessibleNames() {
     const BuiltProject built(3);
     ScriptedViewDialogs dialogs;
