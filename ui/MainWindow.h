@@ -78,8 +78,8 @@ class MainWindow : public QWidget {
   // Loads the project file at path as " load project" does with a chosen file; a failure shows
   // in the error box and leaves the list as it was.
   void LoadProjectFile(const std::string& path);
-  // Opens the package at path in a package view of its own, which can name its entries by this
-  // window's list; the view closes itself and may outlive nothing but the application.
+  // Opens the package at path in a package view, a window of its own that can name its entries
+  // by this window's list; this window owns it, so it goes, its work stopped, when this does.
   PackageViewWindow* ShowPackageView(const std::string& path);
 
  public slots:
