@@ -69,9 +69,12 @@ std::string DigestText(const PackageEntryRow& row) {
   return row.digestProblem;
 }
 
-void NameEntryRows(std::vector<PackageEntryRow>& rows, const ProjectNames& names,
-                   const std::vector<std::string>& paths) {
+bool NameEntryRows(std::vector<PackageEntryRow>& rows, const ProjectNames& names,
+                   const std::vector<std::string>& paths, const std::function<bool()>& stopped) {
   for (PackageEntryRow& row : rows) {
+    if (stopped && stopped()) {
+      return false;
+    }
     row.listedPath.clear();
     row.state = SourceState::kUnknown;
     if (row.number < names.lines.size() && names.lines[row.number] < paths.size()) {
@@ -79,6 +82,7 @@ void NameEntryRows(std::vector<PackageEntryRow>& rows, const ProjectNames& names
       row.state = SourceStateOf(row, row.listedPath);
     }
   }
+  return true;
 }
 
 SourceState SourceStateOf(const PackageEntryRow& row, const std::string& path) {

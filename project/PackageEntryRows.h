@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,9 +51,11 @@ std::string DigestText(const PackageEntryRow& row);
 
 // Sets each row's listed path from names (ProjectNames::lines into paths) and its state on
 // disk; rows beyond the names, or all rows when the names did not match, get no path and an
-// unknown state.
-void NameEntryRows(std::vector<PackageEntryRow>& rows, const ProjectNames& names,
-                   const std::vector<std::string>& paths);
+// unknown state. Once stopped (asked before each row) returns true, false is returned and the
+// rows are left part named: the caller drops them.
+bool NameEntryRows(std::vector<PackageEntryRow>& rows, const ProjectNames& names,
+                   const std::vector<std::string>& paths,
+                   const std::function<bool()>& stopped = {});
 
 // The state of the file at path against row: missing when nothing readable is there or it is
 // a folder; changed when its size differs or, when the row's digest is known, its SHA-256

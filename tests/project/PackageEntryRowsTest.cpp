@@ -93,6 +93,17 @@ TEST_F(EntryNamingTest, MissingFilesAreCountedAsABuildCountsThem) {
   }
 }
 
+TEST_F(EntryNamingTest, AStoppedNamingSaysSo) {
+  const MemoryByteSource source(bytes);
+  const PackageReader reader(source);
+  std::vector<PackageEntryRow> rows = EntryRowsOf(reader.Records(), 0, reader.Records().size());
+  int asked = 0;
+  EXPECT_FALSE(NameEntryRows(rows, MatchExistingFiles(reader, lines), lines,
+                             [&asked] { return ++asked > 1; }));
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(NameEntryRows(rows, MatchExistingFiles(reader, lines), lines, [] { return false; }));
+}
+
 TEST_F(EntryNamingTest, NamesThatDoNotMatchLeaveRowsUnnamed) {
   const MemoryByteSource source(bytes);
   const PackageReader reader(source);

@@ -408,10 +408,13 @@ void PackageViewWindow::NameBy(ProjectLines project) {
   auto rows = std::make_shared<std::vector<PackageEntryRow>>(m_entries->Rows());
   auto lines = std::make_shared<ProjectLines>(std::move(project));
   StartJob(QStringLiteral("Naming the entries..."), [this, package = m_package, rows,
-                                                     lines](const std::atomic<bool>&) {
+                                                     lines](const std::atomic<bool>& stop) {
     const std::vector<std::string> paths = EntryFiles(lines->lines, lines->folder);
     auto names = std::make_shared<ProjectNames>(MatchExistingFiles(package->Reader(), paths));
-    NameEntryRows(*rows, *names, paths);
+    if (!NameEntryRows(*rows, *names, paths, [&stop] { return stop.load(); })) {
+      Post([this] { Finish(QStringLiteral("Stopped: the names are as they were."), {}); });
+      return;
+    }
     Post([this, rows, lines, names] {
       m_entries->UpdateRows(std::move(*rows));
       const bool matched = !names->lines.empty();
