@@ -12,8 +12,6 @@
 #include "cli/Diagnostics.h"
 #include "cli/EntrySelection.h"
 #include "cli/ExitStatus.h"
-#include "cli/ExtractFolder.h"
-#include "cli/ExtractedFile.h"
 #include "cli/OpenedPackage.h"
 #include "cli/TerminalText.h"
 #include "cli/UsageError.h"
@@ -21,7 +19,9 @@
 #include "core/base/FailureDescription.h"
 #include "core/format/PackageFormatError.h"
 #include "core/io/StopSignalWatcher.h"
+#include "project/ExtractFolder.h"
 #include "project/ExtractedEntryPath.h"
+#include "project/ExtractedFile.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectNames.h"
@@ -110,12 +110,6 @@ void NumberNamesTakenTwice(std::vector<Target>& targets, const std::string& fold
 ExtractCommand::ExtractCommand(std::function<int()> stopSignal, Terminals terminals)
     : m_terminals(std::move(terminals)),
       m_stopSignal(stopSignal ? std::move(stopSignal) : StopSignalWatcher::Received) {}
-
-std::string ExtractedName(std::size_t index) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%05zu.bin", index);
-  return name;
-}
 
 std::vector<std::vector<std::string>> ExtractCommand::NamedTargets(
     const PackageReader& reader, const std::string& project,

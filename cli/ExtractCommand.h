@@ -40,7 +40,4 @@ class ExtractCommand : public Command {
   std::function<int()> m_stopSignal;
 };
 
-// "00000.bin" for 0: five digits at least, so names sort in record order for the usual sizes.
-std::string ExtractedName(std::size_t index);
-
 }  // namespace tessor::cli

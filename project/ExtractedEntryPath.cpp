@@ -1,6 +1,7 @@
 #include "project/ExtractedEntryPath.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "core/base/AbsolutePath.h"
@@ -51,6 +52,12 @@ ExtractedEntryPath ExtractedPathOf(const std::string& entry, const std::string& 
     return Refused("names no file");
   }
   return path;
+}
+
+std::string ExtractedName(std::size_t index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%05zu.bin", index);
+  return name;
 }
 
 }  // namespace tessor

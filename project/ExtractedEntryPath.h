@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,9 @@ struct ExtractedEntryPath {
 // are not valid UTF-8, hold a NUL byte, name no file (empty, or only "/" and "."), climb with
 // "..", or lie outside the project's folder.
 ExtractedEntryPath ExtractedPathOf(const std::string& entry, const std::string& projectFolder);
+
+// The name of an entry written by its number: "00000.bin" for 0, five digits at least, so names
+// sort in record order for the usual sizes.
+std::string ExtractedName(std::size_t index);
 
 }  // namespace tessor

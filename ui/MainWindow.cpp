@@ -204,6 +204,7 @@ void MainWindow::WireCommands(const CommandLabels& commands) {
   }
   WireFoldToggles();
   WireMoves();
+  WirePackageView();
   m_fileListView->SetMarkToggler([this](int row) {
     RunCommand([this, row] {
       RecordListEdit(QStringLiteral("mark"), [this, row] { m_list.ToggleChecked(row); });

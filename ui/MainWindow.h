@@ -41,6 +41,7 @@ class FindBar;
 class FoldToggle;
 class PasswordBox;
 class ProgressGauge;
+class PackageViewWindow;
 class QtFileDialogs;
 class WindowBuildHost;
 class BuildRunner;
@@ -87,6 +88,9 @@ class MainWindow : public QWidget {
   // Esc is offered to taker before it stops a build: a control that closes on Esc (a bar that
   // shows while in use) answers true when it took the key. Takers are asked newest first.
   void OfferEscapeTo(std::function<bool()> taker);
+  // Opens the package at path in a package view, a window of its own that can name its entries
+  // by this window's list; this window owns it, so it goes, its work stopped, when this does.
+  PackageViewWindow* ShowPackageView(const std::string& path);
 
  public slots:
   // The commands of the eight command labels, in the order the sidebar shows them.
@@ -117,6 +121,8 @@ class MainWindow : public QWidget {
   // each as one step to undo.
   void TickFound();
   void TickMissing();
+  // Ctrl+Shift+O: a package chosen in a file dialog opens in a package view.
+  void OpenPackage();
 
   // Appends dropped files, and the files below dropped folders, as " add file" would.
   // What cannot be added (a link that loops, a folder that cannot be read) is named in one error
@@ -197,6 +203,8 @@ class MainWindow : public QWidget {
   void MakeRowCurrent(int row);
   // Ticks the rows given, counted when the command runs, as one step to undo.
   void TickRows(const QString& text, const std::function<std::vector<std::int32_t>()>& rows);
+  // Ctrl+Shift+O opens a package.
+  void WirePackageView();
   void SetTabOrder();
 
   // A section is expanded while its body shows; folding leaves only its header.

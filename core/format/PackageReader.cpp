@@ -64,10 +64,12 @@ class InflateStream {
 
 }  // namespace
 
-PackageReader::PackageReader(const ByteSource& source)
+PackageReader::PackageReader(const ByteSource& source) : PackageReader(source, RecordObserver{}) {}
+
+PackageReader::PackageReader(const ByteSource& source, const RecordObserver& onRecord)
     : m_source(source), m_fileSize(source.Size()) {
   ReadHeader();
-  WalkRecords();
+  WalkRecords(onRecord);
 }
 
 void PackageReader::ReadHeader() {
@@ -113,7 +115,7 @@ void PackageReader::ReadHeader() {
   m_header.itemCount = Int32At(count);
 }
 
-void PackageReader::WalkRecords() {
+void PackageReader::WalkRecords(const RecordObserver& onRecord) {
   std::uint64_t offset = m_header.length;
   while (offset < m_fileSize) {
     const std::size_t index = m_records.size();
@@ -142,6 +144,9 @@ void PackageReader::WalkRecords() {
       return;
     }
     m_records.push_back(record);
+    if (onRecord) {
+      onRecord(index, record);
+    }
     offset = record.EndOffset();
   }
 }

@@ -22,6 +22,10 @@ class PackageReader {
   // header to speak of (shorter than its fields, wrong signature); EReadError when the source
   // fails. The source must outlive the reader.
   explicit PackageReader(const ByteSource& source);
+  // As above, handing each record to onRecord as the walk finds it, so a caller can show the
+  // first records of a long package before the walk ends. Throws whatever onRecord throws.
+  using RecordObserver = std::function<void(std::size_t index, const RecordLocation& record)>;
+  PackageReader(const ByteSource& source, const RecordObserver& onRecord);
 
   const PackageHeader& Header() const noexcept { return m_header; }
   const std::vector<RecordLocation>& Records() const noexcept { return m_records; }
@@ -42,7 +46,7 @@ class PackageReader {
 
  private:
   void ReadHeader();
-  void WalkRecords();
+  void WalkRecords(const RecordObserver& onRecord);
 
   const ByteSource& m_source;
   std::uint64_t m_fileSize = 0;

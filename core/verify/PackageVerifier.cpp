@@ -54,8 +54,8 @@ PackageVerifier::PackageVerifier(std::optional<std::string> password,
                                  std::optional<std::vector<std::string>> projectLines)
     : m_password(std::move(password)), m_projectLines(std::move(projectLines)) {}
 
-Verification PackageVerifier::Verify(const ByteSource& package,
-                                     const ProblemSink& onProblem) const {
+Verification PackageVerifier::Verify(const ByteSource& package, const ProblemSink& onProblem,
+                                     const std::function<bool(std::size_t)>& beforeRecord) const {
   return WithOutOfMemoryAsFailure([&] {
     Verification verification;
     ProblemList problems(verification, onProblem);
@@ -99,6 +99,10 @@ Verification PackageVerifier::Verify(const ByteSource& package,
       }
     }
     for (std::size_t i = 0; i < records.size(); ++i) {
+      if (beforeRecord && beforeRecord(i)) {
+        verification.stopped = true;
+        return verification;
+      }
       std::optional<FileComparer> comparer;
       if (existing && i < existing->size()) {
         comparer.emplace((*existing)[i]);

@@ -27,7 +27,10 @@ class PackageVerifier {
   // package can show them as it goes. A listed file that cannot be read shows as a difference,
   // not a failure. Throws EReadError when the package itself cannot be read (a damaged package
   // is a problem, not a failure), EOutOfMemory.
-  Verification Verify(const ByteSource& package, const ProblemSink& onProblem = {}) const;
+  // beforeRecord, when given, is asked with each record's index before it is read; once it
+  // returns true no further record is read and the outcome says it was stopped.
+  Verification Verify(const ByteSource& package, const ProblemSink& onProblem = {},
+                      const std::function<bool(std::size_t)>& beforeRecord = {}) const;
 
  private:
   std::optional<std::string> m_password;

@@ -16,8 +16,10 @@ struct Verification {
   std::size_t recordCount = 0;
   bool passwordChecked = false;
   bool projectCompared = false;
+  // Stopped before its end when asked: the records after the last one checked were not read.
+  bool stopped = false;
 
-  bool Passed() const noexcept { return problems.empty(); }
+  bool Passed() const noexcept { return problems.empty() && !stopped; }
 };
 
 }  // namespace tessor

@@ -11,7 +11,6 @@
 
 #include "cli/ArgumentParser.h"
 #include "cli/BuildCommand.h"
-#include "cli/ExtractFolder.h"
 #include "cli/JsonText.h"
 #include "cli/TerminalText.h"
 #include "cli/TessorPak.h"
@@ -21,6 +20,7 @@
 #include "core/base/Utf8.h"
 #include "core/cache/CacheFolder.h"
 #include "core/packaging/BuildReport.h"
+#include "project/ExtractFolder.h"
 #include "project/policy/DataFolder.h"
 #include "tests/cli/TerminalLine.h"
 #include "tests/cli/TestPolicy.h"

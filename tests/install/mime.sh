@@ -35,6 +35,8 @@ if command -v xdg-mime >/dev/null; then
     application/x-tessor-project
   expect_equal "program for a project" \
     "$(xdg-mime query default application/x-tessor-project)" tessor-pak-editor.desktop
+  expect_equal "program for a package" \
+    "$(xdg-mime query default application/x-tessor-package)" tessor-pak-editor.desktop
 else
   echo "xdg-mime is not installed (Debian package xdg-utils): its checks are left out"
 fi

@@ -107,6 +107,27 @@ TEST(ParseEditorArgumentsTest, UnknownWorkingFolderKeepsTheProjectAsGiven) {
   EXPECT_EQ(ParseEditorArguments({"game.tpk"}, "").projectPath, "game.tpk");
 }
 
+TEST(ParseEditorArgumentsTest, APackageNameOpensAViewInsteadOfLoadingAProject) {
+  const struct {
+    const char* arg;
+    std::optional<std::string> package;
+    std::optional<std::string> project;
+  } cases[] = {
+      {"game.tedf", "/work/here/game.tedf", std::nullopt},
+      {"/p/GAME.TEDF", "/p/GAME.TEDF", std::nullopt},
+      {"game.tedf.tpk", std::nullopt, "/work/here/game.tedf.tpk"},
+      {"art/.tedf", std::nullopt, "/work/here/art/.tedf"},
+      {".tedf", std::nullopt, "/work/here/.tedf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const EditorArguments parsed = ParseEditorArguments({c.arg}, "/work/here");
+    EXPECT_EQ(parsed.action, Action::kOpenWindow);
+    EXPECT_EQ(parsed.packagePath, c.package);
+    EXPECT_EQ(parsed.projectPath, c.project);
+  }
+}
+
 TEST(AnswerWithoutWindowTest, EachActionPrintsWhereItBelongsAndSaysTheStatus) {
   const struct {
     const char* name;
@@ -116,7 +137,7 @@ TEST(AnswerWithoutWindowTest, EachActionPrintsWhereItBelongsAndSaysTheStatus) {
     std::string err;
   } cases[] = {
       {"window", {"game.tpk"}, std::nullopt, "", ""},
-      {"help", {"--help"}, 0, "Usage: tessor-pak-editor [PROJECT]\n", ""},
+      {"help", {"--help"}, 0, "Usage: tessor-pak-editor [PROJECT | PACKAGE]\n", ""},
       {"version", {"--version"}, 0, "tessor-pak-editor ", ""},
       {"refusal",
        {"-reverse"},

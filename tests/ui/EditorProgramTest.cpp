@@ -1,8 +1,12 @@
 // The real tessor-pak-editor, started as a desktop or a shell would start it: what it does with
 // its arguments and without a display, before any window could be shown.
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -40,6 +44,24 @@ Run RunEditor(const QStringList& args, const QStringList& displayVariables) {
   return run;
 }
 
+// A package of one record holding "hello", as a build writes it: signature, option flags,
+// digest, filler, item count, then the record's sizes and zlib stream.
+QByteArray SmallPackage() {
+  QByteArray bytes(1, '\x50');
+  bytes += QByteArray(1, '\0');          // password flag: on
+  bytes += QByteArray(16, '\x11');       // digest
+  bytes += QByteArray(1, '\x05');        // cryptography flag: off
+  bytes += QByteArray(4, '\x07');        // fixed filler
+  bytes += QByteArray(1, '\x40');        // filler length 64
+  bytes += QByteArray(64, '\x07');       // variable filler
+  bytes += QByteArray("\x01\0\0\0", 4);  // one item
+  const QByteArray stream = qCompress(QByteArray("hello")).mid(4);
+  bytes += QByteArray("\x05\0\0\0", 4);
+  const auto packed = static_cast<char>(stream.size());
+  bytes += QByteArray(1, packed) + QByteArray(3, '\0') + stream;
+  return bytes;
+}
+
 bool IsOneLine(const QByteArray& text) {
   return text.endsWith('\n') && text.count('\n') == 1;
 }
@@ -58,7 +80,8 @@ class EditorProgramTest : public QObject {
     QTest::addColumn<QByteArray>("err");
     const QByteArray tryHelp = " (try 'tessor-pak-editor --help')\n";
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0
-                          << QByteArray("Usage: tessor-pak-editor [PROJECT]\n") << QByteArray();
+                          << QByteArray("Usage: tessor-pak-editor [PROJECT | PACKAGE]\n")
+                          << QByteArray();
     QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
                              << QByteArray("tessor-pak-editor 0.") << QByteArray();
     QTest::newRow("Qt's -reverse") << QStringList{QStringLiteral("-reverse")} << 2 << QByteArray()
@@ -116,6 +139,43 @@ class EditorProgramTest : public QObject {
     QVERIFY2(run.err.startsWith(start), run.err.constData());
     QVERIFY2(run.err.contains(naming), run.err.constData());
     QCOMPARE(run.out, QByteArray());
+  }
+
+  // A package on the command line, by its extension or by its bytes alone, opens a package view
+  // titled by its path beside the window; the program still closes cleanly on SIGTERM while the
+  // view is open. The title is looked for through the window system, on the xcb run with
+  // xdotool; elsewhere only the start and the clean close are checked.
+  void opensAPackageGivenOnTheCommandLine_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("by extension") << QStringLiteral("game.tedf");
+    QTest::newRow("by its bytes") << QStringLiteral("game-without-extension");
+  }
+  void opensAPackageGivenOnTheCommandLine() {
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(SmallPackage()), SmallPackage().size());
+    file.close();
+    QProcess editor;
+    editor.start(QStringLiteral(TESSOR_EDITOR_PATH), {path});
+    QVERIFY(editor.waitForStarted(5000));
+    const bool onXcb = qEnvironmentVariable("QT_QPA_PLATFORM") == QStringLiteral("xcb");
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (onXcb && !xdotool.isEmpty()) {
+      QProcess search;
+      search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--sync"),
+                             QStringLiteral("--name"), name + QStringLiteral(" - package view")});
+      QVERIFY(search.waitForFinished(20000));
+      QCOMPARE(search.exitCode(), 0);
+    } else {
+      QVERIFY(!editor.waitForFinished(1500));
+    }
+    ::kill(static_cast<pid_t>(editor.processId()), SIGTERM);
+    QVERIFY(editor.waitForFinished(20000));
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(editor.exitCode(), 0);
   }
 };
 

@@ -18,6 +18,7 @@ class ScriptedFileDialogs : public FileDialogs {
   std::deque<std::optional<std::string>> m_projectsToSave;
   std::deque<std::optional<std::vector<std::string>>> m_filesToAdd;
   std::deque<std::optional<std::string>> m_packages;
+  std::deque<std::optional<std::string>> m_packagesToOpen;
   // Runs once a package path has been answered, as if the user acted right after the dialog.
   std::function<void()> m_afterPackageChosen;
 
@@ -47,6 +48,10 @@ class ScriptedFileDialogs : public FileDialogs {
       after();
     }
     return path;
+  }
+  std::optional<std::string> ChoosePackageToOpen() override {
+    m_asked.push_back("open package");
+    return Next(m_packagesToOpen);
   }
   std::string LastPackagePath() const override { return m_lastPackage; }
 

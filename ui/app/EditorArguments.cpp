@@ -1,6 +1,8 @@
 #include "ui/app/EditorArguments.h"
 
+#include <cctype>
 #include <cstdio>
+#include <string_view>
 
 #ifndef TESSOR_VERSION
 #define TESSOR_VERSION "unknown"
@@ -12,9 +14,10 @@ namespace {
 constexpr int kExitUsage = 2;
 
 constexpr const char* kHelp =
-    "Usage: tessor-pak-editor [PROJECT]\n"
+    "Usage: tessor-pak-editor [PROJECT | PACKAGE]\n"
     "Open the package editor's window. With PROJECT, a .tpk project file, it is loaded as\n"
-    "\" load project\" would load it and becomes the current project.\n"
+    "\" load project\" would load it and becomes the current project. With PACKAGE, a file\n"
+    "whose name ends in .tedf, the package opens in a package view beside the window.\n"
     "\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the version and exit\n"
@@ -49,6 +52,20 @@ std::string Printable(const std::string& text) {
     }
   }
   return shown;
+}
+
+bool IsPackageName(const std::string& path) {
+  constexpr std::string_view kExtension = ".tedf";
+  if (path.size() <= kExtension.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < kExtension.size(); ++i) {
+    const char c = path[path.size() - kExtension.size() + i];
+    if (static_cast<char>(std::tolower(static_cast<unsigned char>(c))) != kExtension[i]) {
+      return false;
+    }
+  }
+  return path[path.size() - kExtension.size() - 1] != '/';
 }
 
 EditorArguments Refusal(const std::string& reason) {
@@ -90,8 +107,13 @@ EditorArguments ParseEditorArguments(const std::vector<std::string>& args,
     if (path.empty()) {
       return Refusal("the project path is empty");
     }
-    open.projectPath =
+    std::string absolute =
         path.front() == '/' || workingFolder.empty() ? path : workingFolder + "/" + path;
+    if (IsPackageName(path)) {
+      open.packagePath = std::move(absolute);
+    } else {
+      open.projectPath = std::move(absolute);
+    }
   }
   return open;
 }

@@ -16,6 +16,10 @@ struct EditorArguments {
   Action action = Action::kOpenWindow;
   // The project to load once the window is open; absolute when the working folder is known.
   std::optional<std::string> projectPath;
+  // Set instead of projectPath for a path whose name ends in ".tedf" (in any case): the package
+  // opens in a package view once the window is open. Decided by the name alone, not the first
+  // byte, since a package's signature byte is the letter 'P' that a project's line may start with.
+  std::optional<std::string> packagePath;
   // kRefuse only: one line, without its end, printable on a terminal as it is.
   std::string refusal;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "core/ahead/LargeBlocks.h"
 #include "core/format/CompressionMemory.h"
@@ -16,6 +17,7 @@
 #include "ui/MainWindow.h"
 #include "ui/app/EditorApplication.h"
 #include "ui/app/EditorArguments.h"
+#include "ui/app/PackageMagic.h"
 #include "ui/app/StopSignalCloser.h"
 #include "ui/app/WindowPlacement.h"
 
@@ -27,8 +29,13 @@ int main(int argc, char* argv[]) {
   // An exit() that skips the builds' destructors still stops their threads and drops their files.
   tessor::AbandonBuildsAtExit();
   std::error_code noWorkingFolder;
-  const tessor::ui::EditorArguments arguments = tessor::ui::ParseEditorArguments(
+  tessor::ui::EditorArguments arguments = tessor::ui::ParseEditorArguments(
       {argv + 1, argv + argc}, std::filesystem::current_path(noWorkingFolder).string());
+  // A package without its extension, as a file manager hands one over by its type, is known by
+  // its first bytes.
+  if (arguments.projectPath && tessor::ui::StartsLikePackage(*arguments.projectPath)) {
+    arguments.packagePath = std::exchange(arguments.projectPath, std::nullopt);
+  }
   if (const std::optional<int> status =
           tessor::ui::AnswerWithoutWindow(arguments, std::cout, std::cerr)) {
     return *status;
@@ -70,6 +77,9 @@ int main(int argc, char* argv[]) {
     }
     if (arguments.projectPath && !window.Closing()) {
       window.LoadProjectFile(*arguments.projectPath);
+    }
+    if (arguments.packagePath && !window.Closing()) {
+      window.ShowPackageView(*arguments.packagePath);
     }
   });
   return application->exec();

@@ -17,6 +17,8 @@ class FileDialogs : public ProjectDialogs {
   virtual std::optional<std::vector<std::string>> ChooseFilesToAdd() = 0;
   // Where to write a package.
   virtual std::optional<std::string> ChoosePackagePath() = 0;
+  // A package to open in a package view.
+  virtual std::optional<std::string> ChoosePackageToOpen() = 0;
   // The package path chosen last (empty before the first choice); autosave names its project
   // file after it.
   virtual std::string LastPackagePath() const = 0;

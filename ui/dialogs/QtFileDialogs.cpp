@@ -170,6 +170,15 @@ QFileDialog* QtFileDialogs::SaveProjectDialog() {
   return m_saveProject;
 }
 
+QFileDialog* QtFileDialogs::OpenPackageDialog() {
+  if (m_openPackage == nullptr && m_parent != nullptr) {
+    m_openPackage =
+        MakeDialog(m_parent, "OpenPackageDialog", QFileDialog::AcceptOpen,
+                   QFileDialog::ExistingFile, QStringLiteral("tessor package (*.tedf)"));
+  }
+  return m_openPackage;
+}
+
 bool QtFileDialogs::Show(QFileDialog* dialog, const QString& lastName) {
   if (dialog == nullptr) {
     return false;
@@ -237,6 +246,15 @@ std::optional<std::string> QtFileDialogs::ChoosePackagePath() {
   }
   m_lastPackage = chosen->first();
   return QStringToPath(m_lastPackage);
+}
+
+std::optional<std::string> QtFileDialogs::ChoosePackageToOpen() {
+  const std::optional<QStringList> chosen = Run(OpenPackageDialog(), m_lastOpenedPackage);
+  if (!chosen) {
+    return std::nullopt;
+  }
+  m_lastOpenedPackage = chosen->first();
+  return QStringToPath(m_lastOpenedPackage);
 }
 
 std::string QtFileDialogs::LastPackagePath() const {

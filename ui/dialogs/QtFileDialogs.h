@@ -12,7 +12,7 @@ namespace tessor::ui {
 
 class AddFilesDialog;
 
-// The window's four file dialogs. Each is made when its command first asks, then lives as long
+// The window's five file dialogs. Each is made when its command first asks, then lives as long
 // as its parent window and offers the name chosen last the next time it opens; none asks before
 // replacing a file or resolves links.
 class QtFileDialogs : public FileDialogs {
@@ -20,13 +20,14 @@ class QtFileDialogs : public FileDialogs {
   // Makes no dialog: a Qt file dialog reads its starting folder as it is made, which in a
   // folder of thousands of files holds up the window for seconds, and remembers that folder
   // for the next start. The dialogs become children of parent, named OpenDialog1, SaveDialog1,
-  // dialog_openprj and SaveDialog2.
+  // dialog_openprj, SaveDialog2 and OpenPackageDialog.
   explicit QtFileDialogs(QWidget* parent);
 
   std::optional<std::string> ChooseProjectToOpen(const std::string& initialFolder) override;
   std::optional<std::string> ChooseProjectToSave() override;
   std::optional<std::vector<std::string>> ChooseFilesToAdd() override;
   std::optional<std::string> ChoosePackagePath() override;
+  std::optional<std::string> ChoosePackageToOpen() override;
   std::string LastPackagePath() const override;
 
  private:
@@ -39,16 +40,19 @@ class QtFileDialogs : public FileDialogs {
   QFileDialog* SavePackageDialog();
   QFileDialog* OpenProjectDialog();
   QFileDialog* SaveProjectDialog();
+  QFileDialog* OpenPackageDialog();
 
   QPointer<QWidget> m_parent;
   QPointer<ui::AddFilesDialog> m_addFiles;
   QPointer<QFileDialog> m_savePackage;
   QPointer<QFileDialog> m_openProject;
   QPointer<QFileDialog> m_saveProject;
+  QPointer<QFileDialog> m_openPackage;
   QString m_lastAdded;
   QString m_lastPackage;
   QString m_lastOpenedProject;
   QString m_lastSavedProject;
+  QString m_lastOpenedPackage;
 };
 
 }  // namespace tessor::ui

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tessor::cli {
+namespace tessor {
 
 // folder/name with one separator between each part: "out//" and "out" both give "out/name",
 // "/" gives "/name", "." gives "./name". The folder is otherwise kept as given (relative stays
@@ -37,4 +37,4 @@ class ExtractFolder {
   int m_descriptor = -1;
 };
 
-}  // namespace tessor::cli
+}  // namespace tessor

@@ -1,4 +1,4 @@
-#include "cli/ExtractedFile.h"
+#include "project/ExtractedFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,7 +9,7 @@
 #include "core/base/Errors.h"
 #include "core/io/WriteFully.h"
 
-namespace tessor::cli {
+namespace tessor {
 
 ExtractedFile::ExtractedFile(const ExtractFolder& folder, const std::string& name)
     : m_folder(folder), m_name(name) {
@@ -58,4 +58,4 @@ void ExtractedFile::Commit(bool replace) {
   m_committed = true;
 }
 
-}  // namespace tessor::cli
+}  // namespace tessor

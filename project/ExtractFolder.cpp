@@ -1,4 +1,4 @@
-#include "cli/ExtractFolder.h"
+#include "project/ExtractFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 
 #include "core/base/Errors.h"
 
-namespace tessor::cli {
+namespace tessor {
 
 std::string PathInFolder(const std::string& folder, const std::string& name) {
   std::string path;
@@ -55,4 +55,4 @@ bool ExtractFolder::Holds(const std::string& name) const {
   return ::fstatat(m_descriptor, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-}  // namespace tessor::cli
+}  // namespace tessor

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/ExtractFolder.h"
+#include "project/ExtractFolder.h"
 
-namespace tessor::cli {
+namespace tessor {
 
 // One output file of extract, written under a temporary name in the folder and given its name
 // only when complete, so an interrupted or failed record leaves no partial file. Dropped
@@ -32,4 +32,4 @@ class ExtractedFile {
   bool m_committed = false;
 };
 
-}  // namespace tessor::cli
+}  // namespace tessor
