@@ -115,7 +115,7 @@ bool RowMatches(const PackageEntryRow& row, const std::string& needle) {
   if (needle.empty()) {
     return true;
   }
-  return std::to_string(row.number).find(needle) != std::string::npos ||
+  return std::to_string(row.number + 1).find(needle) != std::string::npos ||
          row.listedPath.find(needle) != std::string::npos;
 }
 

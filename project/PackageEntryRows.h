@@ -62,7 +62,8 @@ bool NameEntryRows(std::vector<PackageEntryRow>& rows, const ProjectNames& names
 // does. A FIFO, device or socket reads as missing, never opened for content.
 SourceState SourceStateOf(const PackageEntryRow& row, const std::string& path);
 
-// Whether the row shows text (its number, its listed path) containing needle, as typed.
+// Whether the row shows text (its number, counted from 1 as the window shows it, or its listed
+// path) containing needle, as typed.
 bool RowMatches(const PackageEntryRow& row, const std::string& needle);
 
 }  // namespace tessor

@@ -44,8 +44,8 @@ TEST(PackageEntryRowsTest, FindMatchesNumbersAndListedPaths) {
   const struct {
     const char* needle;
     bool matches;
-  } cases[] = {{"", true},      {"11", true},   {"tree", true},
-               {"/art/", true}, {"118", false}, {"Tree", false}};
+  } cases[] = {{"", true},      {"11", true},   {"118", true},  {"tree", true},
+               {"/art/", true}, {"117", false}, {"Tree", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.needle);
     EXPECT_EQ(RowMatches(row, c.needle), c.matches);

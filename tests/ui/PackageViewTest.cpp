@@ -95,7 +95,7 @@ class PackageViewTest : public QObject {
     WaitForJob(view);
     view.Table()->sortByColumn(PackageEntryModel::kSize, Qt::DescendingOrder);
     QCOMPARE(view.Table()->model()->index(0, PackageEntryModel::kNumber).data().toString(),
-             QString::number(built.present.size() - 1));
+             QString::number(built.present.size()));
     auto* find = view.findChild<QLineEdit*>();
     QVERIFY(find != nullptr);
     find->setText(QStringLiteral("file29"));
@@ -105,7 +105,8 @@ class PackageViewTest : public QObject {
     QCOMPARE(view.Table()->model()->rowCount(), view.Entries().rowCount());
   }
 
-  // Entry 17 is the 17th present file (counting from 0), not line 17.
+  // Entry 17 (counted from 1, as the main window's tool tips count) is the 17th present file, not
+  // the 17th line.
   void namesCountMissingFilesAsABuildDoes() {
     const BuiltProject built(40);
     ScriptedViewDialogs dialogs;
@@ -113,10 +114,11 @@ class PackageViewTest : public QObject {
     WaitForJob(view);
     view.NameBy(built.project);
     WaitForJob(view);
-    QCOMPARE(Cell(view, 17, PackageEntryModel::kListedPath),
-             QString::fromStdString(built.present[17]));
-    QCOMPARE(Cell(view, 17, PackageEntryModel::kState), QStringLiteral("same"));
-    QVERIFY(built.present[17] != built.project.lines[17]);
+    QCOMPARE(Cell(view, 16, PackageEntryModel::kNumber), QStringLiteral("17"));
+    QCOMPARE(Cell(view, 16, PackageEntryModel::kListedPath),
+             QString::fromStdString(built.present[16]));
+    QCOMPARE(Cell(view, 16, PackageEntryModel::kState), QStringLiteral("same"));
+    QVERIFY(built.present[16] != built.project.lines[16]);
   }
 
   void aChangedSourceSaysChanged() {

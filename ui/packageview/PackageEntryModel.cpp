@@ -40,7 +40,8 @@ QVariant PackageEntryModel::data(const QModelIndex& index, int role) const {
   }
   switch (index.column()) {
     case kNumber:
-      return QString::number(row.number);
+      // Counted from 1, as the main window's rows and their tool tips' entries are.
+      return QString::number(row.number + 1);
     case kSize:
       return QString::number(row.size);
     case kPackedSize:
