@@ -25,6 +25,21 @@ std::unique_ptr<RecordCompressor> MakePiecedZlib(int level, PieceWorkers* worker
   return std::make_unique<PiecedZlibCompressor>(level, workers);
 }
 
+// Runs work; when it fails, the pieces still in flight are given up before the error goes on, so
+// no worker writes into a record that is no longer wanted.
+template <typename Work>
+void AbandonRunOnFailure(PieceRun& run, Work&& work) {
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    run.Abandon();
+    throw EOutOfMemory(kOutOfMemoryMessage);
+  } catch (...) {
+    run.Abandon();
+    throw;
+  }
+}
+
 }  // namespace
 
 const RecordCodec kPiecedZlibCodec{"zlib",          ZlibLibraryVersion, false,
@@ -79,7 +94,7 @@ void PiecedZlibCompressor::HandIn(bool last, CompressedOutput& output) {
 
 void PiecedZlibCompressor::Take(const std::uint8_t* input, std::size_t size,
                                 CompressedOutput& output) {
-  try {
+  AbandonRunOnFailure(m_run, [&] {
     while (size > 0) {
       // A full piece goes once more input shows it is not the last.
       if (m_filling.size() - m_dictionarySize == kCompressionPieceBytes) {
@@ -94,27 +109,15 @@ void PiecedZlibCompressor::Take(const std::uint8_t* input, std::size_t size,
       input += part;
       size -= part;
     }
-  } catch (const std::bad_alloc&) {
-    m_run.Abandon();
-    throw EOutOfMemory(kOutOfMemoryMessage);
-  } catch (...) {
-    m_run.Abandon();
-    throw;
-  }
+  });
 }
 
 void PiecedZlibCompressor::Finish(CompressedOutput& output,
                                   const std::function<void()>& betweenPieces) {
-  try {
+  AbandonRunOnFailure(m_run, [&] {
     HandIn(true, output);
     m_run.Drain(DeliverTo(output), betweenPieces);
-  } catch (const std::bad_alloc&) {
-    m_run.Abandon();
-    throw EOutOfMemory(kOutOfMemoryMessage);
-  } catch (...) {
-    m_run.Abandon();
-    throw;
-  }
+  });
   std::uint8_t trailer[4];
   WriteZlibTrailer(m_adler, trailer);
   output.Append(trailer, sizeof trailer);
