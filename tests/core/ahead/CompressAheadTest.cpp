@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "core/format/Compressor.h"
+#include "core/format/PieceRule.h"
 #include "core/format/PieceWorkers.h"
+#include "tests/support/PieceWorkBound.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/ZlibOracle.h"
@@ -296,7 +298,8 @@ TEST(CompressAheadTest, ClosingDuringALargeSourceInPiecesEndsWithinASecond) {
       ASSERT_TRUE(log.Of(CompressAhead::Event::kFinished).empty());
       closing = std::chrono::steady_clock::now();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(1));
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_LT(closed - closing, testing::PieceWorkBound(kCompressionPieceBytes));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "core/format/PieceWorkers.h"
 #include "core/format/PiecedZlibCompressor.h"
 #include "core/format/RecordCompressor.h"
+#include "tests/support/PieceWorkBound.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/ZlibOracle.h"
 
@@ -156,7 +157,7 @@ TEST_P(PieceStopTest, AStopBetweenPiecesEndsTheEntryAndLeavesTheCompressorWhole)
   EXPECT_THROW(Compress(*compressor, source, source.size(), stopAtThird), Stop);
   const auto ended = std::chrono::steady_clock::now();
   // The stop comes out at once; abandoning waits only for pieces already in a worker's hands.
-  EXPECT_LT(ended - stopped, std::chrono::seconds(1));
+  EXPECT_LT(ended - stopped, testing::PieceWorkBound(kPiece));
   const std::string small = Mixed(kPiece + 5, 3);
   EXPECT_EQ(ZlibInflated(Compress(*compressor, small, 4096), small.size()), small);
 }
