@@ -446,22 +446,25 @@ class WindowScaleBenchmark : public QObject {
     WindowFixture window;
     Fill(window);
     const tessor::FileList& list = window.form.Files();
-    qint64 longestStall = 0;
+    qint64 started = 0;
+    qint64 longestTurn = 0;
     QBENCHMARK_ONCE {
       QElapsedTimer held;
       held.start();
       window.form.TickMissing();
-      longestStall = held.elapsed();
+      started = held.elapsed();
       while (!list.IsChecked(kEntries - 1)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         held.restart();
         QCoreApplication::processEvents();
-        longestStall = std::max(longestStall, held.elapsed());
+        longestTurn = std::max(longestTurn, held.elapsed());
       }
       LetEventsRun();
     }
-    qInfo("tick missing: longest stall of the window's thread %lld ms",
-          static_cast<long long>(longestStall));
+    qInfo(
+        "tick missing: the command held the window's thread %lld ms, its longest turn of the "
+        "event loop after that %lld ms",
+        static_cast<long long>(started), static_cast<long long>(longestTurn));
     QCOMPARE(CheckedCount(list), kEntries);
   }
 
