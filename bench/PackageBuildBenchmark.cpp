@@ -181,7 +181,6 @@ struct FileNames : tessor::PathList {
 struct QuietHost : tessor::BuildHost {
   std::string output;
   std::optional<std::string> ChoosePackagePath() override { return output; }
-  std::string CurrentPackagePath() override { return output; }
   bool UsePassword() override { return false; }
   std::string PasswordText() override { return {}; }
   bool UseCryptography() override { return false; }

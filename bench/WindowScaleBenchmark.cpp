@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/RandomGenerator.h"
@@ -129,7 +130,6 @@ class IgnoringHost : public tessor::BuildHost {
       : m_packagePath(std::move(packagePath)), m_window(window) {}
 
   std::optional<std::string> ChoosePackagePath() override { return m_packagePath; }
-  std::string CurrentPackagePath() override { return m_packagePath; }
   bool UsePassword() override { return Box("use_passw"); }
   std::string PasswordText() override {
     return m_window.Find<tessor::ui::PasswordBox>("use_maskpasw")->Password().toStdString();
@@ -439,16 +439,33 @@ class WindowScaleBenchmark : public QObject {
     QVERIFY(marks[0] && !marks[1]);
   }
 
-  // Tick missing over 100,000 entries, none of which is on disk: one look at each.
+  // Tick missing over 100,000 entries, none of which is on disk: one look at each, off the
+  // window's thread. Measured until the ticks are there, with the longest time the window's
+  // thread was held in one go meanwhile (the command itself, or one turn of its event loop).
   void tickMissing() {
     WindowFixture window;
     Fill(window);
+    const tessor::FileList& list = window.form.Files();
+    qint64 started = 0;
+    qint64 longestTurn = 0;
     QBENCHMARK_ONCE {
+      QElapsedTimer held;
+      held.start();
       window.form.TickMissing();
+      started = held.elapsed();
+      while (!list.IsChecked(kEntries - 1)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        held.restart();
+        QCoreApplication::processEvents();
+        longestTurn = std::max(longestTurn, held.elapsed());
+      }
       LetEventsRun();
     }
-    const std::vector<bool> marks = window.form.Files().Marks();
-    QCOMPARE(std::count(marks.begin(), marks.end(), true), kEntries);
+    qInfo(
+        "tick missing: the command held the window's thread %lld ms, its longest turn of the "
+        "event loop after that %lld ms",
+        static_cast<long long>(started), static_cast<long long>(longestTurn));
+    QCOMPARE(CheckedCount(list), kEntries);
   }
 
   // A page down in the middle of the list: the time, and which rows were painted for it.

@@ -33,7 +33,6 @@ class CliBuildHost : public BuildHost {
                bool errIsTerminal = false);
 
   std::optional<std::string> ChoosePackagePath() override { return m_settings.packagePath; }
-  std::string CurrentPackagePath() override { return m_settings.packagePath; }
   std::string SourceFolder() override { return m_settings.sourceFolder; }
   bool UsePassword() override { return m_settings.usePassword; }
   std::string PasswordText() override { return m_settings.password; }

@@ -86,6 +86,26 @@ std::optional<std::int32_t> MissingRowCounts::WaitMissingAbove(std::int32_t row,
   return Known(row, revision);
 }
 
+std::optional<std::vector<std::int32_t>> MissingRowCounts::MissingRowsOf(
+    std::uint64_t revision) const {
+  const std::lock_guard lock(m_mutex);
+  if (m_revision != revision || m_missingBefore.size() <= m_rowCount) {
+    return std::nullopt;
+  }
+  std::vector<std::int32_t> rows;
+  for (std::size_t row = 0; row < m_rowCount; ++row) {
+    if (m_missingBefore[row + 1] > m_missingBefore[row]) {
+      rows.push_back(static_cast<std::int32_t>(row));
+    }
+  }
+  return rows;
+}
+
+bool MissingRowCounts::CountingUnderWay(std::uint64_t revision) const {
+  const std::lock_guard lock(m_mutex);
+  return m_revision == revision && !m_failed && m_missingBefore.size() <= m_rowCount;
+}
+
 void MissingRowCounts::Count() {
   std::unique_lock lock(m_mutex);
   while (true) {

@@ -50,6 +50,11 @@ class MissingRowCounts {
   // The same, waiting at most wait for the count to pass them.
   std::optional<std::int32_t> WaitMissingAbove(std::int32_t row, std::uint64_t revision,
                                                Clock::duration wait) const;
+  // The missing rows in list order, once the count of revision has passed every row.
+  std::optional<std::vector<std::int32_t>> MissingRowsOf(std::uint64_t revision) const;
+  // True while the count held is of revision and has rows left to pass: false once it is done,
+  // given up, or overtaken by a count of another revision.
+  bool CountingUnderWay(std::uint64_t revision) const;
 
  private:
   void Count();

@@ -27,6 +27,7 @@
 #include "ui/layout/Docker.h"
 #include "ui/list/FileListModel.h"
 #include "ui/list/FileListView.h"
+#include "ui/list/MissingRowsLook.h"
 #include "ui/packaging/BuildReportModel.h"
 #include "ui/packaging/BuildRunner.h"
 #include "ui/packaging/WindowBuildHost.h"

@@ -38,6 +38,7 @@ class FileDialogs;
 class FileListModel;
 class FileListView;
 class FindBar;
+class MissingRowsLook;
 class FoldToggle;
 class PasswordBox;
 class ProgressGauge;
@@ -270,6 +271,8 @@ class MainWindow : public QWidget {
   ListFind m_find;
   // Counts the matches again once the list's changes of one command are done, not per row.
   QPointer<QTimer> m_findCountTimer;
+  // Looks for the missing rows off the window's thread for Ctrl+Shift+M, and ticks them once done.
+  std::unique_ptr<MissingRowsLook> m_missingLook;
 };
 
 }  // namespace tessor::ui

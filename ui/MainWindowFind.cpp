@@ -1,8 +1,8 @@
 // The find bar's wiring: Ctrl+F opens it, typing moves the current row to the first match at or
 // below it, F3 and Shift+F3 go on either way round the list, Enter and Shift+Enter in the box
 // too, and Esc closes it. Its buttons tick what it found and the files missing on disk
-// (Ctrl+Shift+M anywhere), each one step to undo. Nothing is ever hidden from the list, so
-// " delete file" removes only rows the user can see.
+// (Ctrl+Shift+M anywhere; looked for off the window's thread), each one step to undo. Nothing is
+// ever hidden from the list, so " delete file" removes only rows the user can see.
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -10,14 +10,15 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "core/base/Errors.h"
 #include "project/EntryPlaceText.h"
-#include "project/MissingRowCounts.h"
 #include "project/ProjectSession.h"
 #include "ui/MainWindow.h"
 #include "ui/base/PathText.h"
 #include "ui/layout/Docker.h"
 #include "ui/list/FileListModel.h"
 #include "ui/list/FileListView.h"
+#include "ui/list/MissingRowsLook.h"
 #include "ui/widgets/FindBar.h"
 
 namespace tessor::ui {
@@ -35,6 +36,13 @@ void MainWindow::WireFind() {
   m_findCountTimer->setSingleShot(true);
   m_findCountTimer->setInterval(0);
   connect(m_findCountTimer, &QTimer::timeout, this, &MainWindow::ShowFindCount);
+  m_missingLook = std::make_unique<MissingRowsLook>(
+      m_list,
+      [this](const std::vector<std::int32_t>& rows) {
+        TickRows(QStringLiteral("tick missing"), [&rows] { return rows; });
+      },
+      [this] { RunCommandFunction([] { throw EOutOfMemory(kOutOfMemoryMessage); }); });
+  m_missingLook->SetEntryFolder([this] { return m_session->EntryFolder(); });
 
   const struct {
     QKeySequence key;
@@ -156,8 +164,8 @@ void MainWindow::TickFound() {
 }
 
 void MainWindow::TickMissing() {
-  TickRows(QStringLiteral("tick missing"),
-           [this] { return MissingRows(m_list, m_session->EntryFolder()); });
+  // The rows are ticked once looked at; asking again meanwhile waits for the same look.
+  m_missingLook->Start();
 }
 
 }  // namespace tessor::ui

@@ -25,8 +25,6 @@ class BuildHost {
 
   // Asks where to write the package; nullopt when the user cancels.
   virtual std::optional<std::string> ChoosePackagePath() = 0;
-  // The package path as the chooser holds it now; autosave reads it after the last entry.
-  virtual std::string CurrentPackagePath() = 0;
 
   // The folder relative entries of the list are found in; "" is the working folder. Asked
   // again with every read of the list, as a command between two steps may replace the list by

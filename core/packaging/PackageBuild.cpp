@@ -496,7 +496,8 @@ void PackageBuild::Finish() {
   m_phase = Phase::kDone;
   TellBytes(0, true);
   if (m_host.UseAutosave()) {
-    m_host.Autosave(m_host.CurrentPackagePath());
+    // The build's own package: a build started inside this one may have chosen another since.
+    m_host.Autosave(*m_packagePath);
   }
 }
 
@@ -524,9 +525,8 @@ void PackageBuild::EndFailed(std::exception_ptr error) {
     m_outcome.failedFile = failure.file;  // named where it failed
   } else if (IsWriteFailure(error)) {
     // Once the package is in place only the autosave writes, whose file the host knows.
-    m_outcome.failedFile = m_outcome.packageWritten
-                               ? m_host.AutosaveFile(m_host.CurrentPackagePath())
-                               : *m_packagePath;
+    m_outcome.failedFile =
+        m_outcome.packageWritten ? m_host.AutosaveFile(*m_packagePath) : *m_packagePath;
   } else {
     m_outcome.failedFile = m_source;
   }

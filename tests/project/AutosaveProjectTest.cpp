@@ -79,7 +79,6 @@ class AutosavingHost : public BuildHost {
         m_dataFolderPath(std::move(dataFolderPath)) {}
 
   std::optional<std::string> ChoosePackagePath() override { return m_packagePath; }
-  std::string CurrentPackagePath() override { return m_packagePath; }
   bool UsePassword() override { return false; }
   std::string PasswordText() override { return {}; }
   bool UseCryptography() override { return false; }

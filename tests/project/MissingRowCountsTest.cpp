@@ -142,5 +142,44 @@ TEST(MissingRowCountsTest, EndsDuringACount) {
   EXPECT_LT(looked.load(), 1000);
 }
 
+// The missing rows themselves come only from a finished count of the revision asked for; while
+// the count is under way there are none yet, and a count overtaken by another revision is under
+// way no more.
+TEST(MissingRowCountsTest, GivesTheMissingRowsOnceEveryRowIsCounted) {
+  std::atomic<bool> release{false};
+  MissingRowCounts counts(
+      [&](const std::string& path) {
+        while (path == "hold" && !release) {
+          std::this_thread::sleep_for(1ms);
+        }
+        return path == "missing" || path == "hold";
+      },
+      2);
+  EXPECT_EQ(counts.MissingRowsOf(0), std::nullopt);
+  EXPECT_FALSE(counts.CountingUnderWay(0));
+  counts.Recount({"missing", "x", "x", "hold", "missing"}, 1, MissingRowCounts::Clock::now());
+  EXPECT_EQ(counts.WaitMissingAbove(2, 1, kLongWait), 1);
+  EXPECT_EQ(counts.MissingRowsOf(1), std::nullopt);
+  EXPECT_TRUE(counts.CountingUnderWay(1));
+  EXPECT_FALSE(counts.CountingUnderWay(2));
+  release = true;
+  EXPECT_EQ(counts.WaitMissingAbove(4, 1, kLongWait), 2);
+  // The last row counts only once its chunk is in: wait for the whole count to be done.
+  const auto deadline = std::chrono::steady_clock::now() + kLongWait;
+  while (counts.CountingUnderWay(1) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_FALSE(counts.CountingUnderWay(1));
+  EXPECT_EQ(counts.MissingRowsOf(1), (std::vector<std::int32_t>{0, 3, 4}));
+  EXPECT_EQ(counts.MissingRowsOf(2), std::nullopt);
+
+  release = false;
+  counts.Recount({"x", "hold"}, 2, MissingRowCounts::Clock::now());
+  EXPECT_EQ(counts.MissingRowsOf(1), std::nullopt);
+  EXPECT_FALSE(counts.CountingUnderWay(1));
+  EXPECT_TRUE(counts.CountingUnderWay(2));
+  release = true;
+}
+
 }  // namespace
 }  // namespace tessor

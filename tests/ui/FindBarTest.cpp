@@ -148,14 +148,14 @@ class FindBarTest : public QObject {
     window.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
     QTest::keyClick(&window.form, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(MarksOf(window), missing);
+    QTRY_COMPARE(MarksOf(window), missing);
     QVERIFY(Bar(window)->isHidden());
     window.form.UndoListEdit();
     QCOMPARE(MarksOf(window), none);
 
     OpenBar(window);
     QTest::mouseClick(Bar(window)->TickMissingButton(), Qt::LeftButton);
-    QCOMPARE(MarksOf(window), missing);
+    QTRY_COMPARE(MarksOf(window), missing);
     window.form.UndoListEdit();
     QCOMPARE(MarksOf(window), none);
 
@@ -166,10 +166,34 @@ class FindBarTest : public QObject {
     QCOMPARE(window.form.Files().Paths(), (Paths{"here", "gone", "also"}));
     QVERIFY(!QFile::exists(QStringLiteral("here")));
     QTest::keyClick(&window.form, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(MarksOf(window), (QList<bool>{false, true, false}));
+    QTRY_COMPARE(MarksOf(window), (QList<bool>{false, true, false}));
     QCOMPARE(List(window)->model()->index(2, 0).data(Qt::ToolTipRole).toString(),
              QStringLiteral("row 3 of 3 \u00B7 entry 2 in the package (1 listed file above it is "
                             "missing)"));
+  }
+
+  // The rows are looked at off the window's thread and ticked once every row has been looked
+  // at, not before; a list changed meanwhile is looked at again, so the ticks fall on the rows
+  // as they are then. A second Ctrl+Shift+M meanwhile waits for the same look, and the ticks
+  // stay one step to undo.
+  void tickMissingTicksOnceLookedAtTheListAsItIsThen() {
+    WindowFixture window;
+    window.Write("here", "x");
+    window.form.Files().AddPaths({window.Path("gone"), window.Path("here")});
+    window.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QTest::keyClick(&window.form, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(MarksOf(window), (QList<bool>{false, false}));
+    // Before the look is done: a row above moves the missing one down, and another goes.
+    window.form.Files().InsertPaths(0, {window.Path("here")});
+    window.form.Files().AddPaths({window.Path("gone too")});
+    QTest::keyClick(&window.form, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    const QList<bool> missing = {false, true, false, true};
+    QTRY_COMPARE(MarksOf(window), missing);
+    window.form.UndoListEdit();
+    QCOMPARE(MarksOf(window), (QList<bool>{false, false, false, false}));
+    QCOMPARE(window.form.Files().Count(), 4);
+    QVERIFY(window.errorBox.m_texts.isEmpty());
   }
 
   // The bar takes its height from the list while it shows, and Esc gives it back, with the

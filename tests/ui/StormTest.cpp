@@ -221,8 +221,7 @@ struct Model {
   bool m_folded[4] = {};
   std::vector<std::string> m_asked;
   std::vector<std::string> m_errorBoxes;  // the start of each text shown
-  std::string m_lastPackage;
-  std::vector<std::string> m_writing;  // packages held by running builds
+  std::vector<std::string> m_writing;     // packages held by running builds
   bool m_closing = false;
   // The paths last loaded from or saved to a project file, and the list a close keeps as a
   // recovery project when it differs from them (the storm's paths are all absolute).
@@ -372,7 +371,6 @@ struct Model {
       return std::nullopt;
     }
     const std::string path = m_place.packages[static_cast<std::size_t>(choice)];
-    m_lastPackage = path;
     // A missing folder, or a package that an enclosing build still writes.
     if (m_place.InMissingFolder(path) ||
         std::find(m_writing.begin(), m_writing.end(), path) != m_writing.end()) {
@@ -443,7 +441,8 @@ struct Model {
     m_packages[path] = building;
     m_report.push_back({"#> errors: " + std::to_string(missing) + " | warnings: 0"});
     if (m_options[2]) {
-      m_projects[m_place.dataFolder + BaseName(m_lastPackage) + ".tpk"] = m_paths;
+      // Under the build's own package, whatever a build inside it chose since.
+      m_projects[m_place.dataFolder + BaseName(path) + ".tpk"] = m_paths;
     }
   }
 };

@@ -251,6 +251,23 @@ class WindowBuildTest : public QObject {
     QVERIFY(QFile::exists(QString::fromStdString(window.Path("second.tedf"))));
   }
 
+  // Each build autosaves under its own package's name, although the inner one asked for its
+  // package after the outer had asked for its own.
+  void nestedBuildsAutosaveUnderTheirOwnPackages() {
+    WindowFixture window;
+    window.form.Files().AddPaths({window.Path("m0"), window.Path("m1")});
+    window.Find<QCheckBox>("use_autosave")->setChecked(true);
+    window.dialogs.m_packages = {window.Path("first.tedf"), window.Path("second.tedf")};
+    AtFirstPause(window, [&window] { window.Click("pak_create"); });
+    window.Click("pak_create");
+    window.FinishBuilds();
+    const QByteArray project =
+        QByteArray::fromStdString(window.Path("m0") + "\r\n" + window.Path("m1") + "\r\n");
+    QCOMPARE(window.Read(window.dataFolder + "second.tpk"), project);
+    QCOMPARE(window.Read(window.dataFolder + "first.tpk"), project);
+    QVERIFY(window.errorBox.m_texts.isEmpty());
+  }
+
   // A failing command during a build shows its error box, and the build carries on.
   void commandErrorDuringBuildShowsTheBoxAndBuildGoesOn() {
     WindowFixture window;

@@ -42,10 +42,6 @@ std::optional<std::string> WindowBuildHost::ChoosePackagePath() {
   return m_dialogs.ChoosePackagePath();
 }
 
-std::string WindowBuildHost::CurrentPackagePath() {
-  return m_dialogs.LastPackagePath();
-}
-
 std::string WindowBuildHost::SourceFolder() {
   return m_session.EntryFolder();
 }

@@ -47,7 +47,6 @@ class WindowBuildHost : public BuildHost {
                   DataFolder dataFolder, Clock clock = SteadyClock());
 
   std::optional<std::string> ChoosePackagePath() override;
-  std::string CurrentPackagePath() override;
   std::string SourceFolder() override;
   // The current project file: a package written over it would leave neither. The window reads
   // no password file (the box holds the password).

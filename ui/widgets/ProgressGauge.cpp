@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 namespace tessor::ui {
@@ -51,8 +53,26 @@ void ProgressGauge::SetDetail(const QString& detail) {
   if (detail == m_detail) {
     return;
   }
+  // The tool tip showing is the gauge's when it was asked here and still holds its text.
+  const bool tipShowing =
+      m_tipAt.has_value() && QToolTip::isVisible() && QToolTip::text() == m_detail;
   m_detail = detail;
   setToolTip(detail);
+  if (!tipShowing) {
+    return;
+  }
+  if (detail.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(*m_tipAt, detail, this);
+  }
+}
+
+bool ProgressGauge::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    m_tipAt = static_cast<QHelpEvent*>(event)->globalPos();
+  }
+  return QWidget::event(event);
 }
 
 void ProgressGauge::TellValueChanged() {

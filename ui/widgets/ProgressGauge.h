@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+#include <optional>
 
 namespace tessor::ui {
 
@@ -28,13 +30,16 @@ class ProgressGauge : public QWidget {
   int Percent() const;
 
   // What the percentage leaves out (the bytes of a build, its time left), shown as the gauge's
-  // tool tip and read by screen readers as its description; empty, there is no tool tip.
+  // tool tip and read by screen readers as its description; empty, there is no tool tip. A tool
+  // tip of the gauge's that shows already takes the new text where it is, or goes when it is
+  // empty, without waiting for the pointer to move.
   void SetDetail(const QString& detail);
   const QString& Detail() const noexcept { return m_detail; }
 
   QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -45,6 +50,8 @@ class ProgressGauge : public QWidget {
   int m_maxValue = 100;
   int m_progress = 0;
   QString m_detail;
+  // Where the gauge's tool tip was last asked for, to show a new detail in the same place.
+  std::optional<QPoint> m_tipAt;
 };
 
 }  // namespace tessor::ui

@@ -208,10 +208,9 @@ TEST_F(PackageBuildTest, HostIsAskedInBuildOrder) {
   host.useAutosave = true;
   Build();
   const std::vector<std::string> expected = {
-      "ChoosePackagePath",  "UsePassword",  "PasswordText", "UseCryptography",
-      "SetProgressMaximum", "BetweenSteps", "SetProgress",  "BetweenSteps",
-      "BetweenSteps",       "SetProgress",  "BetweenSteps", "UseAutosave",
-      "CurrentPackagePath", "Autosave"};
+      "ChoosePackagePath", "UsePassword", "PasswordText", "UseCryptography", "SetProgressMaximum",
+      "BetweenSteps",      "SetProgress", "BetweenSteps", "BetweenSteps",    "SetProgress",
+      "BetweenSteps",      "UseAutosave", "Autosave"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_EQ(host.progressMaximum, 1);
   EXPECT_EQ(host.progress, (std::vector<std::int32_t>{0, 1}));
@@ -345,8 +344,8 @@ TEST_F(PackageBuildTest, ASecondBuildRunsWholeInsideTheFirst) {
             (std::vector<std::string>{folder / "missing-1", folder / "missing-2",
                                       "#> errors: 2 | warnings: 0", folder / "missing-2",
                                       "#> errors: 2 | warnings: 0"}));
-  // Both autosaves read the dialog as the inner build left it.
-  EXPECT_EQ(autosaved, (std::vector<std::string>{innerPath, innerPath}));
+  // Each build autosaves under its own package, although the inner one answered the dialog last.
+  EXPECT_EQ(autosaved, (std::vector<std::string>{innerPath, PackagePath()}));
 
   // The outer build drew everything before the inner one reseeded: its package is what a
   // build alone with its seed gives.

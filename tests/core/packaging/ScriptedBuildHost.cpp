@@ -9,11 +9,6 @@ std::optional<std::string> ScriptedBuildHost::ChoosePackagePath() {
   return packagePath;
 }
 
-std::string ScriptedBuildHost::CurrentPackagePath() {
-  calls.push_back("CurrentPackagePath");
-  return packagePath.value_or("");
-}
-
 bool ScriptedBuildHost::UsePassword() {
   calls.push_back("UsePassword");
   return usePassword;

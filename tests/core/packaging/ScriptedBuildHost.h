@@ -49,7 +49,6 @@ class ScriptedBuildHost : public BuildHost {
   BuildOutcome RunSteps(PackageBuild& build);
 
   std::optional<std::string> ChoosePackagePath() override;
-  std::string CurrentPackagePath() override;
   std::string SourceFolder() override { return sourceFolder; }
   bool UsePassword() override;
   std::string PasswordText() override;

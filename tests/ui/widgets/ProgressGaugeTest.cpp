@@ -1,5 +1,7 @@
 // The gauge's arithmetic, its repaint economy and what it shows.
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include "tests/ui/widgets/PixelProbe.h"
 #include "ui/widgets/ProgressGauge.h"
@@ -49,6 +51,7 @@ class ProgressGaugeTest : public QObject {
   void repaintsOnlyWhenPercentChanges();
   void showsBarAndInvertedText_data();
   void showsBarAndInvertedText();
+  void aShownToolTipFollowsTheDetail();
 };
 
 void ProgressGaugeTest::startsEmpty() {
@@ -218,6 +221,43 @@ void ProgressGaugeTest::showsBarAndInvertedText() {
   // The same text drawn plainly, to show the gauge wrote "p%" and no other.
   const QString label = QString::number(progress) + QLatin1Char('%');
   QCOMPARE(text.width(), QFontMetrics(gauge.font()).boundingRect(label).width());
+}
+
+// A tool tip of the gauge's that shows already takes each new detail in place, and goes when the
+// detail becomes empty; another control's tool tip is left as it is.
+void ProgressGaugeTest::aShownToolTipFollowsTheDetail() {
+  ProgressGauge gauge;
+  Prepare(gauge);
+  gauge.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&gauge));
+  const QPoint inside = gauge.rect().center();
+  const auto askForTip = [&] {
+    QHelpEvent help(QEvent::ToolTip, inside, gauge.mapToGlobal(inside));
+    QCoreApplication::sendEvent(&gauge, &help);
+  };
+
+  gauge.SetDetail(QStringLiteral("file 7 of 8"));
+  askForTip();
+  QTRY_VERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), QStringLiteral("file 7 of 8"));
+  gauge.SetDetail(QStringLiteral("file 8 of 8 \u00B7 about 1 s left"));
+  QVERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), QStringLiteral("file 8 of 8 \u00B7 about 1 s left"));
+  gauge.SetDetail(QString());
+  QTRY_VERIFY(!QToolTip::isVisible());
+  QCOMPARE(gauge.toolTip(), QString());
+
+  // Asked again, the gauge shows its new detail; another tip in its place is not the gauge's.
+  gauge.SetDetail(QStringLiteral("file 1 of 2"));
+  askForTip();
+  QTRY_COMPARE(QToolTip::text(), QStringLiteral("file 1 of 2"));
+  QToolTip::showText(gauge.mapToGlobal(inside), QStringLiteral("another control's"));
+  gauge.SetDetail(QStringLiteral("file 2 of 2"));
+  QCOMPARE(QToolTip::text(), QStringLiteral("another control's"));
+  gauge.SetDetail(QString());
+  QVERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), QStringLiteral("another control's"));
+  QToolTip::hideText();
 }
 
 QTEST_MAIN(ProgressGaugeTest)
