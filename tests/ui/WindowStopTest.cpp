@@ -129,7 +129,15 @@ class WindowStopTest : public QObject {
     window.dialogs.m_packages = {window.Path("out.tedf")};
     window.Click("pak_create");
     clock.WaitUntilHeld();
-    QTest::keySequence(&window.form, QKeySequence(Qt::CTRL | Qt::Key_F));
+    // A failed check must not leave the build's item held for ever.
+    struct OpenAtEnd {
+      HeldClock& clock;
+      ~OpenAtEnd() { clock.Open(); }
+    } openAtEnd{clock};
+    // The find key is a window shortcut, which a window system gives only the active window.
+    window.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QTest::keyClick(&window.form, Qt::Key_F, Qt::ControlModifier);
     QWidget* bar = window.Find("find_bar");
     QVERIFY(bar->isVisible());
 
