@@ -15,16 +15,16 @@ using testing::TestHeaderFields;
 
 // A record: its content, stored as level 9 deflates it, or in stored blocks with a leading '~'
 // ("~abc" is "abc" in other bytes).
-std::string Record(const std::string& spec) {
-  return spec.rfind('~', 0) == 0 ? testing::StoredRecordBytes(spec.substr(1))
-                                 : testing::RecordBytes(spec);
+std::string Record(const std::string& content) {
+  return content.rfind('~', 0) == 0 ? testing::StoredRecordBytes(content.substr(1))
+                                    : testing::RecordBytes(content);
 }
 
-std::string PackageOf(const std::vector<std::string>& specs, TestHeaderFields fields = {}) {
-  fields.itemCount = static_cast<std::int32_t>(specs.size());
+std::string PackageOf(const std::vector<std::string>& contents, TestHeaderFields fields = {}) {
+  fields.itemCount = static_cast<std::int32_t>(contents.size());
   std::string bytes = testing::TestHeaderBytes(fields);
-  for (const std::string& spec : specs) {
-    bytes += Record(spec);
+  for (const std::string& content : contents) {
+    bytes += Record(content);
   }
   return bytes;
 }
