@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,9 +90,11 @@ bool IsWriteFailure(const std::exception_ptr& error) {
 // meet the package's lock; written over the project the list came from, it would leave the user
 // with neither. The clash is refused before anything is written, so the previous package and
 // every input stay as they are.
-void RefuseInputsThatAreThePackage(const PathList& list, const std::string& packagePath,
-                                   const std::string& sourceFolder,
-                                   const std::vector<BuildInput>& otherInputs) {
+// The sources the workers have looked at are judged by their looks; any other is looked at here.
+void RefuseInputsThatAreThePackage(
+    const PathList& list, const std::string& packagePath, const std::string& sourceFolder,
+    const std::vector<BuildInput>& otherInputs,
+    const std::unordered_map<std::int32_t, CompressAhead::OfferedLook>& looks) {
   const WriteTarget target(packagePath);
   for (const BuildInput& input : otherInputs) {
     if (!input.path.empty() && target.IsReadBy(input.path)) {
@@ -105,7 +108,12 @@ void RefuseInputsThatAreThePackage(const PathList& list, const std::string& pack
   const std::int32_t count = list.Count();
   for (std::int32_t i = 0; i < count; ++i) {
     const std::string entry = list.PathAt(i);
-    if (target.IsReadBy(SourcePathOf(entry, sourceFolder))) {
+    const std::string source = SourcePathOf(entry, sourceFolder);
+    const auto looked = looks.find(i);
+    const bool isPackage = looked != looks.end() && looked->second.path == source
+                               ? target.IsReadBy(source, looked->second.file)
+                               : target.IsReadBy(source);
+    if (isPackage) {
       throw CannotCreateFile(packagePath, "Entry " + std::to_string(i + 1) + " of the list, \"" +
                                               entry + "\", is the package being built");
     }
@@ -273,8 +281,10 @@ void PackageBuild::Start() {
     // The workers start on the list while this thread looks at every source below; a build
     // refused there only drops what they made.
     StartWorkers();
-    RefuseInputsThatAreThePackage(m_list, *m_packagePath, m_host.SourceFolder(),
-                                  m_host.OtherInputs());
+    RefuseInputsThatAreThePackage(
+        m_list, *m_packagePath, m_host.SourceFolder(), m_host.OtherInputs(),
+        m_ahead ? m_ahead->LooksOnceSized()
+                : std::unordered_map<std::int32_t, CompressAhead::OfferedLook>{});
     BeginPackage();
     m_host.SetProgressMaximum(m_itemCount - 1);
     // The first item belongs to the step that chose the package: nothing runs in between.
