@@ -148,6 +148,11 @@ void AheadPlan::DropAbandonedUnsized() noexcept {
   }
 }
 
+bool AheadPlan::AllSized() const noexcept {
+  return !m_sizing && std::none_of(m_unsized.begin(), m_unsized.end(),
+                                   [](const AheadJobPointer& job) { return !job->abandoned; });
+}
+
 bool AheadPlan::SpillCanMakeRoomFor(const AheadJob& job) const noexcept {
   // Otherwise items in progress hold the rest: spilling alone cannot make the room.
   return m_spill.Open() && m_budget.Waiting() >= m_budget.ShortOf(job.needBytes);

@@ -88,6 +88,8 @@ class AheadPlan {
 
   // Whether NextTask would hand out anything now; asks only.
   bool HasTask() const;
+  // Whether every item offered and still wanted has been sized.
+  bool AllSized() const noexcept;
   AheadTask NextTask();
   // The sizes of a batch handed out to size, in its order; unset for a path that names no
   // regular file.

@@ -170,10 +170,14 @@ void CompressAhead::Size(const std::vector<AheadJobPointer>& batch,
                          std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   std::vector<std::optional<std::uint64_t>> sizes(batch.size());
+  std::vector<std::optional<std::pair<dev_t, ino_t>>> files(batch.size());
   for (std::size_t i = 0; i < batch.size(); ++i) {
     struct stat info {};
-    if (!batch[i]->abandoned && ::stat(batch[i]->path.c_str(), &info) == 0 &&
-        S_ISREG(info.st_mode) && info.st_size >= 0) {
+    if (batch[i]->abandoned || ::stat(batch[i]->path.c_str(), &info) != 0) {
+      continue;
+    }
+    files[i] = std::make_pair(info.st_dev, info.st_ino);
+    if (S_ISREG(info.st_mode) && info.st_size >= 0) {
       sizes[i] = static_cast<std::uint64_t>(info.st_size);
     }
   }
@@ -181,6 +185,9 @@ void CompressAhead::Size(const std::vector<AheadJobPointer>& batch,
   for (std::size_t i = 0; i < batch.size(); ++i) {
     if (batch[i]->abandoned) {
       continue;  // its replacement is sized in turn
+    }
+    if (m_keepLooks) {
+      m_lookOfIndex[batch[i]->index] = OfferedLook{batch[i]->path, files[i]};
     }
     const std::uint64_t size = sizes[i].value_or(0);
     auto [known, added] = m_sizeOfIndex.try_emplace(batch[i]->index, size);
@@ -192,6 +199,17 @@ void CompressAhead::Size(const std::vector<AheadJobPointer>& batch,
   }
   m_plan.Sized(batch, sizes);
   m_workAvailable.notify_all();
+  m_jobFinished.notify_all();  // LooksOnceSized may wait for these
+}
+
+std::unordered_map<std::int32_t, CompressAhead::OfferedLook> CompressAhead::LooksOnceSized() {
+  std::unique_lock lock(m_mutex);
+  if (m_workers.empty()) {
+    return {};
+  }
+  m_jobFinished.wait(lock, [&] { return m_stopping || m_plan.AllSized(); });
+  m_keepLooks = false;  // asked for once, at the build's start
+  return std::exchange(m_lookOfIndex, {});
 }
 
 CompressAhead::SizedItems CompressAhead::Sized() {

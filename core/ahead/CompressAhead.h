@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -79,6 +81,18 @@ class CompressAhead {
   };
   SizedItems Sized();
 
+  // What a worker found at an offered path when it sized it: the device and inode of whatever
+  // was there, nothing when the path named nothing.
+  struct OfferedLook {
+    std::string path;
+    std::optional<std::pair<dev_t, ino_t>> file;
+  };
+  // What the workers found at the items offered so far, by index, once they have sized every
+  // one; an item they did not look at (no worker runs, or its offer was replaced) has none. The
+  // build's checks of its inputs take these instead of looking at every source again. Asked
+  // once: later sizes are not kept.
+  std::unordered_map<std::int32_t, OfferedLook> LooksOnceSized();
+
   // What the workers do, told from their threads as they do it; for tests and diagnostics.
   // kFinished is told for every item a worker made or failed to make.
   enum class Event { kStarted, kFinished, kSpilled };
@@ -118,6 +132,8 @@ class CompressAhead {
   std::condition_variable m_jobFinished;
   AheadPlan m_plan;
   std::unordered_map<std::int32_t, std::uint64_t> m_sizeOfIndex;
+  std::unordered_map<std::int32_t, OfferedLook> m_lookOfIndex;
+  bool m_keepLooks = true;
   std::uint64_t m_sizedBytes = 0;
   std::unique_ptr<SpillFile> m_spill;  // made when the plan first sends records out
   std::atomic<bool> m_stopping{false};

@@ -121,11 +121,6 @@ std::optional<std::span<const std::uint8_t>> PreviousEntryData::Next() {
     }
   }
   if (m_left == 0) {
-    // Any change to the package before the last byte was read shows in its modification time or
-    // size; bytes read before a later change are still the ones the cache describes.
-    if (!m_package.Unchanged()) {
-      return std::nullopt;
-    }
     return std::span<const std::uint8_t>();
   }
   const std::size_t count = std::min(m_left, kSourcePieceBytes);

@@ -35,9 +35,10 @@ class PreviousEntryData {
   PreviousEntryData(const PreviousPackage& package, const CachedRecord& record)
       : m_package(package), m_record(record) {}
 
-  // The next piece; an empty one once every byte is read and the package is still the file its
-  // cache describes, so that all of them are the record's. nullopt when the data cannot be read,
-  // its stored sizes are not the cache's, or the package changed: then nothing read may be used.
+  // The next piece; an empty one once every byte is read. nullopt when the data cannot be read,
+  // its stored sizes are not the cache's, or the package is known to have changed: then nothing
+  // read may be used. Whether the package stayed the same while it was read is the build's to
+  // ask once its copying is over (PreviousPackage::Unchanged).
   std::optional<std::span<const std::uint8_t>> Next();
 
  private:
@@ -51,10 +52,11 @@ class PreviousEntryData {
 
 // The package that a build is about to replace, kept open so its records can be copied into
 // the new one. It is used only while it is exactly the file its cache describes (device, inode,
-// size, modification time): checked when it is opened and again after the last byte of every
-// copy is read, so a package edited or replaced behind the cache's back is never copied from.
-// Nothing here fails a build: whatever goes wrong only means a record is deflated instead of
-// copied.
+// size, modification time): checked when it is opened, and by the build once after its last
+// copy, which starts over without copying when the package changed in between; a package edited
+// or replaced behind the cache's back is never copied from. One look for the whole build
+// instead of one per record: a rebuild copies thousands of small records. Nothing here fails a
+// build: whatever goes wrong only means records are deflated instead of copied.
 //
 // Safe to use from several threads at once.
 class PreviousPackage {
@@ -74,14 +76,16 @@ class PreviousPackage {
   // The record's entry data, to be read piece by piece by whoever copies it.
   PreviousEntryData EntryData(const CachedRecord& record) const;
 
+  // Whether the file is still the one its cache describes, looked at now. False from the first
+  // time it is seen to differ, and from then on nothing more is copied from it.
+  bool Unchanged() const noexcept;
+
  private:
   friend class PreviousEntryData;
 
   PreviousPackage(FileDescriptor file, const RecordCache& cache);
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const noexcept;
   bool HasRecordOfSize(std::uint64_t size) const noexcept;
-  // False from the first time the file is seen to differ from its cache.
-  bool Unchanged() const noexcept;
 
   FileDescriptor m_file;
   SourceIdentity m_identity;

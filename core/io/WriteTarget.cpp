@@ -30,7 +30,15 @@ WriteTarget::WriteTarget(const std::string& path) : m_place(PlaceOf(path)) {
 bool WriteTarget::IsReadBy(const std::string& path) const {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
-    return m_identity && m_identity->first == info.st_dev && m_identity->second == info.st_ino;
+    return IsReadBy(path, std::make_pair(info.st_dev, info.st_ino));
+  }
+  return IsReadBy(path, std::nullopt);
+}
+
+bool WriteTarget::IsReadBy(const std::string& path,
+                           const std::optional<std::pair<dev_t, ino_t>>& file) const {
+  if (file) {
+    return m_identity == file;
   }
   // Nothing there now, so it can only be the target by its place: the save is about to make it.
   return !path.empty() && PlaceOf(path) == m_place;

@@ -20,6 +20,9 @@ class WriteTarget {
   // a hard link, a symlink), or, for a path that names nothing yet, the same place once
   // symlinks are followed and it is made absolute. Costs one stat for an existing input.
   bool IsReadBy(const std::string& path) const;
+  // The same for a path someone else has just looked at: file is the device and inode found
+  // there, nothing when it named nothing. Costs no system call unless nothing was there.
+  bool IsReadBy(const std::string& path, const std::optional<std::pair<dev_t, ino_t>>& file) const;
 
  private:
   std::optional<std::pair<dev_t, ino_t>> m_identity;  // unset while nothing is there

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,9 +90,11 @@ bool IsWriteFailure(const std::exception_ptr& error) {
 // meet the package's lock; written over the project the list came from, it would leave the user
 // with neither. The clash is refused before anything is written, so the previous package and
 // every input stay as they are.
-void RefuseInputsThatAreThePackage(const PathList& list, const std::string& packagePath,
-                                   const std::string& sourceFolder,
-                                   const std::vector<BuildInput>& otherInputs) {
+// The sources the workers have looked at are judged by their looks; any other is looked at here.
+void RefuseInputsThatAreThePackage(
+    const PathList& list, const std::string& packagePath, const std::string& sourceFolder,
+    const std::vector<BuildInput>& otherInputs,
+    const std::unordered_map<std::int32_t, CompressAhead::OfferedLook>& looks) {
   const WriteTarget target(packagePath);
   for (const BuildInput& input : otherInputs) {
     if (!input.path.empty() && target.IsReadBy(input.path)) {
@@ -105,7 +108,12 @@ void RefuseInputsThatAreThePackage(const PathList& list, const std::string& pack
   const std::int32_t count = list.Count();
   for (std::int32_t i = 0; i < count; ++i) {
     const std::string entry = list.PathAt(i);
-    if (target.IsReadBy(SourcePathOf(entry, sourceFolder))) {
+    const std::string source = SourcePathOf(entry, sourceFolder);
+    const auto looked = looks.find(i);
+    const bool isPackage = looked != looks.end() && looked->second.path == source
+                               ? target.IsReadBy(source, looked->second.file)
+                               : target.IsReadBy(source);
+    if (isPackage) {
       throw CannotCreateFile(packagePath, "Entry " + std::to_string(i + 1) + " of the list, \"" +
                                               entry + "\", is the package being built");
     }
@@ -272,27 +280,12 @@ void PackageBuild::Start() {
     }
     // The workers start on the list while this thread looks at every source below; a build
     // refused there only drops what they made.
-    if (m_resources.workers > 1) {
-      // The thread that hands pieces in deflates them too: one worker fewer keeps the cores
-      // busy without more threads than the build was given.
-      m_pieceWorkers = std::make_unique<PieceWorkers>(m_resources.workers - 1);
-      m_ahead = std::make_unique<CompressAhead>(
-          m_resources.workers, m_resources.aheadBudgetBytes, m_cache != nullptr,
-          m_cache ? m_cache->previous.get() : nullptr, m_resources.compressor, *m_packagePath,
-          m_pieceWorkers.get());
-      OfferItemsAfter(-1);
-    }
-    RefuseInputsThatAreThePackage(m_list, *m_packagePath, m_host.SourceFolder(),
-                                  m_host.OtherInputs());
-    m_generator.Reseed();
-    m_file = std::make_unique<SafeFileWriter>(*m_packagePath, m_resources.spareFolder);
-    m_writer = std::make_unique<PackageWriter>(*m_file);
-    HeaderOptions options;
-    options.usePassword = m_host.UsePassword();
-    options.password = m_host.PasswordText();
-    options.useCryptography = m_host.UseCryptography();
-    options.itemCount = m_itemCount;
-    m_writer->WriteHeader(options, m_generator);
+    StartWorkers();
+    RefuseInputsThatAreThePackage(
+        m_list, *m_packagePath, m_host.SourceFolder(), m_host.OtherInputs(),
+        m_ahead ? m_ahead->LooksOnceSized()
+                : std::unordered_map<std::int32_t, CompressAhead::OfferedLook>{});
+    BeginPackage();
     m_host.SetProgressMaximum(m_itemCount - 1);
     // The first item belongs to the step that chose the package: nothing runs in between.
     m_phase = Phase::kItem;
@@ -300,6 +293,69 @@ void PackageBuild::Start() {
   } catch (...) {
     EndFailed(std::current_exception());
   }
+}
+
+void PackageBuild::StartWorkers() {
+  if (m_resources.workers <= 1) {
+    return;
+  }
+  if (!m_pieceWorkers) {
+    // The thread that hands pieces in deflates them too: one worker fewer keeps the cores
+    // busy without more threads than the build was given.
+    m_pieceWorkers = std::make_unique<PieceWorkers>(m_resources.workers - 1);
+  }
+  m_ahead = std::make_unique<CompressAhead>(
+      m_resources.workers, m_resources.aheadBudgetBytes, m_cache != nullptr,
+      m_cache ? m_cache->previous.get() : nullptr, m_resources.compressor, *m_packagePath,
+      m_pieceWorkers.get());
+  OfferItemsAfter(-1);
+}
+
+void PackageBuild::BeginPackage() {
+  m_generator.Reseed();
+  m_file = std::make_unique<SafeFileWriter>(*m_packagePath, m_resources.spareFolder);
+  if (m_file->TargetChanged() && m_cache && m_cache->previous) {
+    // Written in place, the previous package is being emptied: this look marks it changed, so
+    // nothing more is copied from it.
+    m_cache->previous->Unchanged();
+  }
+  m_writer = std::make_unique<PackageWriter>(*m_file);
+  HeaderOptions options;
+  options.usePassword = m_host.UsePassword();
+  options.password = m_host.PasswordText();
+  options.useCryptography = m_host.UseCryptography();
+  options.itemCount = m_itemCount;
+  m_writer->WriteHeader(options, m_generator);
+}
+
+bool PackageBuild::CopiedFromChangedPackage() {
+  if (!m_cache || !m_cache->previous) {
+    return false;
+  }
+  // Every copy is over: the previous package was read only between its look at the start and
+  // this one. The same device, inode, size and modification time mean it did not change in
+  // between, so every copied record holds the bytes its cache describes.
+  const bool changed = !m_cache->previous->Unchanged();
+  m_cache->previous.reset();
+  return changed && m_outcome.recordsCopied > 0;
+}
+
+void PackageBuild::StartOverWithoutCopying() {
+  // Nothing reads the previous package any more (CopiedFromChangedPackage dropped it), so the
+  // workers made from here on deflate every source.
+  m_writer.reset();
+  m_file.reset();  // drops the temporary file
+  m_cache->written.clear();
+  m_outcome.missingItems = 0;
+  m_outcome.recordsCopied = 0;
+  m_index = 0;
+  m_bytesBefore = 0;
+  m_sizedTotal.reset();
+  m_offeredRevision.reset();
+  m_offeredFolder.clear();
+  StartWorkers();
+  BeginPackage();
+  m_phase = Phase::kItem;
 }
 
 void PackageBuild::StepItem() {
@@ -426,7 +482,10 @@ void PackageBuild::NoteItem(bool present, bool copied) {
                         std::to_string(m_index + 1) + " of the list, \"" + m_entry +
                         "\", is missing");
     }
-    ReportLine(m_entry);
+    // Told once: an item missing when the build started over was reported the first time.
+    if (m_missingReported.insert(m_index).second) {
+      ReportLine(m_entry);
+    }
   }
   ForgetItemPlace();
   // A source that is no plain file counts what was read of it.
@@ -480,6 +539,10 @@ void PackageBuild::Finish() {
   }
   m_itemThread.reset();
   m_ahead.reset();
+  if (CopiedFromChangedPackage()) {
+    StartOverWithoutCopying();
+    return;
+  }
   m_deflater.reset();
   m_pieceWorkers.reset();
   m_writer.reset();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/base/RandomGenerator.h"
@@ -85,6 +86,15 @@ class PackageBuild {
   void EndInterrupted();
   void EndFailed(std::exception_ptr error);
   void Release() noexcept;
+  // Starts the workers that make records ahead, when the build has more than one.
+  void StartWorkers();
+  // Opens the package's temporary file and writes its header.
+  void BeginPackage();
+  // After the last item: whether a record was copied from a previous package that changed since
+  // the build opened it. Drops the previous package either way.
+  bool CopiedFromChangedPackage();
+  // Drops the package written so far and builds it again from the first item, copying nothing.
+  void StartOverWithoutCopying();
   void OfferItemsAfter(std::int32_t index);
   void NoteItem(bool present, bool copied);
   // Appends a line of the build, or puts it at the place the item in progress kept.
@@ -122,6 +132,8 @@ class PackageBuild {
   std::optional<std::uint64_t> m_sizedTotal;  // of every item, once the workers sized them all
   std::atomic<std::uint64_t> m_itemBytes{0};
   std::chrono::steady_clock::time_point m_lastWake{};
+  // Items reported missing; a build that started over reports each of them once.
+  std::set<std::int32_t> m_missingReported;
   bool m_itemPresent = false;
   bool m_itemCopied = false;
 

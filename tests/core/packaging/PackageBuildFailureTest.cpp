@@ -85,7 +85,8 @@ TEST_F(PackageBuildFailureTest, CreatingThePackageFails) {
 }
 
 // A package written over one of its sources would destroy the source: the build refuses before
-// it writes anything, naming the entry, and every file stays as it was.
+// it writes anything, naming the entry, and every file stays as it was. With more than one
+// worker the sources are judged by what the workers found when they sized them.
 TEST_F(PackageBuildFailureTest, APackageThatIsOneOfItsSourcesIsRefusedBeforeAnythingIsWritten) {
   const std::string source = Source("a.bin", "source bytes");
   ASSERT_EQ(::link(source.c_str(), (folder / "hard.tedf").c_str()), 0);
@@ -104,28 +105,31 @@ TEST_F(PackageBuildFailureTest, APackageThatIsOneOfItsSourcesIsRefusedBeforeAnyt
       {"ANewPackageListed", {source, folder / "new.tedf"}, "", folder / "new.tedf", 2},
       {"ARelativeEntryInTheSourceFolder", {"a.bin"}, folder.Path(), source, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteFileBytes(PackagePath(), previous);
-    report.ClearReport();
-    host.calls.clear();
-    list.paths = c.entries;
-    host.sourceFolder = c.sourceFolder;
-    host.packagePath = c.target;
-    const BuildOutcome outcome = RunScripted(list, report, host, generator);
-    const std::string entry = c.entries[static_cast<std::size_t>(c.clashingEntry - 1)];
-    EXPECT_EQ(report.Lines(), std::vector<std::string>{
-                                  "ERR: EFCreateError" + kMiddle + "Cannot create file \"" +
-                                  c.target + "\". Entry " + std::to_string(c.clashingEntry) +
-                                  " of the list, \"" + entry + "\", is the package being built"});
-    EXPECT_EQ(outcome.kind, BuildOutcome::Kind::kFailed);
-    EXPECT_FALSE(outcome.packageWritten);
-    // Refused before the header: the options were never asked for.
-    EXPECT_EQ(host.calls, std::vector<std::string>{"ChoosePackagePath"});
-    EXPECT_EQ(ReadFileBytes(source), "source bytes");
-    EXPECT_FALSE(testing::PathExists(folder / "new.tedf"));
-    ExpectPreviousPackageKept();
-  }
+  for (const unsigned workers : {1u, 3u})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(workers));
+      WriteFileBytes(PackagePath(), previous);
+      report.ClearReport();
+      host.calls.clear();
+      list.paths = c.entries;
+      host.sourceFolder = c.sourceFolder;
+      host.packagePath = c.target;
+      BuildResources resources;
+      resources.workers = workers;
+      const BuildOutcome outcome = RunScripted(list, report, host, generator, resources);
+      const std::string entry = c.entries[static_cast<std::size_t>(c.clashingEntry - 1)];
+      EXPECT_EQ(report.Lines(), std::vector<std::string>{
+                                    "ERR: EFCreateError" + kMiddle + "Cannot create file \"" +
+                                    c.target + "\". Entry " + std::to_string(c.clashingEntry) +
+                                    " of the list, \"" + entry + "\", is the package being built"});
+      EXPECT_EQ(outcome.kind, BuildOutcome::Kind::kFailed);
+      EXPECT_FALSE(outcome.packageWritten);
+      // Refused before the header: the options were never asked for.
+      EXPECT_EQ(host.calls, std::vector<std::string>{"ChoosePackagePath"});
+      EXPECT_EQ(ReadFileBytes(source), "source bytes");
+      EXPECT_FALSE(testing::PathExists(folder / "new.tedf"));
+      ExpectPreviousPackageKept();
+    }
 }
 
 // The window lets commands run between items, so the list may name the package only later: the

@@ -119,14 +119,15 @@ TEST_F(RecordMakerTest, TheSameBytesAreCopiedOtherBytesDeflatedAndDigestedAsAske
   }
 }
 
-// A copy that cannot be finished (the package changed under it) is dropped whole, and the
-// source deflated instead from its start.
+// A copy that cannot be finished (the package cut short under it, so its last piece cannot be
+// read) is dropped whole, and the source deflated instead from its start.
 TEST_F(RecordMakerTest, ACopyThatFailsIsAbandonedAndTheSourceDeflated) {
   const std::string kept = RandomBytes(2 * kSourcePieceBytes, 3);
   std::unique_ptr<PreviousPackage> previous = BuildPrevious(kept);
   ASSERT_NE(previous, nullptr);
-  const timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, PackagePath().c_str(), times, 0), 0);
+  struct stat package {};
+  ASSERT_EQ(::stat(PackagePath().c_str(), &package), 0);
+  ASSERT_EQ(::truncate(PackagePath().c_str(), package.st_size - 1000), 0);
   std::unique_ptr<EntryDeflater> compressors;
   TextRecordSink sink;
   CountingPacing pacing;

@@ -224,26 +224,44 @@ INSTANTIATE_TEST_SUITE_P(Changes, RecordReuseTest,
 
 class RecordReuseEvents : public RecordReuseFixture, public ::testing::Test {};
 
-// Edited while the rebuild runs: records still to come are deflated, never copied from a file
-// that no longer is what the cache describes.
-TEST_F(RecordReuseEvents, APackageEditedDuringTheBuildIsNoLongerCopiedFrom) {
-  for (const unsigned workers : {1u, 3u}) {
-    SCOPED_TRACE(workers);
-    ASSERT_EQ(Build(Package(), true, workers).outcome.kind, BuildOutcome::Kind::kCompleted);
-    const Built rebuilt = Build(Package(), true, workers, [&](int call) {
-      if (call == 1) {
-        std::string package = ReadFileBytes(Package());
-        package.back() = static_cast<char>(package.back() ^ 1);
-        WriteFileBytes(Package(), package);
-      }
-    });
-    const Built full = FullBuild();
-    EXPECT_TRUE(rebuilt.package == full.package);
-    EXPECT_EQ(rebuilt.report, full.report);
-    if (workers == 1) {
-      EXPECT_EQ(rebuilt.outcome.recordsCopied, 1);  // the first item, copied before the edit
+// Changed while the rebuild copies from it: the previous package is looked at once after the
+// last copy, and a change since the build opened it means some records may hold what it holds
+// now, so the build starts over and deflates every source. Its package, report and cache are
+// those of a full build.
+TEST_F(RecordReuseEvents, APackageChangedDuringTheCopiesIsBuiltAgainWithoutCopying) {
+  const auto flipLastByte = [this] {
+    std::string package = ReadFileBytes(Package());
+    package.back() = static_cast<char>(package.back() ^ 1);
+    WriteFileBytes(Package(), package);
+  };
+  const struct {
+    const char* name;
+    int atStep;  // between-steps call that changes it: 1 after the first item was copied
+    std::function<void()> change;
+  } cases[] = {
+      {"EditedAfterTheFirstCopy", 1, flipLastByte},
+      {"EditedBeforeTheLastItem", 9, flipLastByte},
+  };
+  for (const auto& c : cases) {
+    for (const unsigned workers : {1u, 3u}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(workers));
+      ASSERT_EQ(Build(Package(), true, workers).outcome.kind, BuildOutcome::Kind::kCompleted);
+      bool changed = false;
+      const Built rebuilt = Build(Package(), true, workers, [&](int call) {
+        if (call == c.atStep) {
+          c.change();
+          changed = true;
+        }
+      });
+      ASSERT_TRUE(changed) << "the build ended before the change";
+      const Built full = FullBuild();
+      ASSERT_EQ(rebuilt.outcome.kind, BuildOutcome::Kind::kCompleted);
+      EXPECT_TRUE(rebuilt.package == full.package);
+      EXPECT_EQ(rebuilt.report, full.report);
+      EXPECT_EQ(rebuilt.outcome.missingItems, full.outcome.missingItems);
+      EXPECT_EQ(rebuilt.outcome.recordsCopied, 0);
+      ExpectCacheDescribesPackage();
     }
-    ExpectCacheDescribesPackage();
   }
 }
 
