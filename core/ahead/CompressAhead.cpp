@@ -12,6 +12,7 @@
 #include "core/format/EntryDeflater.h"
 #include "core/io/ReadableFile.h"
 #include "core/io/SpillFile.h"
+#include "core/io/WriteTarget.h"
 #include "core/records/MemoryRecordSink.h"
 #include "core/records/RecordMaker.h"
 #include "core/records/RecordPacing.h"
@@ -28,13 +29,16 @@ constexpr auto kWaitingNews = std::chrono::milliseconds(50);
 
 CompressAhead::CompressAhead(unsigned workers, std::size_t budgetBytes, bool digestSources,
                              const PreviousPackage* previous, Compressor compressor,
-                             std::string spillBeside, PieceWorkers* pieceWorkers)
+                             std::string spillBeside, PieceWorkers* pieceWorkers,
+                             const WriteTarget* readersOf)
     : m_digestSources(digestSources || previous != nullptr),
       m_previous(previous),
       m_compressor(compressor),
       m_spillBeside(std::move(spillBeside)),
       m_pieceWorkers(pieceWorkers),
-      m_plan(budgetBytes, compressor, !m_spillBeside.empty()) {
+      m_readersOf(readersOf),
+      m_plan(budgetBytes, compressor, !m_spillBeside.empty()),
+      m_keepTargetReads(readersOf != nullptr) {
   try {
     for (unsigned i = 0; i < workers; ++i) {
       m_workers.emplace_back([this] { Work(); });
@@ -170,14 +174,17 @@ void CompressAhead::Size(const std::vector<AheadJobPointer>& batch,
                          std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   std::vector<std::optional<std::uint64_t>> sizes(batch.size());
-  std::vector<std::optional<std::pair<dev_t, ino_t>>> files(batch.size());
+  std::vector<TargetRead> reads(batch.size(), TargetRead::kUnknown);
   for (std::size_t i = 0; i < batch.size(); ++i) {
-    struct stat info {};
-    if (batch[i]->abandoned || ::stat(batch[i]->path.c_str(), &info) != 0) {
+    if (batch[i]->abandoned) {
       continue;
     }
-    files[i] = std::make_pair(info.st_dev, info.st_ino);
-    if (S_ISREG(info.st_mode) && info.st_size >= 0) {
+    struct stat info {};
+    const PathLook look = LookAtPath(batch[i]->path, info);
+    if (m_readersOf != nullptr) {
+      reads[i] = m_readersOf->IsReadBy(batch[i]->path, look) ? TargetRead::kYes : TargetRead::kNo;
+    }
+    if (look.file && S_ISREG(info.st_mode) && info.st_size >= 0) {
       sizes[i] = static_cast<std::uint64_t>(info.st_size);
     }
   }
@@ -186,35 +193,44 @@ void CompressAhead::Size(const std::vector<AheadJobPointer>& batch,
     if (batch[i]->abandoned) {
       continue;  // its replacement is sized in turn
     }
-    if (m_keepLooks) {
-      m_lookOfIndex[batch[i]->index] = OfferedLook{batch[i]->path, files[i]};
+    const auto index = static_cast<std::size_t>(batch[i]->index);
+    if (m_keepTargetReads) {
+      if (m_targetReads.size() <= index) {
+        m_targetReads.resize(index + 1, TargetRead::kUnknown);
+      }
+      m_targetReads[index] = reads[i];
+    }
+    if (m_sizeOfIndex.size() <= index) {
+      m_sizeOfIndex.resize(index + 1, kUnsized);
     }
     const std::uint64_t size = sizes[i].value_or(0);
-    auto [known, added] = m_sizeOfIndex.try_emplace(batch[i]->index, size);
-    if (!added) {
-      m_sizedBytes -= known->second;
-      known->second = size;
+    std::uint64_t& known = m_sizeOfIndex[index];
+    if (known == kUnsized) {
+      ++m_sizedItems;
+    } else {
+      m_sizedBytes -= known;
     }
+    known = size;
     m_sizedBytes += size;
   }
   m_plan.Sized(batch, sizes);
   m_workAvailable.notify_all();
-  m_jobFinished.notify_all();  // LooksOnceSized may wait for these
+  m_jobFinished.notify_all();  // TargetReadsOnceSized may wait for these
 }
 
-std::unordered_map<std::int32_t, CompressAhead::OfferedLook> CompressAhead::LooksOnceSized() {
+std::vector<CompressAhead::TargetRead> CompressAhead::TargetReadsOnceSized() {
   std::unique_lock lock(m_mutex);
   if (m_workers.empty()) {
     return {};
   }
   m_jobFinished.wait(lock, [&] { return m_stopping || m_plan.AllSized(); });
-  m_keepLooks = false;  // asked for once, at the build's start
-  return std::exchange(m_lookOfIndex, {});
+  m_keepTargetReads = false;  // asked for once, at the build's start
+  return std::exchange(m_targetReads, {});
 }
 
 CompressAhead::SizedItems CompressAhead::Sized() {
   const std::lock_guard lock(m_mutex);
-  return {m_sizedBytes, m_sizeOfIndex.size()};
+  return {m_sizedBytes, m_sizedItems};
 }
 
 void CompressAhead::Spill(const std::vector<AheadJobPointer>& records,

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,6 +27,7 @@ namespace tessor {
 class PieceWorkers;
 class PreviousPackage;
 class SpillFile;
+class WriteTarget;
 
 // Worker threads that read and compress the items a build will reach, while the build writes
 // the current one. The build stays the only judge of what goes into the package: it offers
@@ -47,11 +47,12 @@ class CompressAhead {
  public:
   // spillBeside names the package: the spill file goes into its folder; empty, nothing is
   // spilled. pieceWorkers: where the compressors that work in pieces deflate them besides the
-  // worker (they must outlive this object); nullptr, on the worker alone.
+  // worker (they must outlive this object); nullptr, on the worker alone. readersOf: the file
+  // whose readers TargetReadsOnceSized tells (it must outlive this object); nullptr, none.
   CompressAhead(unsigned workers, std::size_t budgetBytes, bool digestSources = false,
                 const PreviousPackage* previous = nullptr,
                 Compressor compressor = Compressor::kZlib, std::string spillBeside = {},
-                PieceWorkers* pieceWorkers = nullptr);
+                PieceWorkers* pieceWorkers = nullptr, const WriteTarget* readersOf = nullptr);
   CompressAhead(const CompressAhead&) = delete;
   CompressAhead& operator=(const CompressAhead&) = delete;
   // Stops the workers (each at its next piece; a whole-buffer compression in progress ends
@@ -81,17 +82,13 @@ class CompressAhead {
   };
   SizedItems Sized();
 
-  // What a worker found at an offered path when it sized it: the device and inode of whatever
-  // was there, nothing when the path named nothing.
-  struct OfferedLook {
-    std::string path;
-    std::optional<std::pair<dev_t, ino_t>> file;
-  };
-  // What the workers found at the items offered so far, by index, once they have sized every
-  // one; an item they did not look at (no worker runs, or its offer was replaced) has none. The
-  // build's checks of its inputs take these instead of looking at every source again. Asked
-  // once: later sizes are not kept.
-  std::unordered_map<std::int32_t, OfferedLook> LooksOnceSized();
+  // Whether an offered item's source is the file given as readersOf, as the worker that sized
+  // it found; kUnknown for an item no worker looked at (none runs, or its offer was replaced).
+  enum class TargetRead : std::uint8_t { kUnknown, kNo, kYes };
+  // Those findings by index, once the workers have sized every item offered so far. The build's
+  // check of its inputs takes these instead of looking at every source again. Asked once:
+  // later looks are not kept.
+  std::vector<TargetRead> TargetReadsOnceSized();
 
   // What the workers do, told from their threads as they do it; for tests and diagnostics.
   // kFinished is told for every item a worker made or failed to make.
@@ -126,14 +123,18 @@ class CompressAhead {
   const Compressor m_compressor;
   const std::string m_spillBeside;
   PieceWorkers* const m_pieceWorkers;
+  const WriteTarget* const m_readersOf;
   Observer m_observer;
   std::mutex m_mutex;
   std::condition_variable m_workAvailable;
   std::condition_variable m_jobFinished;
   AheadPlan m_plan;
-  std::unordered_map<std::int32_t, std::uint64_t> m_sizeOfIndex;
-  std::unordered_map<std::int32_t, OfferedLook> m_lookOfIndex;
-  bool m_keepLooks = true;
+  // By index, kUnsized where none was found yet; sized items counted apart.
+  static constexpr std::uint64_t kUnsized = ~std::uint64_t{0};
+  std::vector<std::uint64_t> m_sizeOfIndex;
+  std::size_t m_sizedItems = 0;
+  std::vector<TargetRead> m_targetReads;  // by index, while kept
+  bool m_keepTargetReads;
   std::uint64_t m_sizedBytes = 0;
   std::unique_ptr<SpillFile> m_spill;  // made when the plan first sends records out
   std::atomic<bool> m_stopping{false};

@@ -1,6 +1,7 @@
 #include "core/io/WriteTarget.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "core/io/SafeFileWriter.h"
@@ -20,7 +21,33 @@ std::string PlaceOf(const std::string& path) {
   return error ? absolute.lexically_normal().string() : place.string();
 }
 
-WriteTarget::WriteTarget(const std::string& path) : m_place(PlaceOf(path)) {
+namespace {
+
+// The name a path ends in, when it is a plain name; "" for a path that ends in a separator, "."
+// or "..", whose place ends in another name than the path spells.
+std::string_view LastPlainName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return name == "." || name == ".." ? std::string_view() : name;
+}
+
+}  // namespace
+
+PathLook LookAtPath(const std::string& path, struct stat& info) {
+  PathLook look;
+  if (::lstat(path.c_str(), &info) != 0) {
+    return look;
+  }
+  look.nameThere = true;
+  if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0) {
+    return look;  // dangling
+  }
+  look.file.emplace(info.st_dev, info.st_ino);
+  return look;
+}
+
+WriteTarget::WriteTarget(const std::string& path)
+    : m_place(PlaceOf(path)), m_placeName(LastPlainName(m_place)) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     m_identity.emplace(info.st_dev, info.st_ino);
@@ -29,10 +56,19 @@ WriteTarget::WriteTarget(const std::string& path) : m_place(PlaceOf(path)) {
 
 bool WriteTarget::IsReadBy(const std::string& path) const {
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    return IsReadBy(path, std::make_pair(info.st_dev, info.st_ino));
+  return IsReadBy(path, LookAtPath(path, info));
+}
+
+bool WriteTarget::IsReadBy(const std::string& path, const PathLook& look) const {
+  if (!look.file && !look.nameThere) {
+    // Nothing of that name and no symlink there: the place keeps the name the path ends in
+    // (the folders above it may be resolved, the name itself is not).
+    const std::string_view name = LastPlainName(path);
+    if (!name.empty() && name != m_placeName) {
+      return false;
+    }
   }
-  return IsReadBy(path, std::nullopt);
+  return IsReadBy(path, look.file);
 }
 
 bool WriteTarget::IsReadBy(const std::string& path,

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -91,11 +90,10 @@ bool IsWriteFailure(const std::exception_ptr& error) {
 // with neither. The clash is refused before anything is written, so the previous package and
 // every input stay as they are.
 // The sources the workers have looked at are judged by their looks; any other is looked at here.
-void RefuseInputsThatAreThePackage(
-    const PathList& list, const std::string& packagePath, const std::string& sourceFolder,
-    const std::vector<BuildInput>& otherInputs,
-    const std::unordered_map<std::int32_t, CompressAhead::OfferedLook>& looks) {
-  const WriteTarget target(packagePath);
+void RefuseInputsThatAreThePackage(const PathList& list, const WriteTarget& target,
+                                   const std::string& packagePath, const std::string& sourceFolder,
+                                   const std::vector<BuildInput>& otherInputs,
+                                   const std::vector<CompressAhead::TargetRead>& reads) {
   for (const BuildInput& input : otherInputs) {
     if (!input.path.empty() && target.IsReadBy(input.path)) {
       // Named when spelled otherwise than the package (a link, another path to it).
@@ -107,13 +105,15 @@ void RefuseInputsThatAreThePackage(
   }
   const std::int32_t count = list.Count();
   for (std::int32_t i = 0; i < count; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    const CompressAhead::TargetRead read =
+        index < reads.size() ? reads[index] : CompressAhead::TargetRead::kUnknown;
+    if (read == CompressAhead::TargetRead::kNo) {
+      continue;
+    }
     const std::string entry = list.PathAt(i);
-    const std::string source = SourcePathOf(entry, sourceFolder);
-    const auto looked = looks.find(i);
-    const bool isPackage = looked != looks.end() && looked->second.path == source
-                               ? target.IsReadBy(source, looked->second.file)
-                               : target.IsReadBy(source);
-    if (isPackage) {
+    if (read == CompressAhead::TargetRead::kYes ||
+        target.IsReadBy(SourcePathOf(entry, sourceFolder))) {
       throw CannotCreateFile(packagePath, "Entry " + std::to_string(i + 1) + " of the list, \"" +
                                               entry + "\", is the package being built");
     }
@@ -280,11 +280,11 @@ void PackageBuild::Start() {
     }
     // The workers start on the list while this thread looks at every source below; a build
     // refused there only drops what they made.
-    StartWorkers();
+    const WriteTarget target(*m_packagePath);
+    StartWorkers(&target);
     RefuseInputsThatAreThePackage(
-        m_list, *m_packagePath, m_host.SourceFolder(), m_host.OtherInputs(),
-        m_ahead ? m_ahead->LooksOnceSized()
-                : std::unordered_map<std::int32_t, CompressAhead::OfferedLook>{});
+        m_list, target, *m_packagePath, m_host.SourceFolder(), m_host.OtherInputs(),
+        m_ahead ? m_ahead->TargetReadsOnceSized() : std::vector<CompressAhead::TargetRead>{});
     BeginPackage();
     m_host.SetProgressMaximum(m_itemCount - 1);
     // The first item belongs to the step that chose the package: nothing runs in between.
@@ -295,7 +295,7 @@ void PackageBuild::Start() {
   }
 }
 
-void PackageBuild::StartWorkers() {
+void PackageBuild::StartWorkers(const WriteTarget* readersOf) {
   if (m_resources.workers <= 1) {
     return;
   }
@@ -307,7 +307,7 @@ void PackageBuild::StartWorkers() {
   m_ahead = std::make_unique<CompressAhead>(
       m_resources.workers, m_resources.aheadBudgetBytes, m_cache != nullptr,
       m_cache ? m_cache->previous.get() : nullptr, m_resources.compressor, *m_packagePath,
-      m_pieceWorkers.get());
+      m_pieceWorkers.get(), readersOf);
   OfferItemsAfter(-1);
 }
 
@@ -523,11 +523,17 @@ void PackageBuild::OfferItemsAfter(std::int32_t index) {
     first = static_cast<std::int32_t>(
         std::max<std::int64_t>(first, std::min<std::int64_t>(reach - 1, end)));
   }
+  // In rounds, so a long list is not held twice over in paths.
+  constexpr std::int32_t kOfferRound = 4096;
   std::vector<std::string> paths;
-  for (std::int32_t j = first; j < end; ++j) {
-    paths.push_back(SourcePathOf(m_list.PathAt(j), folder));
+  for (std::int32_t round = first; round < end; round += std::min(kOfferRound, end - round)) {
+    const std::int32_t roundEnd = round + std::min(kOfferRound, end - round);
+    paths.clear();
+    for (std::int32_t j = round; j < roundEnd; ++j) {
+      paths.push_back(SourcePathOf(m_list.PathAt(j), folder));
+    }
+    m_ahead->Offer(round, paths);
   }
-  m_ahead->Offer(first, paths);
   m_offeredRevision = revision;
   m_offeredFolder = folder;
 }

@@ -18,6 +18,8 @@
 
 namespace tessor {
 
+class WriteTarget;
+
 class CompressAhead;
 class EntryDeflater;
 class PieceWorkers;
@@ -86,8 +88,9 @@ class PackageBuild {
   void EndInterrupted();
   void EndFailed(std::exception_ptr error);
   void Release() noexcept;
-  // Starts the workers that make records ahead, when the build has more than one.
-  void StartWorkers();
+  // Starts the workers that make records ahead, when the build has more than one; they tell
+  // which sources are readersOf, when given.
+  void StartWorkers(const WriteTarget* readersOf = nullptr);
   // Opens the package's temporary file and writes its header.
   void BeginPackage();
   // After the last item: whether a record was copied from a previous package that changed since

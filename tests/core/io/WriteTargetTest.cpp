@@ -53,6 +53,9 @@ TEST_F(WriteTargetTest, KnowsTheTargetHoweverAnInputNamesIt) {
       {"NewTargetAnotherSpelling", folder / "new.tedf", folder / "sub/../new.tedf", true},
       {"NewTargetThroughASymlinkedFolder", folder / "new.tedf", folder / "here/new.tedf", true},
       {"NewTargetDanglingSymlinkToIt", folder / "new.tedf", folder / "dangling.bin", true},
+      // A missing path is told apart by its last name only where that name is plain.
+      {"NewTargetBackOutOfAMissingFolder", folder / "new.tedf", folder / "gone/../new.tedf", true},
+      {"NewTargetEndingInDot", folder / "new.tedf", folder / "sub/../new.tedf/.", false},
       {"NewTargetAnExistingInput", folder / "new.tedf", folder / "source.bin", false},
       {"NewTargetAnotherMissingInput", folder / "new.tedf", folder / "gone.bin", false},
       {"NewTargetAnEmptyPath", folder / "new.tedf", "", false},
