@@ -202,8 +202,11 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
                "interrupted; " + job.settings.packagePath + " left as it was");
     return kExitStoppedBySignal + m_stopSignal();
   }
-  for (const std::string& line : result.reportLines) {
-    out << TextForOutput(line, m_terminals.out) << '\n';
+  try {
+    result.report.ForEach(
+        [&](std::string_view line) { out << TextForOutput(line, m_terminals.out) << '\n'; });
+  } catch (const Exception& failure) {
+    return InputFailure(err, m_terminals.err, "build", {}, failure);
   }
   out.flush();
   // Said apart from the report, so that a person sees it when the report goes to a file.

@@ -180,13 +180,16 @@ BuildJobResult RunBuildJob(const BuildJob& job, const FileList& list, BuildResou
     resources.missingItemsFail = true;
   }
   BuildReport report;
+  result.report = ReportSpool(resources.spareFolder);
+  report.PassLinesTo(
+      [&result](std::string line, std::string, std::string) { result.report.Add(line); });
   RandomGenerator generator(job.seed ? RandomGenerator::FixedSeed(*job.seed)
                                      : RandomGenerator::SeedSource(RandomGenerator::ClockSeed));
   CliBuildHost host(job.settings, run.dataFolder, list, run.progress, run.interrupted, run.err,
                     run.errIsTerminal);
   PackageBuild build(list, report, host, generator, std::move(resources));
   result.outcome = RunBuild(build);
-  result.reportLines = report.Lines();
+  report.PassOn();
   if (job.depfile && result.outcome.packageWritten) {
     try {
       WriteDependencyFile(*job.depfile, depfileText);

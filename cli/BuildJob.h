@@ -9,6 +9,7 @@
 
 #include "cli/ArgumentParser.h"
 #include "cli/CliBuildHost.h"
+#include "cli/ReportSpool.h"
 #include "core/packaging/BuildOutcome.h"
 #include "core/packaging/BuildResources.h"
 #include "core/packaging/UnusableEntries.h"
@@ -48,7 +49,8 @@ std::optional<std::string> InputThatIsTheDependencyFile(const BuildJob& job);
 
 struct BuildJobResult {
   BuildOutcome outcome;
-  std::vector<std::string> reportLines;
+  // The build's report, empty when it did not start.
+  ReportSpool report{std::nullopt};
   // --strict found these before the build, which then did not start: nothing was written.
   std::vector<UnusableEntry> refused;
   // The package is in place but its dependency file could not be written: why.

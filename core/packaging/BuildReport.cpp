@@ -33,7 +33,29 @@ void BuildReport::MakeRoom() {
   }
 }
 
+void BuildReport::PassLinesTo(LineSink sink) {
+  m_sink = std::move(sink);
+  PassOn();
+}
+
+void BuildReport::PassOn() {
+  if (!m_sink || !m_kept.empty()) {
+    return;
+  }
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    m_sink(std::move(m_lines[i]), std::move(m_files[i]), std::move(m_causes[i]));
+  }
+  m_lines.clear();
+  m_files.clear();
+  m_causes.clear();
+}
+
 void BuildReport::AppendLine(std::string line, std::string file, std::string cause) {
+  if (m_sink && m_kept.empty()) {
+    PassOn();
+    m_sink(std::move(line), std::move(file), std::move(cause));
+    return;
+  }
   MakeRoom();
   const std::size_t index = m_lines.size();
   if (m_observer != nullptr) {
@@ -93,6 +115,7 @@ void BuildReport::Fill(std::uint64_t place, std::string line, std::string file, 
   if (m_observer != nullptr) {
     m_observer->OnLineInserted(index);
   }
+  PassOn();
 }
 
 void BuildReport::Forget(std::uint64_t place) noexcept {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,14 @@ class BuildReport {
   // The observer must outlive the report or be unset; nullptr unsets it.
   void SetObserver(BuildReportObserver* observer) noexcept { m_observer = observer; }
 
+  // For a reader that only passes the lines on, so that a build of millions of missing files
+  // keeps none of them: from here on a line is handed to sink as soon as no kept place may still
+  // come before it, and is not kept (nor told to the observer); with their file and cause.
+  using LineSink = std::function<void(std::string line, std::string file, std::string cause)>;
+  void PassLinesTo(LineSink sink);
+  // Hands the lines still kept to the sink, once no place is kept before them.
+  void PassOn();
+
  private:
   struct KeptPlace {
     std::uint64_t key;
@@ -63,6 +72,7 @@ class BuildReport {
   std::vector<KeptPlace> m_kept;      // in the order they were kept
   std::uint64_t m_nextKey = 1;
   BuildReportObserver* m_observer = nullptr;
+  LineSink m_sink;
 };
 
 // "#> errors: <count> | warnings: 0".

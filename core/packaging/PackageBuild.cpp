@@ -483,7 +483,11 @@ void PackageBuild::NoteItem(bool present, bool copied) {
                         "\", is missing");
     }
     // Told once: an item missing when the build started over was reported the first time.
-    if (m_missingReported.insert(m_index).second) {
+    if (m_missingReported.empty()) {
+      m_missingReported.resize(static_cast<std::size_t>(m_itemCount), false);
+    }
+    if (!m_missingReported[static_cast<std::size_t>(m_index)]) {
+      m_missingReported[static_cast<std::size_t>(m_index)] = true;
       ReportLine(m_entry);
     }
   }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
+#include <vector>
 #include <string>
 
 #include "core/base/RandomGenerator.h"
@@ -136,7 +136,7 @@ class PackageBuild {
   std::atomic<std::uint64_t> m_itemBytes{0};
   std::chrono::steady_clock::time_point m_lastWake{};
   // Items reported missing; a build that started over reports each of them once.
-  std::set<std::int32_t> m_missingReported;
+  std::vector<bool> m_missingReported;  // by index; sized when the first item is missing
   bool m_itemPresent = false;
   bool m_itemCopied = false;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,12 +106,9 @@ struct KeptPlaceCase {
 
 class KeptPlaceTest : public ::testing::TestWithParam<KeptPlaceCase> {};
 
-TEST_P(KeptPlaceTest, LinesLandWhereTheirPlaceWasKept) {
-  BuildReport report;
-  RecordingReportObserver observer(report);
-  report.SetObserver(&observer);
+void RunKeptPlaceScript(BuildReport& report, const std::vector<std::string>& script) {
   std::vector<std::uint64_t> places(4);
-  for (const std::string& step : GetParam().script) {
+  for (const std::string& step : script) {
     const auto n = step.size() > 1 ? static_cast<std::size_t>(step[1] - '0') : 0;
     if (step.size() == 2 && step[0] == 'k') {
       places[n] = report.Keep();
@@ -124,6 +122,13 @@ TEST_P(KeptPlaceTest, LinesLandWhereTheirPlaceWasKept) {
       report.AppendLine(step);
     }
   }
+}
+
+TEST_P(KeptPlaceTest, LinesLandWhereTheirPlaceWasKept) {
+  BuildReport report;
+  RecordingReportObserver observer(report);
+  report.SetObserver(&observer);
+  RunKeptPlaceScript(report, GetParam().script);
   EXPECT_EQ(report.Lines(), GetParam().lines);
   for (std::size_t i = 0; i < report.LineCount(); ++i) {
     const std::string& line = report.LineAt(i);
@@ -132,6 +137,30 @@ TEST_P(KeptPlaceTest, LinesLandWhereTheirPlaceWasKept) {
   }
   EXPECT_EQ(observer.events, GetParam().events);
   report.SetObserver(nullptr);
+}
+
+// Lines passed on as they come arrive in the order the report would have kept them, each with
+// its file, and none stays behind once no place is kept. A clear cannot take back what was
+// passed on, so the scripts that clear are left out.
+TEST_P(KeptPlaceTest, LinesPassedOnArriveInTheSameOrder) {
+  if (std::count(GetParam().script.begin(), GetParam().script.end(), "c") > 0) {
+    GTEST_SKIP() << "a clear cannot take back lines passed on";
+  }
+  BuildReport report;
+  std::vector<std::string> passed;
+  std::vector<std::string> files;
+  report.PassLinesTo([&](std::string line, std::string file, std::string) {
+    passed.push_back(std::move(line));
+    files.push_back(std::move(file));
+  });
+  RunKeptPlaceScript(report, GetParam().script);
+  report.PassOn();
+  EXPECT_EQ(passed, GetParam().lines);
+  for (std::size_t i = 0; i < passed.size() && i < files.size(); ++i) {
+    const bool item = passed[i].rfind("item ", 0) == 0;
+    EXPECT_EQ(files[i], item ? "/file " + passed[i].substr(5) : "") << passed[i];
+  }
+  EXPECT_EQ(report.LineCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
