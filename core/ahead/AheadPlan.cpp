@@ -266,7 +266,13 @@ void AheadPlan::Sized(const std::vector<AheadJobPointer>& batch,
     }
     // Too large for the budget: done at its step, in pieces.
     if (!sizes[i] || AheadBytesFor(*sizes[i], m_compressor) > m_budget.Limit()) {
-      job.state = AheadJob::State::kFailed;  // not taken up: its step does it
+      // Not taken up: its step does it. Dropped at once, so that a list of a million missing
+      // files does not keep a million jobs; an offer of it again is sized again.
+      job.state = AheadJob::State::kFailed;
+      const auto found = m_jobs.find(job.index);
+      if (found != m_jobs.end() && found->second == batch[i]) {
+        m_jobs.erase(found);
+      }
       continue;
     }
     job.sizeBytes = *sizes[i];

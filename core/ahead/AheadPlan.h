@@ -58,7 +58,8 @@ class AheadPlan {
   // The build's side.
 
   // Offers path as the item at index; the same path again changes nothing, another path
-  // replaces the earlier offer.
+  // replaces the earlier offer. An item already found not worth doing ahead (no regular file,
+  // or too large) is no longer held: offered again, it is sized again.
   void Offer(std::int32_t index, const std::string& path);
   // A step begins: the record handed out at the step before is written by now. Whether that
   // gave any room back.

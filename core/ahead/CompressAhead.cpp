@@ -30,15 +30,15 @@ constexpr auto kWaitingNews = std::chrono::milliseconds(50);
 CompressAhead::CompressAhead(unsigned workers, std::size_t budgetBytes, bool digestSources,
                              const PreviousPackage* previous, Compressor compressor,
                              std::string spillBeside, PieceWorkers* pieceWorkers,
-                             const WriteTarget* readersOf)
+                             std::optional<WriteTarget> readersOf)
     : m_digestSources(digestSources || previous != nullptr),
       m_previous(previous),
       m_compressor(compressor),
       m_spillBeside(std::move(spillBeside)),
       m_pieceWorkers(pieceWorkers),
-      m_readersOf(readersOf),
+      m_readersOf(std::move(readersOf)),
       m_plan(budgetBytes, compressor, !m_spillBeside.empty()),
-      m_keepTargetReads(readersOf != nullptr) {
+      m_keepTargetReads(m_readersOf.has_value()) {
   try {
     for (unsigned i = 0; i < workers; ++i) {
       m_workers.emplace_back([this] { Work(); });
@@ -172,6 +172,7 @@ void CompressAhead::RunTask(const AheadTask& task, std::unique_ptr<EntryDeflater
 
 void CompressAhead::Size(const std::vector<AheadJobPointer>& batch,
                          std::unique_lock<std::mutex>& lock) {
+  const bool judgeTargetReads = m_keepTargetReads;
   lock.unlock();
   std::vector<std::optional<std::uint64_t>> sizes(batch.size());
   std::vector<TargetRead> reads(batch.size(), TargetRead::kUnknown);
@@ -181,7 +182,7 @@ void CompressAhead::Size(const std::vector<AheadJobPointer>& batch,
     }
     struct stat info {};
     const PathLook look = LookAtPath(batch[i]->path, info);
-    if (m_readersOf != nullptr) {
+    if (judgeTargetReads) {
       reads[i] = m_readersOf->IsReadBy(batch[i]->path, look) ? TargetRead::kYes : TargetRead::kNo;
     }
     if (look.file && S_ISREG(info.st_mode) && info.st_size >= 0) {

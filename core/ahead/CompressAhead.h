@@ -21,13 +21,13 @@
 #include "core/ahead/AheadRecord.h"
 #include "core/format/Compressor.h"
 #include "core/format/EntryDeflater.h"
+#include "core/io/WriteTarget.h"
 
 namespace tessor {
 
 class PieceWorkers;
 class PreviousPackage;
 class SpillFile;
-class WriteTarget;
 
 // Worker threads that read and compress the items a build will reach, while the build writes
 // the current one. The build stays the only judge of what goes into the package: it offers
@@ -48,11 +48,12 @@ class CompressAhead {
   // spillBeside names the package: the spill file goes into its folder; empty, nothing is
   // spilled. pieceWorkers: where the compressors that work in pieces deflate them besides the
   // worker (they must outlive this object); nullptr, on the worker alone. readersOf: the file
-  // whose readers TargetReadsOnceSized tells (it must outlive this object); nullptr, none.
+  // whose readers TargetReadsOnceSized tells; nullopt, none.
   CompressAhead(unsigned workers, std::size_t budgetBytes, bool digestSources = false,
                 const PreviousPackage* previous = nullptr,
                 Compressor compressor = Compressor::kZlib, std::string spillBeside = {},
-                PieceWorkers* pieceWorkers = nullptr, const WriteTarget* readersOf = nullptr);
+                PieceWorkers* pieceWorkers = nullptr,
+                std::optional<WriteTarget> readersOf = std::nullopt);
   CompressAhead(const CompressAhead&) = delete;
   CompressAhead& operator=(const CompressAhead&) = delete;
   // Stops the workers (each at its next piece; a whole-buffer compression in progress ends
@@ -123,7 +124,7 @@ class CompressAhead {
   const Compressor m_compressor;
   const std::string m_spillBeside;
   PieceWorkers* const m_pieceWorkers;
-  const WriteTarget* const m_readersOf;
+  const std::optional<WriteTarget> m_readersOf;
   Observer m_observer;
   std::mutex m_mutex;
   std::condition_variable m_workAvailable;

@@ -281,7 +281,7 @@ void PackageBuild::Start() {
     // The workers start on the list while this thread looks at every source below; a build
     // refused there only drops what they made.
     const WriteTarget target(*m_packagePath);
-    StartWorkers(&target);
+    StartWorkers(target);
     RefuseInputsThatAreThePackage(
         m_list, target, *m_packagePath, m_host.SourceFolder(), m_host.OtherInputs(),
         m_ahead ? m_ahead->TargetReadsOnceSized() : std::vector<CompressAhead::TargetRead>{});
@@ -295,7 +295,7 @@ void PackageBuild::Start() {
   }
 }
 
-void PackageBuild::StartWorkers(const WriteTarget* readersOf) {
+void PackageBuild::StartWorkers(std::optional<WriteTarget> readersOf) {
   if (m_resources.workers <= 1) {
     return;
   }
@@ -307,7 +307,7 @@ void PackageBuild::StartWorkers(const WriteTarget* readersOf) {
   m_ahead = std::make_unique<CompressAhead>(
       m_resources.workers, m_resources.aheadBudgetBytes, m_cache != nullptr,
       m_cache ? m_cache->previous.get() : nullptr, m_resources.compressor, *m_packagePath,
-      m_pieceWorkers.get(), readersOf);
+      m_pieceWorkers.get(), std::move(readersOf));
   OfferItemsAfter(-1);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/RandomGenerator.h"
+#include "core/io/WriteTarget.h"
 #include "core/packaging/BuildBytes.h"
 #include "core/packaging/BuildHost.h"
 #include "core/packaging/BuildOutcome.h"
@@ -17,8 +18,6 @@
 #include "core/packaging/PathList.h"
 
 namespace tessor {
-
-class WriteTarget;
 
 class CompressAhead;
 class EntryDeflater;
@@ -90,7 +89,7 @@ class PackageBuild {
   void Release() noexcept;
   // Starts the workers that make records ahead, when the build has more than one; they tell
   // which sources are readersOf, when given.
-  void StartWorkers(const WriteTarget* readersOf = nullptr);
+  void StartWorkers(std::optional<WriteTarget> readersOf = std::nullopt);
   // Opens the package's temporary file and writes its header.
   void BeginPackage();
   // After the last item: whether a record was copied from a previous package that changed since

@@ -179,12 +179,15 @@ TEST(AheadPlanTest, AnItemTooLargeForTheBudgetOrNoFileIsNeverTakenUp) {
   OfferItems(plan, sizes.size());
   EXPECT_EQ(MakeOneAtATime(plan, sizes), (std::vector<std::int32_t>{0, 3}));
   EXPECT_FALSE(plan.HasTask());
+  // Nothing is held for them any more: their steps find no item and make them themselves.
   for (const std::int32_t index : {1, 2}) {
     SCOPED_TRACE(index);
-    const AheadJobPointer job = plan.Find(index, PathOf(index));
-    ASSERT_TRUE(job);
-    EXPECT_FALSE(plan.HandOver(job).record);
+    EXPECT_FALSE(plan.Find(index, PathOf(index)));
   }
+  // Offered again, they are looked at again.
+  plan.Offer(2, PathOf(2));
+  EXPECT_TRUE(plan.HasTask());
+  EXPECT_FALSE(plan.AllSized());
 }
 
 // A step that would hold a large source whole beside the budget has a worker start it first,
