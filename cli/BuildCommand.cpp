@@ -19,7 +19,7 @@
 #include "core/base/Errors.h"
 #include "core/base/FailureDescription.h"
 #include "core/io/StopSignalWatcher.h"
-#include "project/FileList.h"
+#include "project/PackedPaths.h"
 #include "project/ProjectFile.h"
 #include "project/policy/PolicyBuildResources.h"
 
@@ -159,7 +159,7 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     return kExitFailure;
   }
 
-  FileList list;
+  PackedPaths list;
   BuildResources resources;
   try {
     GivenPassword given = ReadGivenPassword(parser, m_in, m_terminals.in, err, m_stopSignal);
@@ -169,7 +169,8 @@ int BuildCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
     }
     job.settings.password = given.text ? std::move(*given.text) : m_policy.DefaultPassword();
     resources = BuildResourcesFor(m_policy, job.choices);
-    list.ReplacePaths(job.project == "-" ? ReadProjectStream(m_in) : ReadProjectFile(job.project));
+    list = PackedPaths::FromProjectText(job.project == "-" ? ReadProjectStreamText(m_in)
+                                                           : ReadProjectFileText(job.project));
   } catch (const Exception& failure) {
     return InputFailure(err, m_terminals.err, "build", {}, failure);
   }

@@ -47,7 +47,7 @@ std::uint32_t ParseSeed(const std::string& text) {
 
 // The package depends on what the build read: the project, the password file and every listed
 // file, a missing one too, so that its appearing rebuilds the package.
-std::vector<std::string> Prerequisites(const BuildJob& job, const FileList& list) {
+std::vector<std::string> Prerequisites(const BuildJob& job, const PackedPaths& list) {
   std::vector<std::string> files;
   if (job.project != "-") {
     files.push_back(job.project);
@@ -161,7 +161,7 @@ std::optional<std::string> InputThatIsTheDependencyFile(const BuildJob& job) {
   return std::nullopt;
 }
 
-BuildJobResult RunBuildJob(const BuildJob& job, const FileList& list, BuildResources resources,
+BuildJobResult RunBuildJob(const BuildJob& job, const PackedPaths& list, BuildResources resources,
                            const BuildJobRun& run) {
   BuildJobResult result;
   std::string depfileText;

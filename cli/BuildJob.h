@@ -13,7 +13,7 @@
 #include "core/packaging/BuildOutcome.h"
 #include "core/packaging/BuildResources.h"
 #include "core/packaging/UnusableEntries.h"
-#include "project/FileList.h"
+#include "project/PackedPaths.h"
 #include "project/policy/DataFolder.h"
 #include "project/policy/PolicyBuildResources.h"
 
@@ -69,7 +69,7 @@ struct BuildJobRun {
 // Builds list as job says. With --depfile, a name the dependency file cannot hold, or a
 // dependency file that is an input, is refused before anything is written (throws
 // EFCreateError); the file is written only after the package is in place.
-BuildJobResult RunBuildJob(const BuildJob& job, const FileList& list, BuildResources resources,
+BuildJobResult RunBuildJob(const BuildJob& job, const PackedPaths& list, BuildResources resources,
                            const BuildJobRun& run);
 
 }  // namespace tessor::cli

@@ -4,11 +4,12 @@
 
 #include "cli/Diagnostics.h"
 #include "project/AutosaveProject.h"
+#include "project/FileList.h"
 #include "project/ProjectEntries.h"
 
 namespace tessor::cli {
 
-CliBuildHost::CliBuildHost(BuildSettings settings, DataFolder dataFolder, const FileList& list,
+CliBuildHost::CliBuildHost(BuildSettings settings, DataFolder dataFolder, const PackedPaths& list,
                            ProgressBar* progress, std::function<bool()> interrupted,
                            std::ostream& err, bool errIsTerminal)
     : m_settings(std::move(settings)),

@@ -6,7 +6,7 @@
 
 #include "cli/ProgressBar.h"
 #include "core/packaging/BuildHost.h"
-#include "project/FileList.h"
+#include "project/PackedPaths.h"
 #include "project/policy/DataFolder.h"
 
 namespace tessor::cli {
@@ -28,7 +28,7 @@ class CliBuildHost : public BuildHost {
   // interrupted is asked at each step between items; progress may be null; err takes what a
   // command run during the build would report (none runs here), and the warnings, escaped when
   // errIsTerminal (see SayOnError). Autosave writes into dataFolder.
-  CliBuildHost(BuildSettings settings, DataFolder dataFolder, const FileList& list,
+  CliBuildHost(BuildSettings settings, DataFolder dataFolder, const PackedPaths& list,
                ProgressBar* progress, std::function<bool()> interrupted, std::ostream& err,
                bool errIsTerminal = false);
 
@@ -52,7 +52,7 @@ class CliBuildHost : public BuildHost {
  private:
   BuildSettings m_settings;
   DataFolder m_dataFolder;
-  const FileList& m_list;
+  const PackedPaths& m_list;
   ProgressBar* m_progress;
   std::function<bool()> m_interrupted;
   std::ostream& m_err;

@@ -15,7 +15,7 @@
 #include "core/base/FailureDescription.h"
 #include "core/io/StopSignalWatcher.h"
 #include "core/settings/PasswordFile.h"
-#include "project/FileList.h"
+#include "project/PackedPaths.h"
 #include "project/ProjectEntries.h"
 #include "project/ProjectFile.h"
 
@@ -194,10 +194,10 @@ int WatchCommand::Execute(const std::vector<std::string>& args, std::ostream& ou
 bool WatchCommand::BuildOnce(const std::vector<std::string>& changes, std::ostream& err) {
   const auto began = std::chrono::steady_clock::now();
   const std::string what = WhatChanged(changes);
-  FileList list;
+  PackedPaths list;
   const char* reading = "the project";
   try {
-    list.ReplacePaths(ReadProjectFile(m_job.project));
+    list = PackedPaths::FromProjectText(ReadProjectFileText(m_job.project));
     // Watched like the project, so an edit of it is what the next package is built with.
     if (m_job.passwordFile) {
       reading = "the password file";

@@ -41,19 +41,22 @@ void WriteProjectFile(const std::string& path, const std::vector<std::string>& p
   file.Commit();
 }
 
-std::vector<std::string> ReadProjectFile(const std::string& path) {
+std::string ReadProjectFileText(const std::string& path) {
   const FileDescriptor file = OpenRegularFileForReading(path);
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) {
     throw CannotOpenFile(path, errno);
   }
   const auto claimedSize = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-  const std::string bytes =
-      ReadToEnd(file.Get(), claimedSize, std::numeric_limits<std::int32_t>::max(), path);
+  return ReadToEnd(file.Get(), claimedSize, std::numeric_limits<std::int32_t>::max(), path);
+}
+
+std::vector<std::string> ReadProjectFile(const std::string& path) {
+  const std::string bytes = ReadProjectFileText(path);
   return WithOutOfMemoryAsFailure([&] { return DecodeProjectText(bytes); });
 }
 
-std::vector<std::string> ReadProjectStream(std::istream& in) {
+std::string ReadProjectStreamText(std::istream& in) {
   constexpr std::size_t kLargestProject = std::numeric_limits<std::int32_t>::max();
   return WithOutOfMemoryAsFailure([&] {
     std::string bytes;
@@ -67,8 +70,13 @@ std::vector<std::string> ReadProjectStream(std::istream& in) {
     if (in.bad()) {
       throw EReadError(kStreamReadMessage);
     }
-    return DecodeProjectText(bytes);
+    return bytes;
   });
+}
+
+std::vector<std::string> ReadProjectStream(std::istream& in) {
+  const std::string bytes = ReadProjectStreamText(in);
+  return WithOutOfMemoryAsFailure([&] { return DecodeProjectText(bytes); });
 }
 
 }  // namespace tessor

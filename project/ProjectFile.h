@@ -19,6 +19,12 @@ void WriteProjectFile(const std::string& path, const std::vector<std::string>& p
 // EOutOfMemory.
 std::vector<std::string> ReadProjectFile(const std::string& path);
 
+// The file's bytes as ReadProjectFile reads them, not yet split into paths; throws as it does.
+std::string ReadProjectFileText(const std::string& path);
+// The stream's bytes as ReadProjectStream reads them, not yet split into paths; throws as it
+// does.
+std::string ReadProjectStreamText(std::istream& in);
+
 // Reads a project text from a stream to its end (a project piped in) and returns
 // DecodeProjectText of it. Throws EReadError when the stream fails or holds more than a project
 // file may (2 GiB), EOutOfMemory.

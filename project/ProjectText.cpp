@@ -5,8 +5,6 @@
 namespace tessor {
 namespace {
 
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
 constexpr std::string_view kLineEnd = "\r\n";
 // Every byte that ends a line when the text is read back.
 constexpr const char* kLineEndBytes = "\r\n";
@@ -38,28 +36,10 @@ std::optional<std::size_t> FirstUnstorablePath(const std::vector<std::string>& p
 }
 
 std::vector<std::string> DecodeProjectText(std::string_view bytes) {
-  const std::size_t zero = bytes.find('\0');
-  if (zero != std::string_view::npos) {
-    bytes = bytes.substr(0, zero);
-  }
-
   std::vector<std::string> paths;
-  std::size_t cursor = 0;
-  while (cursor < bytes.size()) {
-    std::size_t end = bytes.find_first_of(kLineEndBytes, cursor);
-    if (end == std::string_view::npos) {
-      end = bytes.size();
-    }
-    paths.emplace_back(bytes.substr(cursor, end - cursor));
-    cursor = end;
-    // CR then LF is one ending; LF then CR is two, so only an LF may follow a CR here.
-    if (cursor < bytes.size() && bytes[cursor] == kCarriageReturn) {
-      ++cursor;
-    }
-    if (cursor < bytes.size() && bytes[cursor] == kLineFeed) {
-      ++cursor;
-    }
-  }
+  ForEachProjectLine(bytes, [&](std::size_t begin, std::size_t end) {
+    paths.emplace_back(bytes.substr(begin, end - begin));
+  });
   return paths;
 }
 

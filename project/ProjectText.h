@@ -22,4 +22,30 @@ std::optional<std::size_t> FirstUnstorablePath(const std::vector<std::string>& p
 // the first path. A last line without an ending is still a path.
 std::vector<std::string> DecodeProjectText(std::string_view bytes);
 
+// Calls line(begin, end) with the place in bytes of each path DecodeProjectText would give, in
+// order.
+template <typename LineFound>
+void ForEachProjectLine(std::string_view bytes, LineFound&& line) {
+  const std::size_t zero = bytes.find('\0');
+  if (zero != std::string_view::npos) {
+    bytes = bytes.substr(0, zero);
+  }
+  std::size_t cursor = 0;
+  while (cursor < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", cursor);
+    if (end == std::string_view::npos) {
+      end = bytes.size();
+    }
+    line(cursor, end);
+    cursor = end;
+    // CR then LF is one ending; LF then CR is two, so only an LF may follow a CR here.
+    if (cursor < bytes.size() && bytes[cursor] == '\r') {
+      ++cursor;
+    }
+    if (cursor < bytes.size() && bytes[cursor] == '\n') {
+      ++cursor;
+    }
+  }
+}
+
 }  // namespace tessor

@@ -1,5 +1,8 @@
 #include "project/ProjectText.h"
 
+#include "core/base/Errors.h"
+#include "project/PackedPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +27,28 @@ class DecodeProjectTextTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeProjectTextTest, SplitsIntoPaths) {
   EXPECT_EQ(DecodeProjectText(GetParam().bytes), GetParam().paths);
+}
+
+// The packed list the command line builds from splits the text the same way.
+TEST_P(DecodeProjectTextTest, PacksTheSamePaths) {
+  const PackedPaths packed = PackedPaths::FromProjectText(GetParam().bytes);
+  ASSERT_EQ(packed.Count(), static_cast<std::int32_t>(GetParam().paths.size()));
+  EXPECT_EQ(packed.Paths(), GetParam().paths);
+  for (std::int32_t i = 0; i < packed.Count(); ++i) {
+    EXPECT_EQ(packed.PathAt(i), GetParam().paths[static_cast<std::size_t>(i)]);
+  }
+}
+
+TEST(PackedPathsTest, AnIndexOutsideTheListIsRefused) {
+  const PackedPaths packed = PackedPaths::FromProjectText("a\r\nb\r\n");
+  for (const std::int32_t index : {-1, 2}) {
+    try {
+      packed.PathAt(index);
+      ADD_FAILURE() << index << " was not refused";
+    } catch (const EStringListError& error) {
+      EXPECT_STREQ(error.what(), ListIndexOutOfBoundsMessage(index).c_str());
+    }
+  }
 }
 
 using namespace std::string_literals;
