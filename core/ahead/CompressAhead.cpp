@@ -229,6 +229,19 @@ std::vector<CompressAhead::TargetRead> CompressAhead::TargetReadsOnceSized() {
   return std::exchange(m_targetReads, {});
 }
 
+std::optional<std::vector<CompressAhead::TargetRead>> CompressAhead::TargetReadsOnceSized(
+    std::chrono::milliseconds wait) {
+  std::unique_lock lock(m_mutex);
+  if (m_workers.empty()) {
+    return std::vector<TargetRead>{};
+  }
+  if (!m_jobFinished.wait_for(lock, wait, [&] { return m_stopping || m_plan.AllSized(); })) {
+    return std::nullopt;
+  }
+  m_keepTargetReads = false;
+  return std::exchange(m_targetReads, {});
+}
+
 CompressAhead::SizedItems CompressAhead::Sized() {
   const std::lock_guard lock(m_mutex);
   return {m_sizedBytes, m_sizedItems};

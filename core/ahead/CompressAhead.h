@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +91,9 @@ class CompressAhead {
   // check of its inputs takes these instead of looking at every source again. Asked once:
   // later looks are not kept.
   std::vector<TargetRead> TargetReadsOnceSized();
+  // The same, waiting at most wait for the sizing to end; nullopt, and nothing given up, while
+  // it has not.
+  std::optional<std::vector<TargetRead>> TargetReadsOnceSized(std::chrono::milliseconds wait);
 
   // What the workers do, told from their threads as they do it; for tests and diagnostics.
   // kFinished is told for every item a worker made or failed to make.

@@ -41,6 +41,12 @@ std::uint64_t NextBuildSerial() noexcept {
 
 constexpr auto kWakeInterval = std::chrono::milliseconds(50);
 
+// A list this long is checked within the step that starts the build, as the workers look at its
+// sources in a fraction of a second; a longer one is checked in steps that wait at most
+// kInputsWait each, so a window stays responsive meanwhile.
+constexpr std::int32_t kInputsCheckedAtOnce = 65'536;
+constexpr auto kInputsWait = std::chrono::milliseconds(20);
+
 // Every build alive, so that an exit which skips their destructors can still stop their threads
 // and drop their temporary files (AbandonBuildsAtExit). Never destroyed: exit handlers may run
 // after static objects are gone.
@@ -222,6 +228,9 @@ PackageBuild::Next PackageBuild::Step() {
   } else {
     try {
       switch (m_phase) {
+        case Phase::kCheckInputs:
+          CheckInputs(kInputsWait);
+          break;
         case Phase::kItem:
           StepItem();
           break;
@@ -280,19 +289,48 @@ void PackageBuild::Start() {
     }
     // The workers start on the list while this thread looks at every source below; a build
     // refused there only drops what they made.
-    const WriteTarget target(*m_packagePath);
-    StartWorkers(target);
+    m_checkTarget.emplace(*m_packagePath);
+    m_offeredListRevision = m_list.Revision();
+    StartWorkers(m_checkTarget);
+    if (m_ahead && m_itemCount > kInputsCheckedAtOnce) {
+      m_phase = Phase::kCheckInputs;
+      return;
+    }
     RefuseInputsThatAreThePackage(
-        m_list, target, *m_packagePath, m_host.SourceFolder(), m_host.OtherInputs(),
+        m_list, *m_checkTarget, *m_packagePath, m_host.SourceFolder(), m_host.OtherInputs(),
         m_ahead ? m_ahead->TargetReadsOnceSized() : std::vector<CompressAhead::TargetRead>{});
-    BeginPackage();
-    m_host.SetProgressMaximum(m_itemCount - 1);
+    m_checkTarget.reset();
     // The first item belongs to the step that chose the package: nothing runs in between.
-    m_phase = Phase::kItem;
-    StepItem();
+    BeginItems();
   } catch (...) {
     EndFailed(std::current_exception());
   }
+}
+
+void PackageBuild::CheckInputs(std::chrono::milliseconds wait) {
+  if (m_stopRequested || m_host.InterruptRequested()) {
+    EndInterrupted();
+    return;
+  }
+  std::optional<std::vector<CompressAhead::TargetRead>> reads = m_ahead->TargetReadsOnceSized(wait);
+  if (!reads) {
+    return;  // the next step waits again
+  }
+  if (!m_offeredListRevision || m_list.Revision() != m_offeredListRevision) {
+    reads->clear();  // the list changed since the workers looked: every source is looked at here
+  }
+  RefuseInputsThatAreThePackage(m_list, *m_checkTarget, *m_packagePath, m_host.SourceFolder(),
+                                m_host.OtherInputs(), *reads);
+  m_checkTarget.reset();
+  // The first item belongs to the step that checked the inputs: nothing runs in between.
+  BeginItems();
+}
+
+void PackageBuild::BeginItems() {
+  BeginPackage();
+  m_host.SetProgressMaximum(m_itemCount - 1);
+  m_phase = Phase::kItem;
+  StepItem();
 }
 
 void PackageBuild::StartWorkers(std::optional<WriteTarget> readersOf) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,9 +78,15 @@ class PackageBuild {
   static void AbandonAll() noexcept;
 
  private:
-  enum class Phase { kStart, kItem, kItemRunning, kProgress, kFinish, kDone };
+  // kCheckInputs: the workers still look at the sources of a long list before the first item.
+  enum class Phase { kStart, kCheckInputs, kItem, kItemRunning, kProgress, kFinish, kDone };
 
   void Start();
+  // Refuses a source that is the package by the workers' looks once they have all been taken;
+  // waits at most wait for them, and does nothing more while they are not all there.
+  void CheckInputs(std::chrono::milliseconds wait);
+  // Once the inputs are checked: the package begins, and the first item is made.
+  void BeginItems();
   void StepItem();
   void CollectItem();
   void StepProgress();
@@ -114,6 +121,8 @@ class PackageBuild {
   std::function<void()> m_wakeUp;
 
   Phase m_phase = Phase::kStart;
+  std::optional<WriteTarget> m_checkTarget;            // while the inputs are checked
+  std::optional<std::uint64_t> m_offeredListRevision;  // the list the workers looked at
   BuildOutcome m_outcome;
   std::optional<std::string> m_packagePath;
   std::int32_t m_itemCount = 0;
