@@ -19,6 +19,17 @@ ListSnapshot ListSnapshot::Take(const FileList& list, std::string currentProject
   return snapshot;
 }
 
+ListSnapshot ListSnapshot::OfLoadedList(const FileList& list,
+                                        std::shared_ptr<const std::vector<std::string>> paths,
+                                        std::string currentProject) {
+  ListSnapshot snapshot;
+  snapshot.m_revision = list.Revision();
+  snapshot.m_paths = std::move(paths);
+  snapshot.m_marks = list.Marks();
+  snapshot.m_currentProject = std::move(currentProject);
+  return snapshot;
+}
+
 void ListSnapshot::RestoreInto(FileList& list) const {
   list.ReplaceEntries(*m_paths, m_marks);
 }

@@ -38,14 +38,22 @@ std::optional<std::size_t> FirstUnstorablePath(const std::vector<std::string>& p
 }
 
 std::vector<std::string> DecodeProjectText(std::string_view bytes) {
-  const std::size_t zero = bytes.find('\0');
-  if (zero != std::string_view::npos) {
-    bytes = bytes.substr(0, zero);
-  }
-
+  bytes = ProjectTextBeforeZero(bytes);
   std::vector<std::string> paths;
-  std::size_t cursor = 0;
-  while (cursor < bytes.size()) {
+  DecodeProjectLines(bytes, 0, bytes.size(), paths);
+  return paths;
+}
+
+std::string_view ProjectTextBeforeZero(std::string_view bytes) {
+  const std::size_t zero = bytes.find('\0');
+  return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
+}
+
+std::size_t DecodeProjectLines(std::string_view bytes, std::size_t from, std::size_t before,
+                               std::vector<std::string>& paths) {
+  std::size_t cursor = from;
+  // A line that starts before `before` is taken whole, so a piece always ends at a line's start.
+  while (cursor < bytes.size() && cursor < before) {
     std::size_t end = bytes.find_first_of(kLineEndBytes, cursor);
     if (end == std::string_view::npos) {
       end = bytes.size();
@@ -60,7 +68,7 @@ std::vector<std::string> DecodeProjectText(std::string_view bytes) {
       ++cursor;
     }
   }
-  return paths;
+  return cursor;
 }
 
 }  // namespace tessor

@@ -22,4 +22,15 @@ std::optional<std::size_t> FirstUnstorablePath(const std::vector<std::string>& p
 // the first path. A last line without an ending is still a path.
 std::vector<std::string> DecodeProjectText(std::string_view bytes);
 
+// The part of a project text that DecodeProjectText reads: everything before its first zero byte.
+std::string_view ProjectTextBeforeZero(std::string_view bytes);
+
+// Decodes a text (one without zero bytes, see ProjectTextBeforeZero) a piece at a time, so a
+// caller can look up between pieces: appends the paths of the lines that start at from or later
+// but before `before`, each whole, and returns where the next line starts (bytes.size() once the
+// text is done). from must be where a line starts: 0, or what the last piece returned. Pieces
+// taken from 0 until the end give exactly what DecodeProjectText gives.
+std::size_t DecodeProjectLines(std::string_view bytes, std::size_t from, std::size_t before,
+                               std::vector<std::string>& paths);
+
 }  // namespace tessor
