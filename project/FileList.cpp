@@ -17,6 +17,10 @@ std::int32_t FileList::Count() const {
 }
 
 std::string FileList::PathAt(std::int32_t index) const {
+  return PathRef(index);
+}
+
+const std::string& FileList::PathRef(std::int32_t index) const {
   if (index < 0 || index >= Count()) {
     throw EStringListError(ListIndexOutOfBoundsMessage(index));
   }

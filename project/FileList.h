@@ -42,6 +42,9 @@ class FileList : public PathList {
   std::int32_t Count() const override;
   // Throws EStringListError "List index out of bounds (<index>)".
   std::string PathAt(std::int32_t index) const override;
+  // The same without a copy, for readers on the list's own thread (a view's rows, one of which
+  // may be megabytes long); valid until the list next changes. Throws as PathAt.
+  const std::string& PathRef(std::int32_t index) const;
   // Moves with every call that may add, remove or reorder paths; marks do not move it.
   std::optional<std::uint64_t> Revision() const override { return m_revision; }
   // Both throw EListError "List index out of bounds (<index>)".

@@ -11,6 +11,7 @@
 #include "core/base/Errors.h"
 #include "core/base/OutOfMemoryBoundary.h"
 #include "core/io/ReadableFile.h"
+#include "project/BuildProgressText.h"
 #include "project/EntryPlaceText.h"
 #include "project/ProjectText.h"
 
@@ -91,6 +92,23 @@ std::optional<std::vector<std::string>> DecodeInSteps(std::string_view bytes,
 }
 
 }  // namespace
+
+int ProjectLoadPermille(const ProjectLoadProgress& progress) {
+  if (progress.fileSize == 0) {
+    return progress.bytesDecoded > 0 || progress.bytesRead > 0 ? 1000 : 0;
+  }
+  const std::uint64_t done = std::min(progress.bytesRead, progress.fileSize) +
+                             std::min(progress.bytesDecoded, progress.fileSize);
+  return static_cast<int>(done * 500 / progress.fileSize);
+}
+
+std::string ProjectLoadProgressText(const ProjectLoadProgress& progress) {
+  // The middle dot in UTF-8, as the build's line has it.
+  constexpr const char* kSeparator = " \xC2\xB7 ";
+  return std::string("loading the project") + kSeparator +
+         ByteAmountOf(progress.bytesRead, progress.fileSize) + " read" + kSeparator +
+         ByteAmountOf(progress.bytesDecoded, progress.fileSize) + " decoded";
+}
 
 std::optional<std::vector<std::string>> ReadProjectFileWatched(const std::string& path,
                                                                const ProjectLoadWatch& watch) {

@@ -22,6 +22,12 @@ struct ProjectLoadProgress {
   std::uint64_t fileSize = 0;
 };
 
+// How much of a load is done, in thousandths: reading and decoding count half each.
+int ProjectLoadPermille(const ProjectLoadProgress& progress);
+// One line on a load in progress, as the gauge's detail: "loading the project · 1.2 of 3.4 GB
+// read · 0.5 of 3.4 GB decoded".
+std::string ProjectLoadProgressText(const ProjectLoadProgress& progress);
+
 // What a load that runs off the window's thread is watched by; both may be left empty.
 struct ProjectLoadWatch {
   // Told after each step of some megabytes, on the loading thread.
