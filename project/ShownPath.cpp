@@ -22,8 +22,9 @@ std::string_view ShownPathPart(std::string_view path) {
        ++back) {
     --cut;
   }
-  // Bytes that only looked like a sequence (not UTF-8 at all) are cut where the bound is.
-  if (ContinuesSequence(path[cut])) {
+  // Only a sequence's first byte (11xxxxxx) makes the cut a split; continuation bytes after
+  // anything else are no UTF-8 at all, and are cut where the bound is.
+  if (static_cast<unsigned char>(path[cut]) < 0xC0U) {
     cut = kLongestShownPathBytes;
   }
   return path.substr(0, cut);
