@@ -41,6 +41,9 @@ QByteArray ProjectOfLines(int lines) {
 struct LoadTimes {
   qint64 untilWhole = -1;
   qint64 longestStall = 0;
+  // When the longest stall ended, and whether the load was still running then.
+  qint64 stallEnd = 0;
+  bool stallWhileLoading = false;
 };
 
 // Runs " load project" of path from inside the event loop and waits until the list holds
@@ -54,24 +57,36 @@ LoadTimes TimeLoad(WindowFixture& window, const std::string& path, int lines) {
   ticker.setInterval(1);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const qint64 now = clock.elapsed();
-    times.longestStall = std::max(times.longestStall, now - lastTick);
+    if (now - lastTick > times.longestStall) {
+      times.longestStall = now - lastTick;
+      times.stallEnd = now;
+      times.stallWhileLoading = window.form.Loading();
+    }
     lastTick = now;
   });
   clock.start();
   ticker.start();
   QTimer::singleShot(0, &window.form, [&window] { window.form.LoadProject(); });
+  // The loop sleeps between events, as the window's own does, so the load's thread has the
+  // cores the window leaves it.
   while ((window.form.Files().Count() != lines || window.form.CurrentProjectPath() != path) &&
          clock.elapsed() < kGiveUpMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   times.untilWhole = clock.elapsed();
   // The events the hand-over left behind (the view's layout and paint) count too.
   const qint64 settle = clock.elapsed() + 200;
   while (clock.elapsed() < settle) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   ticker.stop();
   return times;
+}
+
+void PrintStallEnd(const LoadTimes& times) {
+  std::printf("  the longest stall ended %lld ms after the start, %s\n",
+              static_cast<long long>(times.stallEnd),
+              times.stallWhileLoading ? "while the load ran" : "after the load had ended");
 }
 
 }  // namespace
@@ -99,6 +114,7 @@ class WindowLoadBenchmark : public QObject {
     std::printf("load of %d lines: list whole after %lld ms, longest event loop stall %lld ms\n",
                 kLines, static_cast<long long>(times.untilWhole),
                 static_cast<long long>(times.longestStall));
+    PrintStallEnd(times);
   }
 
   void oneHugePath() {

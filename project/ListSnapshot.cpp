@@ -24,8 +24,10 @@ ListSnapshot ListSnapshot::OfLoadedList(const FileList& list,
                                         std::string currentProject) {
   ListSnapshot snapshot;
   snapshot.m_revision = list.Revision();
+  // A load leaves every entry unchecked; walking ten million entries to read so would hold the
+  // window for tens of milliseconds.
+  snapshot.m_marks.assign(paths->size(), false);
   snapshot.m_paths = std::move(paths);
-  snapshot.m_marks = list.Marks();
   snapshot.m_currentProject = std::move(currentProject);
   return snapshot;
 }

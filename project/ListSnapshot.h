@@ -20,7 +20,7 @@ class ListSnapshot {
   static ListSnapshot Take(const FileList& list, std::string currentProject,
                            const ListSnapshot* previous = nullptr);
   // The list as a load has just left it: paths must be the list's paths, as the load read
-  // them; they are shared, not copied.
+  // them, every entry unchecked; they are shared, not copied.
   static ListSnapshot OfLoadedList(const FileList& list,
                                    std::shared_ptr<const std::vector<std::string>> paths,
                                    std::string currentProject);
