@@ -89,6 +89,15 @@ void LetEventsRun() {
   QCoreApplication::processEvents();
 }
 
+// A load that does not end at once goes on off the window's thread; its time counts until the
+// list has the project.
+void FinishLoad(MainWindow& window) {
+  while (window.Loading()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  LetEventsRun();
+}
+
 int CheckedCount(const tessor::FileList& list) {
   int checked = 0;
   for (std::int32_t i = 0; i < list.Count(); ++i) {
@@ -320,7 +329,7 @@ class WindowScaleBenchmark : public QObject {
     window.dialogs.m_projectsToOpen.push_back(window.Path("list.tpk"));
     QBENCHMARK_ONCE {
       window.form.LoadProject();
-      LetEventsRun();
+      FinishLoad(window.form);
     }
     QVERIFY(window.errorBox.m_texts.isEmpty());
     QCOMPARE(window.form.Files().Count(), kEntries);
@@ -367,7 +376,7 @@ class WindowScaleBenchmark : public QObject {
         {QStringLiteral("clear all"), &MainWindow::ClearAll},
         {QStringLiteral("load project"), &MainWindow::LoadProject}};
     (window.form.*commands.at(command))();
-    LetEventsRun();
+    FinishLoad(window.form);
     const std::vector<std::string> pathsAfter = window.form.Files().Paths();
     const std::vector<bool> marksAfter = window.form.Files().Marks();
 

@@ -17,6 +17,10 @@ std::int32_t FileList::Count() const {
 }
 
 std::string FileList::PathAt(std::int32_t index) const {
+  return PathRef(index);
+}
+
+const std::string& FileList::PathRef(std::int32_t index) const {
   if (index < 0 || index >= Count()) {
     throw EStringListError(ListIndexOutOfBoundsMessage(index));
   }
@@ -312,6 +316,45 @@ void FileList::ReplaceEntries(const std::vector<std::string>& paths,
 
 void FileList::ReplacePaths(const std::vector<std::string>& paths) {
   ReplaceEntries(paths, {});
+}
+
+std::optional<FileList::PreparedEntries> FileList::PrepareEntries(
+    const std::vector<std::string>& paths, const std::atomic<bool>* stop) {
+  // Often enough that a stop is honoured within milliseconds.
+  constexpr std::size_t kEntriesBetweenLooks = 64 * 1024;
+  PreparedEntries prepared;
+  try {
+    prepared.m_entries.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (stop != nullptr && i % kEntriesBetweenLooks == 0 && stop->load()) {
+        return std::nullopt;
+      }
+      prepared.m_entries.push_back(Entry{paths[i], false});
+    }
+  } catch (const std::bad_alloc&) {
+    throw EOutOfResources(kInsertLineMessage);
+  } catch (const std::length_error&) {
+    throw EOutOfResources(kInsertLineMessage);
+  }
+  return prepared;
+}
+
+FileList::PreparedEntries FileList::ReplacePaths(PreparedEntries entries) {
+  const auto fitting = static_cast<std::size_t>(std::max(m_maxEntries, 0));
+  const bool tooMany = entries.m_entries.size() > fitting;
+  if (tooMany) {
+    // Erasing from the end moves nothing and cannot fail.
+    entries.m_entries.erase(entries.m_entries.begin() + static_cast<std::ptrdiff_t>(fitting),
+                            entries.m_entries.end());
+  }
+  ++m_revision;
+  Notify(&FileListObserver::OnListAboutToBeReset);
+  m_entries.swap(entries.m_entries);
+  Notify(&FileListObserver::OnListReset);
+  if (tooMany) {
+    throw EOutOfResources(kInsertLineMessage);
+  }
+  return entries;
 }
 
 }  // namespace tessor

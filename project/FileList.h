@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -16,13 +17,34 @@ namespace tessor {
 // as given; duplicates and empty paths are allowed; new entries are unchecked. Marks only
 // choose what DeleteChecked removes: a build packs every entry.
 class FileList : public PathList {
+  struct Entry {
+    std::string path;
+    bool checked = false;
+  };
+
  public:
+  // Unchecked entries made from paths ahead of time, so that a list of millions can become the
+  // list's entries in constant time (ReplacePaths below). Making them touches no list, so it may
+  // run on any thread.
+  class PreparedEntries {
+   public:
+    PreparedEntries() = default;
+    std::size_t Size() const noexcept { return m_entries.size(); }
+
+   private:
+    friend class FileList;
+    std::vector<Entry> m_entries;
+  };
+
   // maxEntries bounds the list; counts are signed 32-bit, so that is the natural limit.
   explicit FileList(std::int32_t maxEntries = std::numeric_limits<std::int32_t>::max());
 
   std::int32_t Count() const override;
   // Throws EStringListError "List index out of bounds (<index>)".
   std::string PathAt(std::int32_t index) const override;
+  // The same without a copy, for readers on the list's own thread (a view's rows, one of which
+  // may be megabytes long); valid until the list next changes. Throws as PathAt.
+  const std::string& PathRef(std::int32_t index) const;
   // Moves with every call that may add, remove or reorder paths; marks do not move it.
   std::optional<std::uint64_t> Revision() const override { return m_revision; }
   // Both throw EListError "List index out of bounds (<index>)".
@@ -60,6 +82,15 @@ class FileList : public PathList {
   // Clear, then AddPaths, told to the observer as one reset. On EOutOfResources the list holds
   // the paths added so far.
   void ReplacePaths(const std::vector<std::string>& paths);
+  // Copies of paths as unchecked entries; returns nullopt, keeping nothing, once stop (when
+  // given) is set. Out of memory, throws EOutOfResources "Unable to insert a line".
+  static std::optional<PreparedEntries> PrepareEntries(const std::vector<std::string>& paths,
+                                                       const std::atomic<bool>* stop = nullptr);
+  // The whole list replaced by entries without a copy of a path, told to the observer as one
+  // reset. Returns the entries it held before, so the caller decides where their memory is given
+  // back (a list of millions takes a while). Past the limit it takes the entries that fit, drops
+  // the earlier ones and throws EOutOfResources.
+  PreparedEntries ReplacePaths(PreparedEntries entries);
 
   // Every entry's mark, in list order.
   std::vector<bool> Marks() const;
@@ -73,11 +104,6 @@ class FileList : public PathList {
   void SetObserver(FileListObserver* observer) noexcept { m_observer = observer; }
 
  private:
-  struct Entry {
-    std::string path;
-    bool checked = false;
-  };
-
   // The entry at a position of the list as the observer has been told of it.
   Entry& At(std::int32_t index) noexcept {
     return const_cast<Entry&>(static_cast<const FileList*>(this)->At(index));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,13 +17,16 @@ class ListSavePoint {
  public:
   // The list now holds exactly paths, which a project file holds too.
   void Mark(const FileList& list, std::vector<std::string> paths);
+  // The same with paths kept elsewhere too (a load's, which undo keeps as well).
+  void Mark(const FileList& list, std::shared_ptr<const std::vector<std::string>> paths);
 
   // True when the list has entries and they differ, in content or order, from the paths last
   // marked (from an empty list when nothing was marked). An empty list has nothing to lose.
   bool Unsaved(const FileList& list) const;
 
  private:
-  std::vector<std::string> m_paths;
+  std::shared_ptr<const std::vector<std::string>> m_paths =
+      std::make_shared<const std::vector<std::string>>();
   // The list's revision when marked: while it stays, nothing needs comparing.
   std::optional<std::uint64_t> m_revision;
 };

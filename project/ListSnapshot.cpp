@@ -19,6 +19,19 @@ ListSnapshot ListSnapshot::Take(const FileList& list, std::string currentProject
   return snapshot;
 }
 
+ListSnapshot ListSnapshot::OfLoadedList(const FileList& list,
+                                        std::shared_ptr<const std::vector<std::string>> paths,
+                                        std::string currentProject) {
+  ListSnapshot snapshot;
+  snapshot.m_revision = list.Revision();
+  // A load leaves every entry unchecked; walking ten million entries to read so would hold the
+  // window for tens of milliseconds.
+  snapshot.m_marks.assign(paths->size(), false);
+  snapshot.m_paths = std::move(paths);
+  snapshot.m_currentProject = std::move(currentProject);
+  return snapshot;
+}
+
 void ListSnapshot::RestoreInto(FileList& list) const {
   list.ReplaceEntries(*m_paths, m_marks);
 }

@@ -19,6 +19,11 @@ class ListSnapshot {
   // previous, when given, must have been taken of the same list.
   static ListSnapshot Take(const FileList& list, std::string currentProject,
                            const ListSnapshot* previous = nullptr);
+  // The list as a load has just left it: paths must be the list's paths, as the load read
+  // them, every entry unchecked; they are shared, not copied.
+  static ListSnapshot OfLoadedList(const FileList& list,
+                                   std::shared_ptr<const std::vector<std::string>> paths,
+                                   std::string currentProject);
 
   // Puts the entries and marks back as one reset of the list. Throws EOutOfResources when the
   // list's limit no longer admits them all (the entries that fit are kept).

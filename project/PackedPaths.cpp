@@ -17,7 +17,8 @@ PackedPaths PackedPaths::FromProjectText(std::string text) {
       throw EOutOfResources(kInsertLineMessage);
     }
     constexpr auto kMostLines = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
-    ForEachProjectLine(text, [&](std::size_t begin, std::size_t end) {
+    const std::string_view lines = ProjectTextBeforeZero(text);
+    ForEachProjectLine(lines, 0, lines.size(), [&](std::size_t begin, std::size_t end) {
       if (packed.m_lines.size() == kMostLines) {
         throw EOutOfResources(kInsertLineMessage);
       }

@@ -1,7 +1,5 @@
 #include "project/ProjectFile.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <limits>
@@ -10,8 +8,8 @@
 
 #include "core/base/Errors.h"
 #include "core/base/OutOfMemoryBoundary.h"
-#include "core/io/ReadableFile.h"
 #include "core/io/SafeFileWriter.h"
+#include "project/ProjectFileLoad.h"
 #include "project/ProjectText.h"
 #include "project/VisiblePath.h"
 
@@ -42,27 +40,22 @@ void WriteProjectFile(const std::string& path, const std::vector<std::string>& p
 }
 
 std::string ReadProjectFileText(const std::string& path) {
-  const FileDescriptor file = OpenRegularFileForReading(path);
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) {
-    throw CannotOpenFile(path, errno);
-  }
-  const auto claimedSize = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-  return ReadToEnd(file.Get(), claimedSize, std::numeric_limits<std::int32_t>::max(), path);
+  ProjectLoadProgress progress;
+  // Unwatched, nothing can stop it, so there are always bytes.
+  return *ReadProjectFileBytesWatched(path, {}, progress);
 }
 
 std::vector<std::string> ReadProjectFile(const std::string& path) {
-  const std::string bytes = ReadProjectFileText(path);
-  return WithOutOfMemoryAsFailure([&] { return DecodeProjectText(bytes); });
+  // Unwatched, nothing can stop it, so there is always a list.
+  return *ReadProjectFileWatched(path, {});
 }
 
 std::string ReadProjectStreamText(std::istream& in) {
-  constexpr std::size_t kLargestProject = std::numeric_limits<std::int32_t>::max();
   return WithOutOfMemoryAsFailure([&] {
     std::string bytes;
     char piece[64 * 1024];
     while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-      if (bytes.size() + static_cast<std::size_t>(in.gcount()) > kLargestProject) {
+      if (bytes.size() + static_cast<std::size_t>(in.gcount()) > kLargestProjectBytes) {
         throw EReadError("The project on standard input is longer than 2 GiB");
       }
       bytes.append(piece, static_cast<std::size_t>(in.gcount()));

@@ -15,8 +15,8 @@ namespace tessor {
 void WriteProjectFile(const std::string& path, const std::vector<std::string>& paths);
 
 // Reads the whole file under a shared lock (a file being written is refused) and returns
-// DecodeProjectText of its bytes. Throws EFOpenError naming the full path, EReadError, or
-// EOutOfMemory.
+// DecodeProjectText of its bytes. Throws EFOpenError naming the full path, EReadError (also for
+// a file longer than a project may be, 2 GiB, refused before it is read), or EOutOfMemory.
 std::vector<std::string> ReadProjectFile(const std::string& path);
 
 // The file's bytes as ReadProjectFile reads them, not yet split into paths; throws as it does.

@@ -30,19 +30,28 @@ std::string ProjectSession::InitialOpenFolder() const {
 }
 
 void ProjectSession::LoadProject() {
-  const std::optional<std::string> chosen = m_dialogs.ChooseProjectToOpen(InitialOpenFolder());
+  const std::optional<std::string> chosen = ChooseProjectToLoad();
   if (!chosen) {
     return;
   }
   LoadProjectFile(*chosen);
 }
 
+std::optional<std::string> ProjectSession::ChooseProjectToLoad() {
+  return m_dialogs.ChooseProjectToOpen(InitialOpenFolder());
+}
+
 void ProjectSession::LoadProjectFile(const std::string& path) {
   // Read in full before the list is touched, so a file that cannot be read leaves it as it was.
-  std::vector<std::string> paths = ReadProjectFile(path);
-  m_list.ReplacePaths(paths);
-  m_currentProjectPath = path;
-  m_savePoint.Mark(m_list, std::move(paths));
+  std::optional<LoadedProject> loaded = LoadProjectForList(path, {});
+  AdoptLoadedProject(*loaded);
+}
+
+FileList::PreparedEntries ProjectSession::AdoptLoadedProject(LoadedProject& loaded) {
+  FileList::PreparedEntries earlier = m_list.ReplacePaths(std::move(loaded.entries));
+  m_currentProjectPath = loaded.path;
+  m_savePoint.Mark(m_list, loaded.paths);
+  return earlier;
 }
 
 void ProjectSession::SaveProject() {

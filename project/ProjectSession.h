@@ -8,6 +8,7 @@
 #include "core/packaging/BuildReport.h"
 #include "project/FileList.h"
 #include "project/ListSavePoint.h"
+#include "project/LoadedProject.h"
 #include "project/ProjectDialogs.h"
 #include "project/policy/DataFolder.h"
 
@@ -31,6 +32,12 @@ class ProjectSession {
   // Loads the project file at path as LoadProject does with a chosen file (the path is kept as
   // given). Throws as LoadProject does.
   void LoadProjectFile(const std::string& path);
+  // The two halves of LoadProject for a load that reads off the window's thread: the dialog
+  // (nullopt for Cancel), and the loaded project made the list and the current project, as
+  // LoadProjectFile does. Adopting returns the list's earlier entries, for the caller to give
+  // back where it suits; it throws EOutOfResources past the list's limit.
+  std::optional<std::string> ChooseProjectToLoad();
+  FileList::PreparedEntries AdoptLoadedProject(LoadedProject& loaded);
   // An empty list adds the two empty-list lines to the report and writes nothing. Otherwise
   // writes the current project without asking, or, with none, the file the user picks.
   // Throws EFCreateError (also for a path holding CR or LF, before any file is touched),

@@ -36,11 +36,23 @@ std::optional<std::size_t> FirstUnstorablePath(const std::vector<std::string>& p
 }
 
 std::vector<std::string> DecodeProjectText(std::string_view bytes) {
+  bytes = ProjectTextBeforeZero(bytes);
   std::vector<std::string> paths;
-  ForEachProjectLine(bytes, [&](std::size_t begin, std::size_t end) {
+  DecodeProjectLines(bytes, 0, bytes.size(), paths);
+  return paths;
+}
+
+std::string_view ProjectTextBeforeZero(std::string_view bytes) {
+  const std::size_t zero = bytes.find('\0');
+  return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
+}
+
+std::size_t DecodeProjectLines(std::string_view bytes, std::size_t from, std::size_t before,
+                               std::vector<std::string>& paths) {
+  // A line that starts before `before` is taken whole, so a piece always ends at a line's start.
+  return ForEachProjectLine(bytes, from, before, [&](std::size_t begin, std::size_t end) {
     paths.emplace_back(bytes.substr(begin, end - begin));
   });
-  return paths;
 }
 
 }  // namespace tessor

@@ -22,16 +22,24 @@ std::optional<std::size_t> FirstUnstorablePath(const std::vector<std::string>& p
 // the first path. A last line without an ending is still a path.
 std::vector<std::string> DecodeProjectText(std::string_view bytes);
 
-// Calls line(begin, end) with the place in bytes of each path DecodeProjectText would give, in
-// order.
+// The part of a project text that DecodeProjectText reads: everything before its first zero byte.
+std::string_view ProjectTextBeforeZero(std::string_view bytes);
+
+// Decodes a text (one without zero bytes, see ProjectTextBeforeZero) a piece at a time, so a
+// caller can look up between pieces: appends the paths of the lines that start at from or later
+// but before `before`, each whole, and returns where the next line starts (bytes.size() once the
+// text is done). from must be where a line starts: 0, or what the last piece returned. Pieces
+// taken from 0 until the end give exactly what DecodeProjectText gives.
+std::size_t DecodeProjectLines(std::string_view bytes, std::size_t from, std::size_t before,
+                               std::vector<std::string>& paths);
+
+// Calls line(begin, end) with the place in bytes of each line that starts at from or later but
+// before `before`, as DecodeProjectLines takes them, and returns where the next line starts.
 template <typename LineFound>
-void ForEachProjectLine(std::string_view bytes, LineFound&& line) {
-  const std::size_t zero = bytes.find('\0');
-  if (zero != std::string_view::npos) {
-    bytes = bytes.substr(0, zero);
-  }
-  std::size_t cursor = 0;
-  while (cursor < bytes.size()) {
+std::size_t ForEachProjectLine(std::string_view bytes, std::size_t from, std::size_t before,
+                               LineFound&& line) {
+  std::size_t cursor = from;
+  while (cursor < bytes.size() && cursor < before) {
     std::size_t end = bytes.find_first_of("\r\n", cursor);
     if (end == std::string_view::npos) {
       end = bytes.size();
@@ -46,6 +54,7 @@ void ForEachProjectLine(std::string_view bytes, LineFound&& line) {
       ++cursor;
     }
   }
+  return cursor;
 }
 
 }  // namespace tessor

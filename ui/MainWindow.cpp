@@ -98,13 +98,16 @@ void MainWindow::RecordListEdit(const QString& text, Edit&& edit) {
   }
 }
 
-void MainWindow::RecordEditStep(const QString& text, ListSnapshot before, int rowBefore) {
-  ListSnapshot after = SnapshotNow();
+void MainWindow::RecordEditStep(const QString& text, ListSnapshot before, int rowBefore,
+                                std::optional<ListSnapshot> after) {
+  if (!after) {
+    after = SnapshotNow();
+  }
   m_lastSnapshot = after;
-  if (!after.SameAs(before)) {
+  if (!after->SameAs(before)) {
     m_undoStack.push(new ListEditCommand(text, m_list, *m_session, m_fileListView,
                                          {std::move(before), rowBefore},
-                                         {std::move(after), m_fileListView->CurrentRow()}));
+                                         {std::move(*after), m_fileListView->CurrentRow()}));
   }
 }
 
@@ -135,6 +138,9 @@ MainWindow::MainWindow(WindowServices services)
     m_errorBox = m_ownErrorBox.get();
   }
   m_session = std::make_unique<ProjectSession>(m_list, m_report, *m_dialogs, m_policy.dataFolder);
+  m_loadJob = MakeLoadJob(std::move(services.projectLoader));
+  // Offered first, so the controls that close on Esc (the find bar) are asked before it.
+  OfferEscapeTo([this] { return StopLoad(); });
 
   BuildLayout(services.defaultPassword);
 
@@ -156,7 +162,7 @@ void MainWindow::ShowFailure(const std::exception_ptr& error) {
 }
 
 void MainWindow::LoadProjectFile(const std::string& path) {
-  RunCommand([&] { m_session->LoadProjectFile(path); });
+  RunCommand([&] { StartLoad(path, false); });
 }
 
 void MainWindow::WireCommands(const CommandLabels& commands) {
@@ -230,7 +236,9 @@ void MainWindow::WireCommands(const CommandLabels& commands) {
 
 void MainWindow::LoadProject() {
   RunCommand([this] {
-    RecordListEdit(QStringLiteral("load project"), [this] { m_session->LoadProject(); });
+    if (const std::optional<std::string> chosen = m_session->ChooseProjectToLoad()) {
+      StartLoad(*chosen, true);
+    }
   });
 }
 
@@ -379,6 +387,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // and keeps the previous package.
   m_closing = true;
   m_runner->StopAll();
+  // A load still reading changes nothing now; its thread ends within a step.
+  m_loadJob->Stop();
   // Closing asks nothing, so a list that was never saved is kept as a recovery project in the
   // data folder instead of being lost. The window is going: a failure can only be told on
   // standard error.

@@ -23,6 +23,7 @@
 #include "project/ProjectSession.h"
 #include "project/policy/ProgramPolicy.h"
 #include "ui/layout/FoldedSectionFocus.h"
+#include "ui/list/ProjectLoadJob.h"
 
 class QCheckBox;
 class QLabel;
@@ -59,6 +60,8 @@ struct WindowServices {
   // What the password box starts with: main() reads the policy's default password setting, so
   // that a setting it cannot read shows in the error box once the window is up.
   std::string defaultPassword = {};
+  // What reads a project for " load project", on a thread of its own; unset, LoadProjectForList.
+  ProjectLoadJob::Loader projectLoader = {};
 };
 
 // The editor's one window. It owns the file list, the report and the options for its whole
@@ -86,6 +89,9 @@ class MainWindow : public QWidget {
   // Loads the project file at path as " load project" does with a chosen file; a failure shows
   // in the error box and leaves the list as it was.
   void LoadProjectFile(const std::string& path);
+  // True while a project is being read (MainWindowLoad.cpp): a load that does not end at once
+  // goes on off the window's thread, and the list changes only once it has the whole project.
+  bool Loading() const noexcept;
   // Esc is offered to taker before it stops a build: a control that closes on Esc (a bar that
   // shows while in use) answers true when it took the key. Takers are asked newest first.
   void OfferEscapeTo(std::function<bool()> taker);
@@ -107,8 +113,9 @@ class MainWindow : public QWidget {
   // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the list commands and mark flips, one step at a time.
   void UndoListEdit();
   void RedoListEdit();
-  // Esc: stops the innermost running build, as closing would stop it but with the window kept,
-  // the report ending with its summary and the stopped line; does nothing without a build.
+  // Esc: stops a running load first (MainWindowLoad.cpp), else the innermost running build, as
+  // closing would stop it but with the window kept, the report ending with its summary and the
+  // stopped line; does nothing without a build.
   void StopBuild();
 
   // The find bar (MainWindowFind.cpp). Ctrl+F opens it under the list with the keyboard in its
@@ -227,8 +234,20 @@ class MainWindow : public QWidget {
   // Pushes the step from before (the list and the current row) to the list as it is now, when
   // they differ. Throws what taking
   // the snapshot throws (memory), and then pushes nothing.
-  void RecordEditStep(const QString& text, ListSnapshot before, int rowBefore);
+  // after, when given, is the list now, taken by the caller without a copy of its paths.
+  void RecordEditStep(const QString& text, ListSnapshot before, int rowBefore,
+                      std::optional<ListSnapshot> after = std::nullopt);
   ListSnapshot SnapshotNow();
+  // A project load (MainWindowLoad.cpp): started by " load project" (undoable, one step) or for
+  // a project named on the command line (not undoable, as the list it replaces is the empty
+  // one the window starts with), handed to the list once read whole, stopped by Esc.
+  void StartLoad(const std::string& path, bool undoable);
+  void HandOverLoad(ProjectLoadJob::Outcome outcome);
+  void ShowLoadProgress(const ProjectLoadProgress& progress);
+  // The gauge shows again what it showed before the load, unless a build has it now.
+  void EndLoadProgress();
+  bool StopLoad();
+  std::unique_ptr<ProjectLoadJob> MakeLoadJob(ProjectLoadJob::Loader loader);
   // The Esc key of the whole window; a modal dialog, a window of its own, keeps its Esc.
   QShortcut* MakeStopShortcut();
 
@@ -273,6 +292,16 @@ class MainWindow : public QWidget {
   QPointer<QTimer> m_findCountTimer;
   // Looks for the missing rows off the window's thread for Ctrl+Shift+M, and ticks them once done.
   std::unique_ptr<MissingRowsLook> m_missingLook;
+  // The running load, if any, and whether it becomes an undo step.
+  std::unique_ptr<ProjectLoadJob> m_loadJob;
+  bool m_loadUndoable = false;
+  // What the gauge showed before a load took it: maximum, progress and detail.
+  struct GaugeState {
+    int maxValue = 0;
+    int progress = 0;
+    QString detail;
+  };
+  std::optional<GaugeState> m_gaugeBeforeLoad;
 };
 
 }  // namespace tessor::ui

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -208,6 +209,39 @@ TEST(FileList, RunningOutOfRoomKeepsWhatWasAdded) {
   EXPECT_EQ(list.Paths(), (std::vector<std::string>{"p", "q", "r"}));
 }
 
+// A load prepares the entries off the window's thread; taking them must be one reset that
+// copies nothing, hand back what the list held, and keep to the limit as ReplacePaths does.
+TEST(FileList, PreparedEntriesReplaceTheListInOneReset) {
+  FileList list(3);
+  RecordingListObserver observer(list);
+  list.SetObserver(&observer);
+  list.AddPaths({"a", "b"});
+  list.SetAllChecked(true);
+  observer.events.clear();
+
+  std::optional<FileList::PreparedEntries> prepared = FileList::PrepareEntries({"x", "", "x"});
+  ASSERT_TRUE(prepared);
+  EXPECT_EQ(prepared->Size(), 3u);
+  const FileList::PreparedEntries earlier = list.ReplacePaths(std::move(*prepared));
+
+  EXPECT_EQ(observer.events, std::vector<std::string>{"reset"});
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{"x", "", "x"}));
+  EXPECT_EQ(Marks(list), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(earlier.Size(), 2u);
+
+  EXPECT_THROW((void)list.ReplacePaths(*FileList::PrepareEntries({"p", "q", "r", "s"})),
+               EOutOfResources);
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{"p", "q", "r"}));
+  list.SetObserver(nullptr);
+}
+
+TEST(FileList, PreparingStopsWhenAsked) {
+  std::atomic<bool> stop{true};
+  EXPECT_FALSE(FileList::PrepareEntries({"a", "b"}, &stop));
+  stop = false;
+  EXPECT_EQ(FileList::PrepareEntries({"a", "b"}, &stop)->Size(), 2u);
+}
+
 // A reader that saw a revision keeps what it read then while the revision stays: every call
 // that can change a path or the count must move it, and marks need not.
 TEST(FileList, RevisionMovesWithEveryChangeOfThePaths) {
@@ -232,6 +266,11 @@ TEST(FileList, RevisionMovesWithEveryChangeOfThePaths) {
       {"ReplacePathsPastTheLimit",
        [](FileList& list) {
          EXPECT_THROW(list.ReplacePaths({"c", "b", "a", "z", "y"}), EOutOfResources);
+       },
+       true},
+      {"ReplacePathsPrepared",
+       [](FileList& list) {
+         (void)list.ReplacePaths(*FileList::PrepareEntries({"a", "b", "c"}));
        },
        true},
       {"InsertPaths", [](FileList& list) { list.InsertPaths(0, {"d"}); }, true},

@@ -53,6 +53,22 @@ TEST(PackedPathsTest, AnIndexOutsideTheListIsRefused) {
 
 using namespace std::string_literals;
 
+// A load decodes a piece at a time; whatever the piece size, and wherever it falls inside a
+// CR LF or between a CR and a line, the pieces must give the same paths.
+TEST_P(DecodeProjectTextTest, PiecesOfAnySizeGiveTheSamePaths) {
+  const std::string_view text = ProjectTextBeforeZero(GetParam().bytes);
+  for (std::size_t piece = 1; piece <= text.size() + 1; ++piece) {
+    std::vector<std::string> paths;
+    std::size_t cursor = 0;
+    while (cursor < text.size()) {
+      const std::size_t next = DecodeProjectLines(text, cursor, cursor + piece, paths);
+      ASSERT_GT(next, cursor) << "piece " << piece;
+      cursor = next;
+    }
+    EXPECT_EQ(paths, GetParam().paths) << "piece " << piece;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ByteExamples, DecodeProjectTextTest,
     ::testing::Values(

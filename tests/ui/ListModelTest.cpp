@@ -318,6 +318,50 @@ class ListModelTest : public QObject {
     QCOMPARE(model.index(0).data().toString(), QStringLiteral("/tmp/\u00e9t\u00e9.txt"));
   }
 
+  // A row shows a path as long as any real one whole, and of a longer one (a project line of
+  // megabytes) only a bounded start, so painting it costs no more than a real path; its tool
+  // tip says how much is left out.
+  void aPathTooLongToShowWholeShowsItsStart_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("shownCharacters");
+    QTest::addColumn<QString>("tipStart");
+    QTest::newRow("the longest shown whole") << 4096 << 4096 << QString();
+    QTest::newRow("one byte more")
+        << 4097 << 4097
+        << QStringLiteral("The row shows the first 4,096 of this path's 4,097 bytes.\n");
+    QTest::newRow("10 MiB")
+        << 10 * 1024 * 1024 << 4097
+        << QStringLiteral("The row shows the first 4,096 of this path's 10,485,760 bytes.\n");
+  }
+  void aPathTooLongToShowWholeShowsItsStart() {
+    QFETCH(int, bytes);
+    QFETCH(int, shownCharacters);
+    QFETCH(QString, tipStart);
+    FileList list;
+    list.AddPaths({"/" + std::string(static_cast<std::size_t>(bytes) - 1, 'a')});
+    FileListModel model(list);
+    const QString text = model.index(0).data().toString();
+    QCOMPARE(text.size(), shownCharacters);
+    QVERIFY(text.startsWith(QStringLiteral("/aaa")));
+    const bool cut = bytes > 4096;
+    QCOMPARE(text.endsWith(QChar(0x2026)), cut);
+    const QString tip = model.index(0).data(Qt::ToolTipRole).toString();
+    if (cut) {
+      QVERIFY2(tip.startsWith(tipStart), qPrintable(tip));
+    } else {
+      QVERIFY(!tip.contains(QStringLiteral("The row shows")));
+    }
+  }
+
+  // The cut never splits a character: one that does not fit whole is left out.
+  void aCutPathKeepsWholeCharacters() {
+    FileList list;
+    // 4,095 bytes, then a three-byte character across the bound.
+    list.AddPaths({std::string(4095, 'a') + "\xE2\x82\xAC" + std::string(10, 'b')});
+    FileListModel model(list);
+    QCOMPARE(model.index(0).data().toString(), QString(4095, QLatin1Char('a')) + QChar(0x2026));
+  }
+
   void reportFollowsAppendsAndClears() {
     BuildReport report;
     BuildReportModel model(report);

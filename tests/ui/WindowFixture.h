@@ -39,9 +39,12 @@ struct WindowFixture {
   ProgramPolicy policy = WindowPolicy(dataFolder, cacheHome);
   MainWindow form;
 
-  // resources: what the window's builds use; unset, what the policy gives them.
-  explicit WindowFixture(std::optional<BuildResources> resources = std::nullopt)
-      : form({&dialogs, &errorBox, policy, RandomGenerator::FixedSeed(7), "pass"}) {
+  // resources: what the window's builds use; unset, what the policy gives them. loader: what
+  // reads a project for the window's loads; unset, the program's own.
+  explicit WindowFixture(std::optional<BuildResources> resources = std::nullopt,
+                         ProjectLoadJob::Loader loader = {})
+      : form({&dialogs, &errorBox, policy, RandomGenerator::FixedSeed(7), "pass",
+              std::move(loader)}) {
     if (resources) {
       form.UseBuildResources(std::move(*resources));
     }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "project/EntryPlaceText.h"
+#include "project/ShownPath.h"
 #include "ui/base/PathText.h"
 
 namespace tessor::ui {
@@ -33,6 +35,26 @@ std::optional<std::vector<std::int32_t>> DraggedRows(const QByteArray& payload,
     rows.push_back(row);
   }
   return rows;
+}
+
+// A row's text: the path, or, for one too long to show whole, its start and an ellipsis. Either
+// way bounded, so that every paint of the row, every look at its width, stays cheap.
+QString ShownPathText(const std::string& path) {
+  if (!PathShownCut(path)) {
+    return PathToQString(path);
+  }
+  return PathToQString(std::string(ShownPathPart(path))) + QChar(0x2026);
+}
+
+// Said first in a cut row's tool tip, which shows the row's text, not the whole path.
+QString CutPathNote(const std::string& path) {
+  if (!PathShownCut(path)) {
+    return {};
+  }
+  return QStringLiteral("The row shows the first %1 of this path's %2 bytes.\n")
+      .arg(QString::fromStdString(
+               WithThousandsSeparators(static_cast<std::int64_t>(ShownPathPart(path).size()))),
+           QString::fromStdString(WithThousandsSeparators(static_cast<std::int64_t>(path.size()))));
 }
 
 }  // namespace
@@ -61,11 +83,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
   }
   switch (role) {
     case Qt::DisplayRole:
-      return PathToQString(m_list.PathAt(index.row()));
+      return ShownPathText(m_list.PathRef(index.row()));
     case Qt::CheckStateRole:
       return m_list.IsChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
     case Qt::ToolTipRole:
-      return m_placeNotes->NoteFor(index.row());
+      return CutPathNote(m_list.PathRef(index.row())) + m_placeNotes->NoteFor(index.row());
     default:
       return {};
   }

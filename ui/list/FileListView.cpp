@@ -26,11 +26,18 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
   return LocalPathsFromUriList(mime->data(QStringLiteral("text/uri-list")).toStdString());
 }
 
+constexpr int kRowsLaidOutAtOnce = 500'000;
+
 }  // namespace
 
 FileListView::FileListView(QWidget* parent) : FocusFrameListView(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
+  // Laid out half a million rows at a time, so a list of ten million, loaded or undone, holds
+  // the window for one batch at a time (tens of milliseconds), not for a second in one go;
+  // shorter lists, every list a user scrolls through by hand, are laid out whole at once.
+  setLayoutMode(QListView::Batched);
+  setBatchSize(kRowsLaidOutAtOnce);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
   setDropIndicatorShown(true);
