@@ -217,4 +217,63 @@ BENCHMARK(BM_BuildPackage)
     ->Args({8, 4 << 20})
     ->Unit(benchmark::kMillisecond);
 
+// A list that does not change, as the window's list between two edits.
+struct SteadyNames final : tessor::PathList {
+  std::vector<std::string> paths;
+  std::int32_t Count() const override { return static_cast<std::int32_t>(paths.size()); }
+  std::string PathAt(std::int32_t i) const override {
+    return paths.at(static_cast<std::size_t>(i));
+  }
+  std::optional<std::uint64_t> Revision() const override { return 0; }
+};
+
+// A build of a long list of missing files, stepped as the window steps it from its event loop:
+// longest_step_ms is the longest the loop would wait on the build (the window's own work
+// between steps not counted), first_step_ms that of the step that starts it.
+void BM_LongestStepOfALongList(benchmark::State& state) {
+  char pattern[] = "/tmp/tessor-bench-XXXXXX";
+  const std::string folder = ::mkdtemp(pattern);
+  SteadyNames list;
+  for (int i = 0; i < state.range(0); ++i) {
+    list.paths.push_back(folder + "/missing/level" + std::to_string(i % 50) + "/texture_" +
+                         std::to_string(i) + "_diffuse.dds");
+  }
+  QuietHost host;
+  host.output = folder + "/out.tedf";
+  tessor::BuildReport report;
+  tessor::RandomGenerator generator(tessor::RandomGenerator::FixedSeed(1));
+  double longest = 0;
+  double first = 0;
+  tessor::BuildResources resources;
+  resources.workers = std::max(1u, std::thread::hardware_concurrency());  // as the window has
+  for (auto _ : state) {
+    report.ClearReport();
+    tessor::PackageBuild build(list, report, host, generator, resources);
+    bool started = false;
+    for (;;) {
+      const auto began = std::chrono::steady_clock::now();
+      const tessor::PackageBuild::Next next = build.Step();
+      const double took =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+              .count();
+      longest = std::max(longest, took);
+      if (!started) {
+        first = std::max(first, took);
+        started = true;
+      }
+      if (next == tessor::PackageBuild::Next::kDone) {
+        break;
+      }
+    }
+  }
+  state.counters["longest_step_ms"] = longest;
+  state.counters["first_step_ms"] = first;
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LongestStepOfALongList)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
+
 }  // namespace

@@ -91,6 +91,8 @@ class AheadPlan {
   bool HasTask() const;
   // Whether every item offered and still wanted has been sized.
   bool AllSized() const noexcept;
+  // How many offered items wait to be sized; those replaced may count until passed over.
+  std::size_t UnsizedCount() const noexcept { return m_unsized.size(); }
   AheadTask NextTask();
   // The sizes of a batch handed out to size, in its order; unset for a path that names no
   // regular file.

@@ -219,6 +219,19 @@ void CompressAhead::Size(const std::vector<AheadJobPointer>& batch,
   m_jobFinished.notify_all();  // TargetReadsOnceSized may wait for these
 }
 
+std::size_t CompressAhead::UnsizedCount() {
+  const std::lock_guard lock(m_mutex);
+  return m_plan.UnsizedCount();
+}
+
+void CompressAhead::WaitForUnsizedBelow(std::size_t count, std::chrono::milliseconds wait) {
+  std::unique_lock lock(m_mutex);
+  if (m_workers.empty()) {
+    return;
+  }
+  m_jobFinished.wait_for(lock, wait, [&] { return m_stopping || m_plan.UnsizedCount() < count; });
+}
+
 std::vector<CompressAhead::TargetRead> CompressAhead::TargetReadsOnceSized() {
   std::unique_lock lock(m_mutex);
   if (m_workers.empty()) {

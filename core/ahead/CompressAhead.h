@@ -87,6 +87,10 @@ class CompressAhead {
   // Whether an offered item's source is the file given as readersOf, as the worker that sized
   // it found; kUnknown for an item no worker looked at (none runs, or its offer was replaced).
   enum class TargetRead : std::uint8_t { kUnknown, kNo, kYes };
+  // How many items offered wait to be looked at (replaced offers may count until passed over).
+  std::size_t UnsizedCount();
+  // Waits until fewer than count items wait to be looked at, or at most wait.
+  void WaitForUnsizedBelow(std::size_t count, std::chrono::milliseconds wait);
   // Those findings by index, once the workers have sized every item offered so far. The build's
   // check of its inputs takes these instead of looking at every source again. Asked once:
   // later looks are not kept.

@@ -46,6 +46,8 @@ constexpr auto kWakeInterval = std::chrono::milliseconds(50);
 // kInputsWait each, so a window stays responsive meanwhile.
 constexpr std::int32_t kInputsCheckedAtOnce = 65'536;
 constexpr auto kInputsWait = std::chrono::milliseconds(20);
+// How many items of such a list wait to be looked at by the workers at most.
+constexpr std::size_t kOfferedUnlookedAtOnce = 16'384;
 
 // Every build alive, so that an exit which skips their destructors can still stop their threads
 // and drop their temporary files (AbandonBuildsAtExit). Never destroyed: exit handlers may run
@@ -95,11 +97,8 @@ bool IsWriteFailure(const std::exception_ptr& error) {
 // meet the package's lock; written over the project the list came from, it would leave the user
 // with neither. The clash is refused before anything is written, so the previous package and
 // every input stay as they are.
-// The sources the workers have looked at are judged by their looks; any other is looked at here.
-void RefuseInputsThatAreThePackage(const PathList& list, const WriteTarget& target,
-                                   const std::string& packagePath, const std::string& sourceFolder,
-                                   const std::vector<BuildInput>& otherInputs,
-                                   const std::vector<CompressAhead::TargetRead>& reads) {
+void RefuseOtherInputsThatAreThePackage(const WriteTarget& target, const std::string& packagePath,
+                                        const std::vector<BuildInput>& otherInputs) {
   for (const BuildInput& input : otherInputs) {
     if (!input.path.empty() && target.IsReadBy(input.path)) {
       // Named when spelled otherwise than the package (a link, another path to it).
@@ -109,8 +108,16 @@ void RefuseInputsThatAreThePackage(const PathList& list, const WriteTarget& targ
           packagePath, "It is " + input.role + (sameSpelling ? "" : " \"" + input.path + "\""));
     }
   }
-  const std::int32_t count = list.Count();
-  for (std::int32_t i = 0; i < count; ++i) {
+}
+
+// The same for the entries from .. to - 1 of the list (those it holds): the sources the workers
+// have looked at are judged by their looks, any other is looked at here.
+void RefuseEntriesThatAreThePackage(const PathList& list, const WriteTarget& target,
+                                    const std::string& packagePath, const std::string& sourceFolder,
+                                    const std::vector<CompressAhead::TargetRead>& reads,
+                                    std::int32_t from, std::int32_t to) {
+  const std::int32_t end = std::min(to, list.Count());
+  for (std::int32_t i = from; i < end; ++i) {
     const auto index = static_cast<std::size_t>(i);
     const CompressAhead::TargetRead read =
         index < reads.size() ? reads[index] : CompressAhead::TargetRead::kUnknown;
@@ -290,15 +297,17 @@ void PackageBuild::Start() {
     // The workers start on the list while this thread looks at every source below; a build
     // refused there only drops what they made.
     m_checkTarget.emplace(*m_packagePath);
-    m_offeredListRevision = m_list.Revision();
+    RefuseOtherInputsThatAreThePackage(*m_checkTarget, *m_packagePath, m_host.OtherInputs());
+    m_checkedListRevision = m_list.Revision();
     StartWorkers(m_checkTarget);
-    if (m_ahead && m_itemCount > kInputsCheckedAtOnce) {
+    if (m_itemCount > kInputsCheckedAtOnce && m_checkedListRevision) {
       m_phase = Phase::kCheckInputs;
       return;
     }
-    RefuseInputsThatAreThePackage(
-        m_list, *m_checkTarget, *m_packagePath, m_host.SourceFolder(), m_host.OtherInputs(),
-        m_ahead ? m_ahead->TargetReadsOnceSized() : std::vector<CompressAhead::TargetRead>{});
+    RefuseEntriesThatAreThePackage(
+        m_list, *m_checkTarget, *m_packagePath, m_host.SourceFolder(),
+        m_ahead ? m_ahead->TargetReadsOnceSized() : std::vector<CompressAhead::TargetRead>{}, 0,
+        m_list.Count());
     m_checkTarget.reset();
     // The first item belongs to the step that chose the package: nothing runs in between.
     BeginItems();
@@ -312,17 +321,52 @@ void PackageBuild::CheckInputs(std::chrono::milliseconds wait) {
     EndInterrupted();
     return;
   }
-  std::optional<std::vector<CompressAhead::TargetRead>> reads = m_ahead->TargetReadsOnceSized(wait);
+  const std::optional<std::uint64_t> revision = m_list.Revision();
+  if (!m_ahead || m_checkedEnd || revision != m_checkedListRevision) {
+    CheckInputsByOwnLooks(revision, wait);
+    return;
+  }
+  if (m_offeredEnd < m_itemCount) {
+    m_ahead->WaitForUnsizedBelow(kOfferedUnlookedAtOnce / 2, wait);
+    OfferItemsAfter(-1);
+    return;  // the next step offers more, or asks for the looks
+  }
+  const std::optional<std::vector<CompressAhead::TargetRead>> reads =
+      m_ahead->TargetReadsOnceSized(wait);
   if (!reads) {
     return;  // the next step waits again
   }
-  if (!m_offeredListRevision || m_list.Revision() != m_offeredListRevision) {
-    reads->clear();  // the list changed since the workers looked: every source is looked at here
-  }
-  RefuseInputsThatAreThePackage(m_list, *m_checkTarget, *m_packagePath, m_host.SourceFolder(),
-                                m_host.OtherInputs(), *reads);
+  RefuseEntriesThatAreThePackage(m_list, *m_checkTarget, *m_packagePath, m_host.SourceFolder(),
+                                 *reads, 0, m_list.Count());
   m_checkTarget.reset();
   // The first item belongs to the step that checked the inputs: nothing runs in between.
+  BeginItems();
+}
+
+void PackageBuild::CheckInputsByOwnLooks(std::optional<std::uint64_t> revision,
+                                         std::chrono::milliseconds wait) {
+  // No workers, or the list changed since they looked: the sources are looked at here, a part
+  // in each step, from the first again whenever the list changes.
+  if (!m_checkedEnd || revision != m_checkedListRevision) {
+    m_checkedEnd = 0;
+    m_checkedListRevision = revision;
+  }
+  const std::int32_t count = m_list.Count();
+  const auto until = std::chrono::steady_clock::now() + wait;
+  constexpr std::int32_t kEntriesBetweenClockLooks = 1024;
+  while (*m_checkedEnd < count) {
+    const std::int32_t next = std::min(count, *m_checkedEnd + kEntriesBetweenClockLooks);
+    RefuseEntriesThatAreThePackage(m_list, *m_checkTarget, *m_packagePath, m_host.SourceFolder(),
+                                   {}, *m_checkedEnd, next);
+    m_checkedEnd = next;
+    if (revision && std::chrono::steady_clock::now() >= until) {
+      break;
+    }
+  }
+  if (*m_checkedEnd < count) {
+    return;
+  }
+  m_checkTarget.reset();
   BeginItems();
 }
 
@@ -391,6 +435,7 @@ void PackageBuild::StartOverWithoutCopying() {
   m_sizedTotal.reset();
   m_offeredRevision.reset();
   m_offeredFolder.clear();
+  m_offeredEnd = 0;
   StartWorkers();
   BeginPackage();
   m_phase = Phase::kItem;
@@ -560,22 +605,32 @@ void PackageBuild::OfferItemsAfter(std::int32_t index) {
       static_cast<std::int32_t>(std::min<std::int64_t>({m_itemCount, m_list.Count(), reach}));
   std::int32_t first = index + 1;
   if (revision && revision == m_offeredRevision && folder == m_offeredFolder) {
-    // The round before, one step back, offered every item but the one now in reach with the
-    // paths the list still holds.
-    first = static_cast<std::int32_t>(
-        std::max<std::int64_t>(first, std::min<std::int64_t>(reach - 1, end)));
+    // The rounds before offered the items up to m_offeredEnd with the paths the list still
+    // holds.
+    first = std::max(first, m_offeredEnd);
+  }
+  // A long list is offered a few rounds at a time, as the workers get through looking at them:
+  // an item waiting to be looked at holds its path and its place in the plan.
+  std::int32_t last = end;
+  if (m_itemCount > kInputsCheckedAtOnce) {
+    const std::size_t waiting = m_ahead->UnsizedCount();
+    const std::size_t room =
+        waiting < kOfferedUnlookedAtOnce ? kOfferedUnlookedAtOnce - waiting : 0;
+    last = static_cast<std::int32_t>(
+        std::min<std::int64_t>(end, std::int64_t{first} + static_cast<std::int64_t>(room)));
   }
   // In rounds, so a long list is not held twice over in paths.
   constexpr std::int32_t kOfferRound = 4096;
   std::vector<std::string> paths;
-  for (std::int32_t round = first; round < end; round += std::min(kOfferRound, end - round)) {
-    const std::int32_t roundEnd = round + std::min(kOfferRound, end - round);
+  for (std::int32_t round = first; round < last; round += std::min(kOfferRound, last - round)) {
+    const std::int32_t roundEnd = round + std::min(kOfferRound, last - round);
     paths.clear();
     for (std::int32_t j = round; j < roundEnd; ++j) {
       paths.push_back(SourcePathOf(m_list.PathAt(j), folder));
     }
     m_ahead->Offer(round, paths);
   }
+  m_offeredEnd = std::max(first, last);
   m_offeredRevision = revision;
   m_offeredFolder = folder;
 }

@@ -85,6 +85,7 @@ class PackageBuild {
   // Refuses a source that is the package by the workers' looks once they have all been taken;
   // waits at most wait for them, and does nothing more while they are not all there.
   void CheckInputs(std::chrono::milliseconds wait);
+  void CheckInputsByOwnLooks(std::optional<std::uint64_t> revision, std::chrono::milliseconds wait);
   // Once the inputs are checked: the package begins, and the first item is made.
   void BeginItems();
   void StepItem();
@@ -104,6 +105,8 @@ class PackageBuild {
   bool CopiedFromChangedPackage();
   // Drops the package written so far and builds it again from the first item, copying nothing.
   void StartOverWithoutCopying();
+  // Offers the workers the items after index in reach that they were not offered with the
+  // paths the list holds now; of a long list, only as many as may wait to be looked at.
   void OfferItemsAfter(std::int32_t index);
   void NoteItem(bool present, bool copied);
   // Appends a line of the build, or puts it at the place the item in progress kept.
@@ -121,8 +124,10 @@ class PackageBuild {
   std::function<void()> m_wakeUp;
 
   Phase m_phase = Phase::kStart;
-  std::optional<WriteTarget> m_checkTarget;            // while the inputs are checked
-  std::optional<std::uint64_t> m_offeredListRevision;  // the list the workers looked at
+  std::optional<WriteTarget> m_checkTarget;  // while the inputs are checked
+  // The list the check of the inputs has looked at, and how far it came by its own looks.
+  std::optional<std::uint64_t> m_checkedListRevision;
+  std::optional<std::int32_t> m_checkedEnd;
   BuildOutcome m_outcome;
   std::optional<std::string> m_packagePath;
   std::int32_t m_itemCount = 0;
@@ -131,6 +136,7 @@ class PackageBuild {
   std::string m_source;  // and where its file is looked for, while its step reads it
   std::optional<std::uint64_t> m_offeredRevision;  // of the list at the last offers
   std::string m_offeredFolder;                     // of its relative entries then
+  std::int32_t m_offeredEnd = 0;                   // the items before it are offered
   // The report's place for the outcome of the item in progress on its thread.
   std::optional<std::uint64_t> m_itemPlace;
   std::atomic<bool> m_stopRequested{false};

@@ -133,10 +133,10 @@ TEST_F(PackageBuildFailureTest, APackageThatIsOneOfItsSourcesIsRefusedBeforeAnyt
     }
 }
 
-// A list too long to look at within one step is checked over the next steps, while the workers
-// look at its sources: a source that is the package is still refused before anything is written,
-// also when the list was edited meanwhile (the workers' looks then no longer count), and a stop
-// meanwhile writes nothing.
+// A list too long to look at within one step is checked over the next steps (while the workers
+// look at its sources, or by the build's own looks without them): a source that is the package is
+// still refused before anything is written, also when the list was edited meanwhile (the workers'
+// looks then no longer count), and a stop meanwhile writes nothing.
 TEST_F(PackageBuildFailureTest, ALongListIsCheckedOverSeveralStepsBeforeAnythingIsWritten) {
   constexpr std::size_t kMissing = 70'000;
   struct Case {
@@ -150,42 +150,43 @@ TEST_F(PackageBuildFailureTest, ALongListIsCheckedOverSeveralStepsBeforeAnything
       {"ListedByAnEditMeanwhile", kMissing + 1, 5, false},
       {"StoppedMeanwhile", kMissing + 1, kMissing + 1, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteFileBytes(PackagePath(), previous);
-    report.ClearReport();
-    list.paths.assign(kMissing, "");
-    for (std::size_t i = 0; i < kMissing; ++i) {
-      list.paths[i] = folder / ("missing/" + std::to_string(i));
-    }
-    list.paths.push_back(c.packageAt == kMissing ? PackagePath() : Source("a", "a"));
-    host.packagePath = PackagePath();
-    host.betweenStepCalls = 0;
-    host.onBetweenSteps = [this, &c](int call) {
-      if (call == 1 && c.editedToPackage <= kMissing) {
-        list.paths[c.editedToPackage] = PackagePath();
+  for (const unsigned workers : {1u, 3u})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(workers));
+      WriteFileBytes(PackagePath(), previous);
+      report.ClearReport();
+      list.paths.assign(kMissing, "");
+      for (std::size_t i = 0; i < kMissing; ++i) {
+        list.paths[i] = folder / ("missing/" + std::to_string(i));
       }
-    };
-    host.interruptChecks = 0;
-    host.interruptAt = [&c](int) { return c.stop; };
-    BuildResources resources;
-    resources.workers = 3;
-    const BuildOutcome outcome = RunScripted(list, report, host, generator, resources);
-    host.onBetweenSteps = nullptr;
-    host.interruptAt = nullptr;
-    EXPECT_FALSE(outcome.packageWritten);
-    ExpectPreviousPackageKept();
-    if (c.stop) {
-      EXPECT_EQ(outcome.kind, BuildOutcome::Kind::kInterrupted);
-      continue;
+      list.paths.push_back(c.packageAt == kMissing ? PackagePath() : Source("a", "a"));
+      host.packagePath = PackagePath();
+      host.betweenStepCalls = 0;
+      host.onBetweenSteps = [this, &c](int call) {
+        if (call == 1 && c.editedToPackage <= kMissing) {
+          list.paths[c.editedToPackage] = PackagePath();
+        }
+      };
+      host.interruptChecks = 0;
+      host.interruptAt = [&c](int) { return c.stop; };
+      BuildResources resources;
+      resources.workers = workers;
+      const BuildOutcome outcome = RunScripted(list, report, host, generator, resources);
+      host.onBetweenSteps = nullptr;
+      host.interruptAt = nullptr;
+      EXPECT_FALSE(outcome.packageWritten);
+      ExpectPreviousPackageKept();
+      if (c.stop) {
+        EXPECT_EQ(outcome.kind, BuildOutcome::Kind::kInterrupted);
+        continue;
+      }
+      const std::size_t clash = std::min(c.packageAt, c.editedToPackage);
+      EXPECT_EQ(report.Lines(),
+                std::vector<std::string>{"ERR: EFCreateError" + kMiddle + "Cannot create file \"" +
+                                         PackagePath() + "\". Entry " + std::to_string(clash + 1) +
+                                         " of the list, \"" + PackagePath() +
+                                         "\", is the package being built"});
     }
-    const std::size_t clash = std::min(c.packageAt, c.editedToPackage);
-    EXPECT_EQ(report.Lines(),
-              std::vector<std::string>{"ERR: EFCreateError" + kMiddle + "Cannot create file \"" +
-                                       PackagePath() + "\". Entry " + std::to_string(clash + 1) +
-                                       " of the list, \"" + PackagePath() +
-                                       "\", is the package being built"});
-  }
 }
 
 // The window lets commands run between items, so the list may name the package only later: the
